@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+namespace quillmoor {
+
+// The location literals of the ten reporting procedures, each with its leading "in " and trailing blank.
+namespace ErrorTag {
+inline const QString PushButton1_Click = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton1_Click ");
+inline const QString PushButton2_Click = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton2_Click ");
+inline const QString PushButton3_Click = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton3_Click ");
+inline const QString PushButton4_Click = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton4_Click ");
+inline const QString PushButton5_Click = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton5_Click ");
+inline const QString PushButton6_Click = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton6_Click ");
+inline const QString PushButton7_Click = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton7_Click ");
+inline const QString Form_Load = QStringLiteral("in Quillmoor2021/08/31.Form1.Form_Load ");
+inline const QString Form_QueryUnload = QStringLiteral("in Quillmoor2021/08/31.Form1.Form_QueryUnload ");
+inline const QString GetSubDirectories2016 =
+    QStringLiteral("in Larkspan2021/08/31.AddFolder.GetSubDirectories2016 ");
+} // namespace ErrorTag
+
+inline const QString ErrorReportTitle = QStringLiteral("Application Error");
+
+// Description, CR LF, tag, "at line ", number, CR CR, the support request.
+QString BuildErrorReportText(const QString& tag, int line, const QString& description);
+
+// Where a reporting procedure sends a failure; the window shows it as the "Application Error" box.
+class IErrorReporter {
+public:
+    virtual ~IErrorReporter() = default;
+    virtual void ShowErrorReport(const QString& tag, int line, const QString& description) = 0;
+};
+
+} // namespace quillmoor

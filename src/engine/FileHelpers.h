@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/EventPump.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace quillmoor {
+
+// True when a listing of the path, taken as a pattern ("?" and "*" in the name part), finds at
+// least one regular file; dot-files (hidden) and folders do not count. A folder that cannot be
+// listed for another reason than its absence throws.
+bool FileExists(const QString& path);
+// True when the path names a folder (after following links); never throws.
+bool FolderExists(const QString& path);
+// True when the path names an existing regular file (after following links); never throws.
+bool IsExistingFile(const QString& path);
+// Bare names of the regular files in the folder that match the pattern, hidden ones included, in
+// the order the system lists them. A listing failure throws (70 permission denied, 76 path not
+// found, ...).
+QStringList GetFilesInFolder(const QString& folder, const QString& pattern);
+// Lets the window process its events, deletes the file, falls back to a forced delete; never throws.
+void DeleteFileQuietly(const QString& path, const EventPump& pumpEvents = {});
+// Deletes the file, read-only or not; throws on failure.
+void DeleteFileForced(const QString& path);
+// Copies when the source is an existing file and the target's folder exists; otherwise nothing.
+void CopyFileIfPresent(const QString& source, const QString& target);
+// Copies to a temporary name beside the target, then renames it over the target in one step;
+// every failure is ignored.
+void CopyFileOverwrite(const QString& source, const QString& target);
+// Creates or truncates the file and writes the whole block; throws on failure.
+void WriteBytesToFile(const QByteArray& bytes, const QString& path);
+
+// The system attribute value of a path, as the folder scan compares it: read-only 1 (the owner may
+// not write), hidden 2 (name begins with "."), directory 16, archive 32 (every regular file),
+// reparse point 1024 (a symbolic link). -1 when the path cannot be read.
+int GetAttributes(const QString& path);
+
+namespace Attribute {
+constexpr int ReadOnly = 1;
+constexpr int Hidden = 2;
+constexpr int System = 4;
+constexpr int Directory = 16;
+constexpr int Archive = 32;
+constexpr int ReparsePoint = 1024;
+} // namespace Attribute
+
+} // namespace quillmoor

@@ -1,0 +1,91 @@
+#include "engine/PathHelpers.h"
+
+namespace quillmoor {
+
+QString GetFileNamePart(const QString& path, PathStyle style)
+{
+    const qsizetype at = path.lastIndexOf(separatorOf(style));
+    return at < 0 ? path : path.mid(at + 1);
+}
+
+QString GetFolderPart(const QString& path, PathStyle style)
+{
+    const qsizetype at = path.lastIndexOf(separatorOf(style));
+    return at < 0 ? QString() : path.left(at + 1);
+}
+
+QString StripExtension(const QString& path)
+{
+    const qsizetype at = path.lastIndexOf(QLatin1Char('.'));
+    return at >= 1 ? path.left(at) : path;
+}
+
+QString GetExtension(const QString& path)
+{
+    const qsizetype at = path.lastIndexOf(QLatin1Char('.'));
+    return at >= 1 ? path.mid(at + 1) : QString();
+}
+
+namespace {
+
+QString collapsePairs(QStringView text, QChar sep)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text[i];
+        if (text[i] == sep && i + 1 < text.size() && text[i + 1] == sep)
+            ++i; // the pair becomes one; scanning goes on after it
+    }
+    return out;
+}
+
+} // namespace
+
+QString NormalizeBackslashes(const QString& path, PathStyle style)
+{
+    const QChar sep = separatorOf(style);
+    if (path.isEmpty() || path.front() != sep)
+        return collapsePairs(path, sep);
+    qsizetype first = 1;
+    while (first < path.size() && path[first] == sep)
+        ++first;
+    const QString lead = style == PathStyle::Slash ? QString(sep) : QString(2, sep);
+    return lead + collapsePairs(QStringView(path).mid(first), sep);
+}
+
+namespace {
+
+bool globMatch(QStringView name, QStringView pattern)
+{
+    qsizetype n = 0, p = 0, starP = -1, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() &&
+            (pattern[p] == QLatin1Char('?') || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+            ++n;
+            ++p;
+        } else if (p < pattern.size() && pattern[p] == QLatin1Char('*')) {
+            starP = p++;
+            starN = n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == QLatin1Char('*'))
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+bool MatchesFilePattern(const QString& name, const QString& pattern)
+{
+    if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
+        return true;
+    return globMatch(name, pattern);
+}
+
+} // namespace quillmoor

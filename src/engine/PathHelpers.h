@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+namespace quillmoor {
+
+// The program works in the native slash style; the backslash style exists so that the helpers'
+// exact edge behaviour is checked against the same case tables in both styles.
+enum class PathStyle { Slash, Backslash };
+constexpr PathStyle NativeStyle = PathStyle::Slash;
+
+constexpr QChar separatorOf(PathStyle style)
+{
+    return style == PathStyle::Slash ? QLatin1Char('/') : QLatin1Char('\\');
+}
+
+// Everything after the last separator (the whole input when there is none).
+QString GetFileNamePart(const QString& path, PathStyle style = NativeStyle);
+// Everything up to and including the last separator (empty when there is none).
+QString GetFolderPart(const QString& path, PathStyle style = NativeStyle);
+// Everything before the last dot, when that dot is not the first character; the dot may lie in a
+// folder name.
+QString StripExtension(const QString& path);
+// Everything after the last dot, when that dot is not the first character. A name without such a
+// dot has no extension: the result is empty, and the temporary-name builder then leaves out the
+// dot as well ("song_tmp", never "song_tmp.").
+QString GetExtension(const QString& path);
+// Collapses each non-overlapping pair of separators into one, in one pass. A leading run of
+// separators becomes exactly one "/" in the slash style and exactly two "\" in the backslash style.
+QString NormalizeBackslashes(const QString& path, PathStyle style = NativeStyle);
+
+// Case-insensitive match of a name against a pattern with "*" and "?", as the system's file search
+// matches; "*.*" matches every name, with or without a dot.
+bool MatchesFilePattern(const QString& name, const QString& pattern);
+
+} // namespace quillmoor

@@ -1,0 +1,111 @@
+#include "ui/FileListView.h"
+
+#include <QDragEnterEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace quillmoor {
+
+FileListView::FileListView(QWidget* parent) : QTreeView(parent)
+{
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true); // keeps layout cheap with hundreds of thousands of rows
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setDragEnabled(false);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setDropIndicatorShown(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    header()->setStretchLastSection(false);
+    header()->setSectionsMovable(false);
+    header()->setSectionResizeMode(QHeaderView::Interactive);
+    viewport()->setMouseTracking(true);
+    setMouseTracking(true);
+}
+
+int FileListView::rowAt(const QPoint& viewportPos) const
+{
+    const QModelIndex index = indexAt(viewportPos);
+    return index.isValid() ? index.row() : -1;
+}
+
+void FileListView::mousePressEvent(QMouseEvent* event)
+{
+    if (m_reactions.mouseDown)
+        m_reactions.mouseDown(event);
+    // Any button selects the row under it, as the list's own press does.
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid()) {
+        setCurrentIndex(index);
+        if (m_reactions.itemClick)
+            m_reactions.itemClick(index);
+    }
+    event->accept();
+}
+
+void FileListView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_reactions.mouseMove)
+        m_reactions.mouseMove(event);
+    event->accept();
+}
+
+void FileListView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_reactions.mouseUp)
+        m_reactions.mouseUp(event);
+    event->accept();
+}
+
+void FileListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_reactions.doubleClick)
+        m_reactions.doubleClick();
+    event->accept();
+}
+
+void FileListView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete && m_reactions.keyDown) {
+        m_reactions.keyDown(event);
+        event->accept();
+        return;
+    }
+    if (m_reactions.keyDown)
+        m_reactions.keyDown(event);
+    QTreeView::keyPressEvent(event);
+}
+
+void FileListView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (m_reactions.dragOver && m_reactions.dragOver(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void FileListView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (m_reactions.dragOver && m_reactions.dragOver(event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void FileListView::dropEvent(QDropEvent* event)
+{
+    if (m_reactions.dragOver && !m_reactions.dragOver(event->mimeData())) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    if (m_reactions.dragDrop)
+        m_reactions.dragDrop(event->mimeData());
+}
+
+} // namespace quillmoor

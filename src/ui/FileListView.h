@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QTreeView>
+#include <functional>
+
+namespace quillmoor {
+
+// ListView1: the file list in report view with its one column. It forwards the raw mouse, key and
+// drop events to the window's reactions; it starts no outgoing drag and edits nothing in place.
+class FileListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit FileListView(QWidget* parent = nullptr);
+
+    struct Reactions {
+        std::function<void(QMouseEvent*)> mouseDown;
+        std::function<void(const QModelIndex&)> itemClick;
+        std::function<void(QMouseEvent*)> mouseMove;
+        std::function<void(QMouseEvent*)> mouseUp;
+        std::function<void()> doubleClick;
+        std::function<void(QKeyEvent*)> keyDown;
+        // Drag over: returns false when the drop must be refused (no-drop pointer).
+        std::function<bool(const QMimeData*)> dragOver;
+        std::function<void(const QMimeData*)> dragDrop;
+    };
+    void setReactions(Reactions reactions) { m_reactions = std::move(reactions); }
+
+    // The row (0-based) under a point in viewport coordinates, or -1.
+    int rowAt(const QPoint& viewportPos) const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    Reactions m_reactions;
+};
+
+} // namespace quillmoor

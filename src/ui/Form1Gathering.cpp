@@ -1,0 +1,11 @@
+#include "ui/Form1.h"
+
+namespace quillmoor {
+
+void Form1::PushButton1_Click() {}
+void Form1::PushButton3_Click() {}
+void Form1::PushButton7_Click() {}
+bool Form1::ListView1_OLEDragOver(const QMimeData*) { return false; }
+void Form1::ListView1_OLEDragDrop(const QMimeData*) {}
+
+} // namespace quillmoor

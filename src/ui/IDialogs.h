@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+namespace quillmoor {
+
+// Every modal dialog of the window, and the hand-off to the desktop, in one seam that tests
+// replace with a scripted fake.
+class IDialogs {
+public:
+    virtual ~IDialogs() = default;
+
+    // OK only, no icon.
+    virtual void showMessage(const QString& text, const QString& title) = 0;
+    // Yes and No, no icon; true for Yes.
+    virtual bool askYesNo(const QString& text, const QString& title) = 0;
+    // "Application Error", warning icon, OK.
+    virtual void showErrorReport(const QString& text) = 0;
+    // The answer typed, or an empty text on Cancel.
+    virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer) = 0;
+    // Several existing files; full paths in the dialog's order, none on Cancel.
+    virtual QStringList openFiles(const QString& title, const QString& filter) = 0;
+    // One folder starting at startFolder; no trailing separator except the root; empty on Cancel.
+    virtual QString browseForFolder(const QString& title, const QString& startFolder) = 0;
+    // Opens a web address or a folder in the user's browser or file manager.
+    virtual void openUrl(const QUrl& url) = 0;
+};
+
+} // namespace quillmoor

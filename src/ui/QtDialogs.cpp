@@ -1,0 +1,71 @@
+#include "ui/QtDialogs.h"
+
+#include "engine/ErrorReport.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace quillmoor {
+
+QString QtDialogs::displayText(const QString& text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+namespace {
+int execBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+            QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title, QtDialogs::displayText(text), buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setAccessibleName(title);
+    box.setAccessibleDescription(QtDialogs::displayText(text));
+    return box.exec();
+}
+} // namespace
+
+void QtDialogs::showMessage(const QString& text, const QString& title)
+{
+    execBox(m_parent, QMessageBox::NoIcon, title, text, QMessageBox::Ok);
+}
+
+bool QtDialogs::askYesNo(const QString& text, const QString& title)
+{
+    return execBox(m_parent, QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+void QtDialogs::showErrorReport(const QString& text)
+{
+    execBox(m_parent, QMessageBox::Warning, ErrorReportTitle, text, QMessageBox::Ok);
+}
+
+QString QtDialogs::inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer)
+{
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(m_parent, title, displayText(prompt), QLineEdit::Normal, defaultAnswer, &ok);
+    return ok ? answer : QString();
+}
+
+QStringList QtDialogs::openFiles(const QString& title, const QString& filter)
+{
+    return QFileDialog::getOpenFileNames(m_parent, title, QString(), filter);
+}
+
+QString QtDialogs::browseForFolder(const QString& title, const QString& startFolder)
+{
+    return QFileDialog::getExistingDirectory(m_parent, title, startFolder, QFileDialog::ShowDirsOnly);
+}
+
+void QtDialogs::openUrl(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace quillmoor

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ui/IDialogs.h"
+
+class QWidget;
+
+namespace quillmoor {
+
+// The real dialogs: QMessageBox, QInputDialog and QFileDialog, modal to the main window.
+class QtDialogs : public IDialogs {
+public:
+    void setParentWidget(QWidget* parent) { m_parent = parent; }
+
+    void showMessage(const QString& text, const QString& title) override;
+    bool askYesNo(const QString& text, const QString& title) override;
+    void showErrorReport(const QString& text) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer) override;
+    QStringList openFiles(const QString& title, const QString& filter) override;
+    QString browseForFolder(const QString& title, const QString& startFolder) override;
+    void openUrl(const QUrl& url) override;
+
+    // A bare carriage return breaks the line on screen; the message keeps it.
+    static QString displayText(const QString& text);
+
+private:
+    QWidget* m_parent = nullptr;
+};
+
+} // namespace quillmoor

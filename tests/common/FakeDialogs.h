@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/IDialogs.h"
+
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Scripted answers for every dialog; records what the window showed.
+class FakeDialogs : public quillmoor::IDialogs {
+public:
+    struct Shown {
+        enum Kind { Message, Question, ErrorReport, Input, OpenFiles, BrowseFolder } kind;
+        QString text;
+        QString title;
+        QString extra; // default answer, start folder or filter
+    };
+
+    QList<Shown> shown;
+    QList<QUrl> openedUrls;
+    QQueue<bool> yesNoAnswers;            // default: No
+    QQueue<QString> inputAnswers;         // default: Cancel (empty)
+    QQueue<QStringList> openFilesAnswers; // default: Cancel (none)
+    QQueue<QString> folderAnswers;        // default: Cancel (empty)
+    // Runs while a message box would be open (to check re-entry during a modal box).
+    std::function<void(const Shown&)> onShow;
+
+    void showMessage(const QString& text, const QString& title) override;
+    bool askYesNo(const QString& text, const QString& title) override;
+    void showErrorReport(const QString& text) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer) override;
+    QStringList openFiles(const QString& title, const QString& filter) override;
+    QString browseForFolder(const QString& title, const QString& startFolder) override;
+    void openUrl(const QUrl& url) override { openedUrls.append(url); }
+
+    QStringList texts(Shown::Kind kind) const;
+    QStringList messages() const { return texts(Shown::Message); }
+    QStringList errorReports() const { return texts(Shown::ErrorReport); }
+
+private:
+    void record(Shown s);
+};

@@ -1,0 +1,19 @@
+#include "TestWindow.h"
+
+TestWindow::TestWindow(const QString& applicationFolder, const QString& settingsFile)
+{
+    settings = std::make_unique<quillmoor::SettingsStore>(
+        settingsFile.isEmpty() ? settingsDir.filePath(QStringLiteral("Marrowby.conf")) : settingsFile);
+    quillmoor::Form1::Dependencies deps;
+    deps.dialogs = &dialogs;
+    deps.settings = settings.get();
+    deps.applicationFolder = applicationFolder.isEmpty() ? BuildApplicationFolder() : applicationFolder;
+    deps.random100 = [this] { return randomValue; };
+    deps.endProgram = [this] { ++endProgramCalls; };
+    form = std::make_unique<quillmoor::Form1>(deps);
+}
+
+QString BuildApplicationFolder()
+{
+    return QStringLiteral(QUILLMOOR_TEST_APP_DIR);
+}
