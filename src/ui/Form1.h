@@ -53,6 +53,8 @@ public:
 
     const QString& applicationTitle() const { return m_applicationTitle; }
     static QString DeriveApplicationTitle(const QString& productName);
+    // The 18 entries of the bit-rate box, top to bottom.
+    static QStringList bitRateEntries();
     bool IsConverting() const { return m_isConverting; }
     FileListModel* fileList() const { return m_fileList; }
     IDialogs& dialogs() const { return *m_deps.dialogs; }

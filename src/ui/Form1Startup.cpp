@@ -1,20 +1,232 @@
 #include "ui/Form1.h"
 
+#include "app/SampleFiles.h"
+#include "app/SettingsStore.h"
+#include "app/Vendor.h"
+#include "engine/FileHelpers.h"
+#include "engine/QuillmoorError.h"
+#include "engine/StepRunner.h"
+#include "filelist/FileListModel.h"
+#include "ui/FileListView.h"
+#include "ui/IDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QUrl>
+
 namespace quillmoor {
 
-void Form1::Form_Load() {}
+namespace {
+
+const QStringList BitRateEntries = {
+    QStringLiteral("320 kbps"), QStringLiteral("256 kbps"), QStringLiteral("224 kbps"), QStringLiteral("192 kbps"),
+    QStringLiteral("160 kbps"), QStringLiteral("144 kbps"), QStringLiteral("128 kbps"), QStringLiteral("112 kbps"),
+    QStringLiteral("96 kbps"),  QStringLiteral("80 kbps"),  QStringLiteral("64 kbps"),  QStringLiteral("56 kbps"),
+    QStringLiteral("48 kbps"),  QStringLiteral("40 kbps"),  QStringLiteral("32 kbps"),  QStringLiteral("24 kbps"),
+    QStringLiteral("16 kbps"),  QStringLiteral("8 kbps")};
+
+const QString KeyKbps = QStringLiteral("kbps");
+const QString KeyText1 = QStringLiteral("Text1");
+const QString KeyOption1 = QStringLiteral("Option1");
+const QString KeyOption2 = QStringLiteral("Option2");
+
+// An option button of an exclusive group cannot be cleared by setChecked(false) alone.
+void clearOption(QRadioButton* option)
+{
+    const bool exclusive = option->autoExclusive();
+    option->setAutoExclusive(false);
+    option->setChecked(false);
+    option->setAutoExclusive(exclusive);
+}
+
+QString desktopFolderDefault()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty())
+        throw QuillmoorError(ErrorNumber::PathNotFound, QStringLiteral("The desktop folder could not be found"));
+    return desktop.endsWith(QLatin1Char('/')) ? desktop : desktop + QLatin1Char('/');
+}
+
+} // namespace
+
+QStringList Form1::bitRateEntries()
+{
+    return BitRateEntries;
+}
+
+void Form1::Form_Load()
+{
+    StepRunner steps(this, ErrorTag::Form_Load);
+    const QString app = m_deps.applicationFolder;
+
+    steps.run(100, [&] { ApplySkin(); });
+    bool handPresent = false;
+    steps.run(102, [&] { handPresent = FileExists(app + QStringLiteral("/HAND-M.CUR")); });
+    if (handPresent)
+        steps.run(104, [&] { loadHandCursor(); });
+    steps.run(106, [&] {
+        setWindowTitle(Vendor::ProductName);
+        setWindowIcon(QIcon::fromTheme(QStringLiteral("quillmoor"), QApplication::windowIcon()));
+        m_applicationTitle = DeriveApplicationTitle(Vendor::ProductName);
+    });
+    steps.run(108, [&] {
+        if (m_deps.random100 && m_deps.random100() == 7)
+            m_deps.dialogs->openUrl(QUrl(Vendor::WebSite));
+    });
+    steps.run(110, [&] {
+        if (m_deps.settings->LoadSetting(SampleFiles::SnapshotKey, QString()).isEmpty())
+            SampleFiles::RecordSampleList(app, *m_deps.settings, [this] { pumpEvents(); });
+    });
+    // The list's one column comes from its model; its width is 7000 twips.
+    steps.run(134, [&] { ListView1->header()->resizeSection(0, 467); });
+
+    {
+        // Filling the box selects nothing and stores nothing.
+        const QSignalBlocker blocker(Combo1);
+        Combo1->clear();
+        for (int i = 0; i < BitRateEntries.size(); ++i)
+            steps.run(136 + 2 * i, [&] { Combo1->addItem(BitRateEntries[i]); });
+        Combo1->setCurrentIndex(-1);
+    }
+    steps.run(172, [&] {
+        const QString stored = m_deps.settings->LoadSetting(KeyKbps, QStringLiteral("256 kbps"));
+        const int at = Combo1->findText(stored, Qt::MatchExactly);
+        if (at < 0)
+            throw QuillmoorError(380, QStringLiteral("Invalid property value"));
+        Combo1->setCurrentIndex(at); // runs Combo1_Click, which stores the text again
+    });
+    steps.run(174, [&] {
+        const QString folder = m_deps.settings->LoadSetting(KeyText1, desktopFolderDefault());
+        if (Text1->text() == folder)
+            Text1_Change(); // no change signal for an equal text, but the value is stored all the same
+        else
+            Text1->setText(folder);
+    });
+    // Both option keys are read before either button's reaction stores the pair again, so that the
+    // second step still sees what was stored.
+    const QString storedOption1 = m_deps.settings->LoadSetting(KeyOption1, QStringLiteral("1"));
+    const QString storedOption2 = m_deps.settings->LoadSetting(KeyOption2, QStringLiteral("0"));
+    steps.run(176, [&] {
+        if (SettingsStore::TextToTruth(storedOption1)) {
+            Option1->setChecked(true);
+            Option_Click();
+        } else {
+            clearOption(Option1);
+        }
+    });
+    steps.run(178, [&] {
+        if (SettingsStore::TextToTruth(storedOption2)) {
+            Option2->setChecked(true);
+            Option_Click();
+        } else {
+            clearOption(Option2);
+        }
+    });
+    steps.run(180, [&] {
+        Frame2->setEnabled(Option1->isChecked());
+        // A stored option that could not be read (junk) is brought in line with the buttons.
+        auto agrees = [&](const QString& key, const QString& fallback, bool state) {
+            try {
+                return SettingsStore::TextToTruth(m_deps.settings->LoadSetting(key, fallback)) == state;
+            } catch (const QuillmoorError&) {
+                return false;
+            }
+        };
+        if (!agrees(KeyOption1, QStringLiteral("1"), Option1->isChecked()) ||
+            !agrees(KeyOption2, QStringLiteral("0"), Option2->isChecked())) {
+            m_deps.settings->StoreSetting(KeyOption1, SettingsStore::TruthToText(Option1->isChecked()));
+            m_deps.settings->StoreSetting(KeyOption2, SettingsStore::TruthToText(Option2->isChecked()));
+        }
+    });
+}
+
+void Form1::ApplySkin()
+{
+    const QString skin = m_deps.applicationFolder + QStringLiteral("/x/o.cjs");
+    if (!FileExists(skin))
+        return;
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    auto paint = [&](QWidget* widget) {
+        QPalette palette = widget->palette();
+        palette.setColor(QPalette::Window, buttonFace);
+        widget->setPalette(palette);
+    };
+    paint(this);
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child) || qobject_cast<QGroupBox*>(child) ||
+            qobject_cast<QLabel*>(child))
+            paint(child);
+    }
+    QFile file(skin);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw QuillmoorError(ErrorNumber::PermissionDenied, skin + QStringLiteral(": ") + file.errorString());
+    setStyleSheet(QString::fromUtf8(file.readAll()));
+}
+
+void Form1::loadHandCursor()
+{
+    const QPixmap hand(m_deps.applicationFolder + QStringLiteral("/HAND-M.CUR"));
+    m_handCursor = hand.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(hand, 0, 0);
+}
+
 void Form1::Form_QueryUnload()
 {
-    pumpEvents();
-    pumpEvents();
-    if (m_deps.endProgram)
-        m_deps.endProgram();
+    StepRunner steps(this, ErrorTag::Form_QueryUnload);
+    steps.run(104, [&] { pumpEvents(); });
+    steps.run(106, [&] { pumpEvents(); });
+    steps.run(108, [&] {
+        if (m_deps.endProgram)
+            m_deps.endProgram();
+    });
 }
-void Form1::PushButton5_Click() {}
-void Form1::Option_Click() {}
-void Form1::Text1_Change() {}
-void Form1::Combo1_Click() {}
-void Form1::ApplySkin() {}
-void Form1::loadHandCursor() {}
+
+void Form1::PushButton5_Click()
+{
+    StepRunner steps(this, ErrorTag::PushButton5_Click);
+    steps.run(100, [&] {
+        SampleFiles::AddRecordedSamples(*m_deps.settings, *m_fileList, [this] { pumpEvents(); });
+        if (m_deps.dialogs->askYesNo(SampleFiles::Question, m_applicationTitle))
+            m_deps.dialogs->openUrl(
+                QUrl::fromLocalFile(SampleFiles::SampleFolder(m_deps.applicationFolder) + QLatin1Char('/')));
+    });
+}
+
+// The output options carry no report: a store that cannot be written leaves the control as it is.
+namespace {
+template <typename Write> void storeQuietly(Write write)
+{
+    try {
+        write();
+    } catch (const QuillmoorError&) {
+    }
+}
+} // namespace
+
+void Form1::Option_Click()
+{
+    storeQuietly([&] {
+        m_deps.settings->StoreSetting(KeyOption1, SettingsStore::TruthToText(Option1->isChecked()));
+        m_deps.settings->StoreSetting(KeyOption2, SettingsStore::TruthToText(Option2->isChecked()));
+    });
+    Frame2->setEnabled(Option1->isChecked());
+}
+
+void Form1::Text1_Change()
+{
+    storeQuietly([&] { m_deps.settings->StoreSetting(KeyText1, Text1->text()); });
+}
+
+void Form1::Combo1_Click()
+{
+    storeQuietly([&] { m_deps.settings->StoreSetting(KeyKbps, Combo1->currentText()); });
+}
 
 } // namespace quillmoor

@@ -1,0 +1,48 @@
+/* Quillmoor skin: a Qt style sheet applied to the main window when this file is present. */
+QPushButton {
+    color: #1d2733;
+    background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #ffffff, stop: 1 #e3e7ed);
+    border: 1px solid #98a2ae;
+    border-radius: 4px;
+}
+QPushButton:hover {
+    background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, stop: 0 #f4f9ff, stop: 1 #d9e8fa);
+    border-color: #3b7dd8;
+}
+QPushButton:pressed {
+    background: #c9dcf4;
+}
+QPushButton:focus {
+    border: 2px solid #3b7dd8;
+}
+QPushButton:disabled {
+    color: #8b929b;
+    background: #eceef1;
+    border-color: #c3c8ce;
+}
+QGroupBox {
+    border: 1px solid #b3bac3;
+    border-radius: 4px;
+    margin-top: 7px;
+}
+QGroupBox::title {
+    subcontrol-origin: margin;
+    left: 8px;
+    padding: 0 3px;
+}
+QProgressBar {
+    color: #1d2733;
+    background: #ffffff;
+    border: 1px solid #98a2ae;
+    border-radius: 3px;
+    text-align: center;
+}
+QProgressBar::chunk {
+    background: #8dbcf0;
+}
+QTreeView {
+    background: #ffffff;
+    border: 1px solid #98a2ae;
+    selection-background-color: #3b7dd8;
+    selection-color: #ffffff;
+}

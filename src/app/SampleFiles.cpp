@@ -1,0 +1,83 @@
+#include "app/SampleFiles.h"
+
+#include "app/SettingsStore.h"
+#include "engine/FileHelpers.h"
+#include "engine/QuillmoorError.h"
+#include "filelist/FileListModel.h"
+
+namespace quillmoor::SampleFiles {
+
+QString SampleFolder(const QString& applicationFolder)
+{
+    return applicationFolder + QStringLiteral("/Samples");
+}
+
+namespace {
+
+// Walks the bytes with the key, letting the window process its events before each one.
+template <typename Combine>
+QByteArray walk(const QByteArray& bytes, const QString& key, const EventPump& pumpEvents, Combine combine)
+{
+    const QByteArray keyBytes = key.toLatin1();
+    if (keyBytes.isEmpty())
+        return bytes;
+    QByteArray out(bytes.size(), Qt::Uninitialized);
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        pump(pumpEvents);
+        out[i] = static_cast<char>(combine(static_cast<unsigned char>(bytes[i]),
+                                           static_cast<unsigned char>(keyBytes[k])));
+        if (++k >= keyBytes.size())
+            k = 0;
+    }
+    return out;
+}
+
+} // namespace
+
+QString ScrambleText(const QString& text, const QString& key, const EventPump& pumpEvents)
+{
+    return QString::fromLatin1(walk(text.toUtf8(), key, pumpEvents, [](int code, int keyCode) {
+        const int sum = code + keyCode;
+        return sum > 255 ? sum - 255 : sum;
+    }));
+}
+
+QString UnscrambleText(const QString& text, const QString& key, const EventPump& pumpEvents)
+{
+    return QString::fromUtf8(walk(text.toLatin1(), key, pumpEvents, [](int code, int keyCode) {
+        const int difference = code - keyCode;
+        return difference < 1 ? difference + 255 : difference;
+    }));
+}
+
+void RecordSampleList(const QString& applicationFolder, SettingsStore& settings, const EventPump& pumpEvents)
+{
+    const QString folder = SampleFolder(applicationFolder);
+    QStringList names;
+    if (FolderExists(folder))
+        names = GetFilesInFolder(folder, QStringLiteral("*.*"));
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString& name : names)
+        paths.append(folder + QLatin1Char('/') + name);
+    settings.StoreSetting(SnapshotKey, ScrambleText(paths.join(QLatin1Char('|')), ScramblingKey, pumpEvents));
+}
+
+int AddRecordedSamples(const SettingsStore& settings, FileListModel& list, const EventPump& pumpEvents)
+{
+    const QString stored = settings.LoadSetting(SnapshotKey, QStringLiteral("False"));
+    const QString text = UnscrambleText(stored, ScramblingKey, pumpEvents);
+    if (text.isEmpty())
+        return 0;
+    int added = 0;
+    for (const QString& path : text.split(QLatin1Char('|'))) {
+        if (FileExists(path) && !list.containsExactly(path)) {
+            list.AddFileRow(path);
+            ++added;
+        }
+    }
+    return added;
+}
+
+} // namespace quillmoor::SampleFiles

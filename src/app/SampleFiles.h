@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/EventPump.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace quillmoor {
+
+class FileListModel;
+class SettingsStore;
+
+// The sample files shipped in the "Samples" folder beside the program. The set is recorded once,
+// scrambled, under "Snapshot"; the button later loads the recorded files that still exist.
+namespace SampleFiles {
+
+inline const QString ScramblingKey = QStringLiteral("velbrask");
+inline const QString SnapshotKey = QStringLiteral("Snapshot");
+inline const QString Question = QStringLiteral(
+    "Would you like this software to open the folder where these sample files are stored (so that you can "
+    "view them before working with them)?");
+
+QString SampleFolder(const QString& applicationFolder);
+
+// Scrambling works on the UTF-8 bytes of the text; the scrambled bytes are kept one character per
+// byte (Latin-1), so every path, whatever its script, unscrambles to what was recorded.
+QString ScrambleText(const QString& text, const QString& key, const EventPump& pumpEvents = {});
+QString UnscrambleText(const QString& text, const QString& key, const EventPump& pumpEvents = {});
+
+// Lists the sample folder and stores the scrambled "|" list under "Snapshot" (also when empty).
+void RecordSampleList(const QString& applicationFolder, SettingsStore& settings, const EventPump& pumpEvents);
+// Appends each recorded path that exists as a normal file and is not yet a row; returns how many.
+int AddRecordedSamples(const SettingsStore& settings, FileListModel& list, const EventPump& pumpEvents);
+
+} // namespace SampleFiles
+} // namespace quillmoor

@@ -1,0 +1,254 @@
+#include "TestWindow.h"
+#include "app/SampleFiles.h"
+#include "app/SettingsStore.h"
+#include "filelist/FileListModel.h"
+#include "ui/FileListView.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace quillmoor;
+
+namespace {
+
+// An application folder without skin, hand pointer or samples.
+QString bareApplicationFolder(const QTemporaryDir& root)
+{
+    const QString app = root.filePath(QStringLiteral("app"));
+    QDir().mkpath(app);
+    return app;
+}
+
+QString desktopWithSeparator()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/');
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void firstStartOnEmptyStore();
+    void storedOptions_data();
+    void storedOptions();
+    void badStoredValuesAreReportedAndStartGoesOn_data();
+    void badStoredValuesAreReportedAndStartGoesOn();
+    void restoresStoredBitRateAndFolder();
+    void outputOptionsStoreEveryChange();
+    void skinOnlyWhenItsFileExists();
+    void vendorSiteOnlyOnSeven();
+    void closeEndsTheProgramWithoutQuestions();
+};
+
+void TestStartup::firstStartOnEmptyStore()
+{
+    TestWindow w; // the build's application folder: skin, pointers and samples beside the program
+    w->Form_Load();
+    QVERIFY(w.dialogs.shown.isEmpty());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Quillmoor"));
+    QCOMPARE(w->applicationTitle(), QStringLiteral("Quillmoor"));
+    QCOMPARE(w->Combo1->count(), 18);
+    QCOMPARE(w->Combo1->itemText(0), QStringLiteral("320 kbps"));
+    QCOMPARE(w->Combo1->itemText(17), QStringLiteral("8 kbps"));
+    QCOMPARE(w->Combo1->currentText(), QStringLiteral("256 kbps"));
+    QCOMPARE(w->Text1->text(), desktopWithSeparator());
+    QVERIFY(w->Option1->isChecked());
+    QVERIFY(!w->Option2->isChecked());
+    QVERIFY(w->Frame2->isEnabled());
+    QCOMPARE(w->ListView1->model()->columnCount(), 1);
+    QCOMPARE(w->ListView1->header()->sectionSize(0), 467);
+
+    // What the store holds agrees with the controls.
+    SettingsStore& s = *w.settings;
+    QCOMPARE(s.LoadSetting(QStringLiteral("kbps"), {}), QStringLiteral("256 kbps"));
+    QCOMPARE(s.LoadSetting(QStringLiteral("Text1"), {}), desktopWithSeparator());
+    QCOMPARE(s.LoadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
+    QCOMPARE(s.LoadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
+    const QString recorded =
+        SampleFiles::UnscrambleText(s.LoadSetting(SampleFiles::SnapshotKey, {}), SampleFiles::ScramblingKey);
+    QVERIFY(recorded.contains(BuildApplicationFolder() + QStringLiteral("/Samples/")));
+}
+
+void TestStartup::storedOptions_data()
+{
+    QTest::addColumn<QString>("option1");
+    QTest::addColumn<QString>("option2");
+    QTest::addColumn<bool>("checked1");
+    QTest::addColumn<bool>("checked2");
+    QTest::newRow("first") << "True" << "False" << true << false;
+    QTest::newRow("second") << "False" << "True" << false << true;
+    QTest::newRow("neither") << "False" << "False" << false << false;
+    QTest::newRow("both: the second wins") << "True" << "True" << false << true;
+    QTest::newRow("numbers") << "0" << "-1" << false << true;
+}
+
+void TestStartup::storedOptions()
+{
+    QFETCH(QString, option1);
+    QFETCH(QString, option2);
+    QFETCH(bool, checked1);
+    QFETCH(bool, checked2);
+    QTemporaryDir root;
+    TestWindow w(bareApplicationFolder(root));
+    w.settings->StoreSetting(QStringLiteral("Option1"), option1);
+    w.settings->StoreSetting(QStringLiteral("Option2"), option2);
+    w->Form_Load();
+    QVERIFY(w.dialogs.errorReports().isEmpty());
+    QCOMPARE(w->Option1->isChecked(), checked1);
+    QCOMPARE(w->Option2->isChecked(), checked2);
+    QCOMPARE(w->Frame2->isEnabled(), checked1);
+    QCOMPARE(SettingsStore::TextToTruth(w.settings->LoadSetting(QStringLiteral("Option1"), {})), checked1);
+    QCOMPARE(SettingsStore::TextToTruth(w.settings->LoadSetting(QStringLiteral("Option2"), {})), checked2);
+}
+
+void TestStartup::badStoredValuesAreReportedAndStartGoesOn_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("line");
+    QTest::newRow("bit rate not an entry") << "kbps" << "100 kbps" << 172;
+    QTest::newRow("junk in Option1") << "Option1" << "perhaps" << 176;
+    QTest::newRow("junk in Option2") << "Option2" << "yes please" << 178;
+}
+
+void TestStartup::badStoredValuesAreReportedAndStartGoesOn()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(int, line);
+    QTemporaryDir root;
+    TestWindow w(bareApplicationFolder(root));
+    w.settings->StoreSetting(key, value);
+    w.settings->StoreSetting(QStringLiteral("Text1"), QStringLiteral("/srv/out/"));
+    w->Form_Load();
+    const QStringList reports = w.dialogs.errorReports();
+    QCOMPARE(reports.size(), 1);
+    QVERIFY2(reports[0].contains(QStringLiteral("in Quillmoor2021/08/31.Form1.Form_Load at line %1\r\r").arg(line)),
+             qPrintable(reports[0]));
+    // The steps after the failed one still ran.
+    QCOMPARE(w->Text1->text(), QStringLiteral("/srv/out/"));
+    if (key == QLatin1String("kbps")) {
+        QCOMPARE(w->Combo1->currentIndex(), -1);
+        QCOMPARE(w->Combo1->count(), 18);
+    } else {
+        // The button keeps its state and the store is brought in line with the buttons.
+        QVERIFY(w->Option1->isChecked());
+        QCOMPARE(w.settings->LoadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
+        QCOMPARE(w.settings->LoadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
+    }
+}
+
+void TestStartup::restoresStoredBitRateAndFolder()
+{
+    QTemporaryDir root;
+    TestWindow w(bareApplicationFolder(root));
+    w.settings->StoreSetting(QStringLiteral("kbps"), QStringLiteral("8 kbps"));
+    w.settings->StoreSetting(QStringLiteral("Text1"), QStringLiteral("/not/checked/at/all"));
+    w->Form_Load();
+    QCOMPARE(w->Combo1->currentText(), QStringLiteral("8 kbps"));
+    QCOMPARE(w->Text1->text(), QStringLiteral("/not/checked/at/all"));
+    QVERIFY(w.dialogs.shown.isEmpty());
+}
+
+void TestStartup::outputOptionsStoreEveryChange()
+{
+    QTemporaryDir root;
+    TestWindow w(bareApplicationFolder(root));
+    w->Form_Load();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    SettingsStore& s = *w.settings;
+
+    QTest::mouseClick(w->Option2, Qt::LeftButton);
+    QVERIFY(w->Option2->isChecked());
+    QVERIFY(!w->Frame2->isEnabled());
+    QVERIFY(!w->Text1->isEnabled());
+    QCOMPARE(s.LoadSetting(QStringLiteral("Option1"), {}), QStringLiteral("False"));
+    QCOMPARE(s.LoadSetting(QStringLiteral("Option2"), {}), QStringLiteral("True"));
+    QTest::mouseClick(w->Option1, Qt::LeftButton);
+    QVERIFY(w->Frame2->isEnabled());
+    QCOMPARE(s.LoadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
+    QCOMPARE(s.LoadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
+
+    // Every keystroke is stored, and so is the emptied box.
+    w->Text1->clear();
+    w->Text1->setFocus();
+    QStringList seen;
+    for (QChar c : QStringLiteral("/music")) {
+        QTest::keyClick(w->Text1, c.toLatin1());
+        seen.append(s.LoadSetting(QStringLiteral("Text1"), {}));
+    }
+    QCOMPARE(seen, QStringList({"/", "/m", "/mu", "/mus", "/musi", "/music"}));
+    w->Text1->selectAll();
+    QTest::keyClick(w->Text1, Qt::Key_Backspace);
+    QCOMPARE(s.LoadSetting(QStringLiteral("Text1"), QStringLiteral("unset")), QString());
+
+    w->Combo1->setFocus();
+    w->Combo1->setCurrentIndex(w->Combo1->findText(QStringLiteral("8 kbps")));
+    QCOMPARE(s.LoadSetting(QStringLiteral("kbps"), {}), QStringLiteral("8 kbps"));
+    QTest::keyClick(w->Combo1, Qt::Key_Up);
+    QCOMPARE(s.LoadSetting(QStringLiteral("kbps"), {}), QStringLiteral("16 kbps"));
+    QVERIFY(!w->Combo1->isEditable());
+}
+
+void TestStartup::skinOnlyWhenItsFileExists()
+{
+    QTemporaryDir root;
+    TestWindow bare(bareApplicationFolder(root));
+    bare->Form_Load();
+    QCOMPARE(bare->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(bare->Frame5->palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(bare->styleSheet().isEmpty());
+    QCOMPARE(bare->handCursor().shape(), Qt::PointingHandCursor);
+
+    TestWindow skinned; // the build's folder ships x/o.cjs and HAND-M.CUR
+    skinned->Form_Load();
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    QCOMPARE(skinned->palette().color(QPalette::Window), buttonFace);
+    QCOMPARE(skinned->Frame5->palette().color(QPalette::Window), buttonFace);
+    QCOMPARE(skinned->Option1->palette().color(QPalette::Window), buttonFace);
+    QVERIFY(!skinned->styleSheet().isEmpty());
+    QCOMPARE(skinned->handCursor().shape(), Qt::BitmapCursor);
+    QVERIFY(skinned.dialogs.shown.isEmpty());
+}
+
+void TestStartup::vendorSiteOnlyOnSeven()
+{
+    QTemporaryDir root;
+    for (int draw : {1, 6, 8, 100}) {
+        TestWindow w(bareApplicationFolder(root));
+        w.randomValue = draw;
+        w->Form_Load();
+        QVERIFY(w.dialogs.openedUrls.isEmpty());
+    }
+    TestWindow lucky(bareApplicationFolder(root));
+    lucky.randomValue = 7;
+    lucky->Form_Load();
+    QCOMPARE(lucky.dialogs.openedUrls, QList<QUrl>({QUrl(QStringLiteral("https://www.marrowby.example/"))}));
+}
+
+void TestStartup::closeEndsTheProgramWithoutQuestions()
+{
+    QTemporaryDir root;
+    TestWindow w(bareApplicationFolder(root));
+    w->Form_Load();
+    w->fileList()->AddFileRow(QStringLiteral("/music/a.mp3"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    const QString before = w.settings->LoadSetting(QStringLiteral("kbps"), {});
+    w->close();
+    QCOMPARE(w.endProgramCalls, 1);
+    QVERIFY(w.dialogs.shown.isEmpty());
+    QCOMPARE(w.settings->LoadSetting(QStringLiteral("kbps"), {}), before);
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
