@@ -25,8 +25,8 @@ QByteArray walk(const QByteArray& bytes, const QString& key, const EventPump& pu
     qsizetype k = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         pump(pumpEvents);
-        out[i] = static_cast<char>(combine(static_cast<unsigned char>(bytes[i]),
-                                           static_cast<unsigned char>(keyBytes[k])));
+        out[i] = static_cast<char>(
+            combine(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(keyBytes[k])));
         if (++k >= keyBytes.size())
             k = 0;
     }

@@ -22,7 +22,10 @@ public:
     // "True"/"False" in any letter case, or a decimal number (zero is false); anything else throws
     // a type-mismatch error.
     static bool TextToTruth(const QString& text);
-    static QString TruthToText(bool value) { return value ? QStringLiteral("True") : QStringLiteral("False"); }
+    static QString TruthToText(bool value)
+    {
+        return value ? QStringLiteral("True") : QStringLiteral("False");
+    }
 
     QString fileName() const;
 

@@ -7,6 +7,7 @@
 #include "engine/QuillmoorError.h"
 #include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
+#include "ui/CursorFile.h"
 #include "ui/FileListView.h"
 #include "ui/IDialogs.h"
 
@@ -27,11 +28,12 @@ namespace quillmoor {
 namespace {
 
 const QStringList BitRateEntries = {
-    QStringLiteral("320 kbps"), QStringLiteral("256 kbps"), QStringLiteral("224 kbps"), QStringLiteral("192 kbps"),
-    QStringLiteral("160 kbps"), QStringLiteral("144 kbps"), QStringLiteral("128 kbps"), QStringLiteral("112 kbps"),
-    QStringLiteral("96 kbps"),  QStringLiteral("80 kbps"),  QStringLiteral("64 kbps"),  QStringLiteral("56 kbps"),
-    QStringLiteral("48 kbps"),  QStringLiteral("40 kbps"),  QStringLiteral("32 kbps"),  QStringLiteral("24 kbps"),
-    QStringLiteral("16 kbps"),  QStringLiteral("8 kbps")};
+    QStringLiteral("320 kbps"), QStringLiteral("256 kbps"), QStringLiteral("224 kbps"),
+    QStringLiteral("192 kbps"), QStringLiteral("160 kbps"), QStringLiteral("144 kbps"),
+    QStringLiteral("128 kbps"), QStringLiteral("112 kbps"), QStringLiteral("96 kbps"),
+    QStringLiteral("80 kbps"),  QStringLiteral("64 kbps"),  QStringLiteral("56 kbps"),
+    QStringLiteral("48 kbps"),  QStringLiteral("40 kbps"),  QStringLiteral("32 kbps"),
+    QStringLiteral("24 kbps"),  QStringLiteral("16 kbps"),  QStringLiteral("8 kbps")};
 
 const QString KeyKbps = QStringLiteral("kbps");
 const QString KeyText1 = QStringLiteral("Text1");
@@ -51,7 +53,8 @@ QString desktopFolderDefault()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty())
-        throw QuillmoorError(ErrorNumber::PathNotFound, QStringLiteral("The desktop folder could not be found"));
+        throw QuillmoorError(ErrorNumber::PathNotFound,
+                             QStringLiteral("The desktop folder could not be found"));
     return desktop.endsWith(QLatin1Char('/')) ? desktop : desktop + QLatin1Char('/');
 }
 
@@ -161,8 +164,8 @@ void Form1::ApplySkin()
     };
     paint(this);
     for (QWidget* child : findChildren<QWidget*>()) {
-        if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child) || qobject_cast<QGroupBox*>(child) ||
-            qobject_cast<QLabel*>(child))
+        if (qobject_cast<QRadioButton*>(child) || qobject_cast<QCheckBox*>(child) ||
+            qobject_cast<QGroupBox*>(child) || qobject_cast<QLabel*>(child))
             paint(child);
     }
     QFile file(skin);
@@ -173,8 +176,8 @@ void Form1::ApplySkin()
 
 void Form1::loadHandCursor()
 {
-    const QPixmap hand(m_deps.applicationFolder + QStringLiteral("/HAND-M.CUR"));
-    m_handCursor = hand.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(hand, 0, 0);
+    m_handCursor = LoadCursorFile(m_deps.applicationFolder + QStringLiteral("/HAND-M.CUR"),
+                                  QCursor(Qt::PointingHandCursor));
 }
 
 void Form1::Form_QueryUnload()

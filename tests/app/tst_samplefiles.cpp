@@ -71,7 +71,8 @@ void TestSampleFiles::scrambleIsByteWiseWithTheKey()
     // 'a' (97) + 'v' (118) = 215.
     QCOMPARE(SampleFiles::ScrambleText(QStringLiteral("a"), QStringLiteral("v")), QString(QChar(215)));
     // "é" is C3 A9 in UTF-8: 195 + 118 = 313 - 255 = 58; 169 + 101 = 270 - 255 = 15; the key wraps.
-    QCOMPARE(SampleFiles::ScrambleText(QStringLiteral("é"), QStringLiteral("ve")), QString::fromLatin1("\x3a\x0f"));
+    QCOMPARE(SampleFiles::ScrambleText(QStringLiteral("é"), QStringLiteral("ve")),
+             QString::fromLatin1("\x3a\x0f"));
     QCOMPARE(SampleFiles::ScrambleText(QStringLiteral("aaa"), QStringLiteral("ab")),
              QString::fromLatin1("\xc2\xc3\xc2"));
 }
@@ -79,7 +80,8 @@ void TestSampleFiles::scrambleIsByteWiseWithTheKey()
 void TestSampleFiles::loadAddsRecordedFilesOnceAndAsks()
 {
     QTemporaryDir root;
-    const QString app = makeApplicationFolder(root, QStringLiteral("app"), {QStringLiteral("one.mp3"), QStringLiteral("two.mp3")});
+    const QString app = makeApplicationFolder(root, QStringLiteral("app"),
+                                              {QStringLiteral("one.mp3"), QStringLiteral("two.mp3")});
     TestWindow w(app);
     w->Form_Load();
     QVERIFY(!w.settings->LoadSetting(SampleFiles::SnapshotKey, QString()).isEmpty());
@@ -88,7 +90,8 @@ void TestSampleFiles::loadAddsRecordedFilesOnceAndAsks()
     w->PushButton5_Click();
     QStringList rows = w->fileList()->rows();
     rows.sort();
-    QCOMPARE(rows, QStringList({app + QStringLiteral("/Samples/one.mp3"), app + QStringLiteral("/Samples/two.mp3")}));
+    QCOMPARE(rows, QStringList(
+                       {app + QStringLiteral("/Samples/one.mp3"), app + QStringLiteral("/Samples/two.mp3")}));
     w->PushButton5_Click(); // the second press adds nothing and asks again
     QCOMPARE(w->fileList()->count(), 2);
     const QStringList questions = w.dialogs.texts(FakeDialogs::Shown::Question);
@@ -102,12 +105,13 @@ void TestSampleFiles::deletedAndHiddenSamplesAreSkipped()
 {
     QTemporaryDir root;
     const QString app = makeApplicationFolder(
-        root, QStringLiteral("app"), {QStringLiteral("keep.mp3"), QStringLiteral("gone.mp3"), QStringLiteral(".hidden.mp3")});
+        root, QStringLiteral("app"),
+        {QStringLiteral("keep.mp3"), QStringLiteral("gone.mp3"), QStringLiteral(".hidden.mp3")});
     TestWindow w(app);
     w->Form_Load();
     // The hidden file is recorded but never added.
-    const QString recorded =
-        SampleFiles::UnscrambleText(w.settings->LoadSetting(SampleFiles::SnapshotKey, {}), SampleFiles::ScramblingKey);
+    const QString recorded = SampleFiles::UnscrambleText(
+        w.settings->LoadSetting(SampleFiles::SnapshotKey, {}), SampleFiles::ScramblingKey);
     QVERIFY(recorded.contains(QStringLiteral(".hidden.mp3")));
     QVERIFY(QFile::remove(app + QStringLiteral("/Samples/gone.mp3")));
     w->PushButton5_Click();
@@ -141,7 +145,8 @@ void TestSampleFiles::afterTheProgramMovedNothingIsAddedButYesOpensTheCurrentFol
     moved.dialogs.yesNoAnswers << true;
     moved->PushButton5_Click();
     QCOMPARE(moved->fileList()->count(), 0);
-    QCOMPARE(moved.dialogs.openedUrls, QList<QUrl>({QUrl::fromLocalFile(newApp + QStringLiteral("/Samples/"))}));
+    QCOMPARE(moved.dialogs.openedUrls,
+             QList<QUrl>({QUrl::fromLocalFile(newApp + QStringLiteral("/Samples/"))}));
 }
 
 void TestSampleFiles::emptyOrMissingFolderStoresEmptyList()

@@ -83,11 +83,16 @@ void TestStartup::storedOptions_data()
     QTest::addColumn<QString>("option2");
     QTest::addColumn<bool>("checked1");
     QTest::addColumn<bool>("checked2");
-    QTest::newRow("first") << "True" << "False" << true << false;
-    QTest::newRow("second") << "False" << "True" << false << true;
-    QTest::newRow("neither") << "False" << "False" << false << false;
-    QTest::newRow("both: the second wins") << "True" << "True" << false << true;
-    QTest::newRow("numbers") << "0" << "-1" << false << true;
+    QTest::newRow("first") << "True"
+                           << "False" << true << false;
+    QTest::newRow("second") << "False"
+                            << "True" << false << true;
+    QTest::newRow("neither") << "False"
+                             << "False" << false << false;
+    QTest::newRow("both: the second wins") << "True"
+                                           << "True" << false << true;
+    QTest::newRow("numbers") << "0"
+                             << "-1" << false << true;
 }
 
 void TestStartup::storedOptions()
@@ -114,9 +119,12 @@ void TestStartup::badStoredValuesAreReportedAndStartGoesOn_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("line");
-    QTest::newRow("bit rate not an entry") << "kbps" << "100 kbps" << 172;
-    QTest::newRow("junk in Option1") << "Option1" << "perhaps" << 176;
-    QTest::newRow("junk in Option2") << "Option2" << "yes please" << 178;
+    QTest::newRow("bit rate not an entry") << "kbps"
+                                           << "100 kbps" << 172;
+    QTest::newRow("junk in Option1") << "Option1"
+                                     << "perhaps" << 176;
+    QTest::newRow("junk in Option2") << "Option2"
+                                     << "yes please" << 178;
 }
 
 void TestStartup::badStoredValuesAreReportedAndStartGoesOn()
@@ -131,7 +139,8 @@ void TestStartup::badStoredValuesAreReportedAndStartGoesOn()
     w->Form_Load();
     const QStringList reports = w.dialogs.errorReports();
     QCOMPARE(reports.size(), 1);
-    QVERIFY2(reports[0].contains(QStringLiteral("in Quillmoor2021/08/31.Form1.Form_Load at line %1\r\r").arg(line)),
+    QVERIFY2(reports[0].contains(
+                 QStringLiteral("in Quillmoor2021/08/31.Form1.Form_Load at line %1\r\r").arg(line)),
              qPrintable(reports[0]));
     // The steps after the failed one still ran.
     QCOMPARE(w->Text1->text(), QStringLiteral("/srv/out/"));

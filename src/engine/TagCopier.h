@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace quillmoor {
+
+// Frames left out when tags move to a converted file: they describe the old audio stream (its byte
+// layout and seek points) and would be wrong for the new one.
+inline const char* const StaleAudioFrames[] = {"MLLT", "ASPI", "SEEK", "TSIZ"};
+
+// Gives the converted file the source's tags in place of the ones the encoder wrote: every ID3v2
+// frame but the stale ones, in the source's ID3v2 version, and the source's ID3v1 tag. The audio
+// bytes are kept exactly. A source without tags leaves the result as the encoder wrote it; a tag
+// that cannot be read is copied as far as it reads, or not at all. Never throws; returns whether
+// the result was rewritten.
+bool CopyTags(const QString& sourcePath, const QString& resultPath);
+
+} // namespace quillmoor

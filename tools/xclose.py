@@ -1,0 +1,27 @@
+#!/usr/bin/python3
+"""Asks an X window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+
+Usage: xclose.py WINDOW_ID
+"""
+import sys
+
+from Xlib import X, display, protocol
+
+
+def main() -> int:
+    window_id = int(sys.argv[1], 0)
+    d = display.Display()
+    window = d.create_resource_object("window", window_id)
+    protocols = d.intern_atom("WM_PROTOCOLS")
+    delete = d.intern_atom("WM_DELETE_WINDOW")
+    event = protocol.event.ClientMessage(
+        window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])
+    )
+    window.send_event(event, event_mask=X.NoEventMask)
+    d.flush()
+    d.close()
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
