@@ -19,7 +19,8 @@ if ! kill -0 "$app" 2>/dev/null; then
   echo "The program ended before its window could be captured" >&2
   exit 1
 fi
-win=$(xwininfo -root -tree | awk '/"Quillmoor"/ {print $1; exit}')
+# The main window is the one with a window class; Qt's 1x1 group leader carries the same title.
+win=$(xwininfo -root -tree | awk '/"Quillmoor": \("/ {print $1; exit}')
 if [ -n "$win" ]; then
   import -window "$win" -frame "$shot"
 else

@@ -1,0 +1,82 @@
+# shellcheck shell=bash
+# Shared by the packaging tests (sourced): checks an installed copy of the program through its launcher.
+# Expects `work` (a private temporary folder, removed by the caller's trap) to be set.
+: "${work:?}"
+
+tools="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools" && pwd)"
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# A private Xvfb on a display number it picks itself, and a settings home nobody else uses.
+start_private_desktop() {
+  export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
+  export QT_QPA_PLATFORM=xcb
+  unset WAYLAND_DISPLAY
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not report its display"
+  DISPLAY=":$(head -n1 "$work/display")"
+  export DISPLAY
+}
+
+stop_private_desktop() {
+  if [ -n "${app_pid:-}" ]; then kill "$app_pid" 2>/dev/null || true; wait "$app_pid" 2>/dev/null || true; fi
+  if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  app_pid=''
+  xvfb_pid=''
+}
+
+# The installed application folder must hold every fixed file of the built one, byte for byte.
+check_fixed_files() {
+  local built=$1 installed=$2 rel
+  [ -d "$installed/Samples" ] || fail "no Samples folder beside the installed executable in $installed"
+  [ -n "$(ls -A "$built/Samples")" ] || fail "the built application folder $built has no sample files"
+  while IFS= read -r -d '' rel; do
+    rel=${rel#"$built"/}
+    cmp -s "$built/$rel" "$installed/$rel" || fail "installed $installed/$rel is missing or differs from $built/$rel"
+  done < <(find "$built/x" "$built/Samples" "$built/HAND-M.CUR" "$built/drag.ico" -type f -print0 2>/dev/null)
+}
+
+# Starts the launcher from an unrelated working folder, waits for the main window, checks that the
+# running program is the installed executable and that it found its sample files, then closes it.
+check_launcher_runs() {
+  local launcher=$1 real_exe=$2 win=
+  mkdir -p "$work/elsewhere"
+  (cd "$work/elsewhere" && exec "$launcher") >"$work/app.log" 2>&1 &
+  app_pid=$!
+  for _ in $(seq 300); do
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start: $(cat "$work/app.log")"
+    # The main window has a window class; Qt's 1x1 group leader window has the same title but none.
+    win=$(xwininfo -root -tree 2>/dev/null | awk '/"Quillmoor": \("quillmoor" "Quillmoor"\)/ {print $1; exit}' || true)
+    [ -n "$win" ] && xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable' && break
+    win=
+    sleep 0.1
+  done
+  [ -n "$win" ] || fail "no window titled Quillmoor appeared: $(cat "$work/app.log")"
+  [ "$(readlink -f "/proc/$app_pid/exe")" = "$(readlink -f "$real_exe")" ] ||
+    fail "the launcher ran $(readlink -f "/proc/$app_pid/exe"), not $real_exe"
+  [ "$(readlink -f "/proc/$app_pid/cwd")" = "$(readlink -f "$work/elsewhere")" ] || fail "not started from elsewhere"
+  # Start-up records the files it finds in its Samples folder; an empty record means it found none.
+  grep -q '^Snapshot=..*' "$XDG_CONFIG_HOME/Marrowby.conf" 2>/dev/null ||
+    fail "the program recorded no sample files: $(cat "$XDG_CONFIG_HOME/Marrowby.conf" 2>/dev/null)"
+  # Close it as a window manager's close button does; the program must end by itself.
+  /usr/bin/python3 "$tools/xclose.py" "$win" || fail "could not ask the window to close"
+  for _ in $(seq 100); do
+    kill -0 "$app_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end when its window was closed"
+  local status=0
+  wait "$app_pid" || status=$?
+  app_pid=''
+  [ "$status" = 0 ] || fail "the program ended with status $status: $(cat "$work/app.log")"
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the Debian package with cpack, checks what it says and holds, unpacks it with dpkg -x and
+# runs the unpacked program through its launcher.
+# Usage: test_deb.sh APPDIR BUILDDIR
+set -euo pipefail
+appdir=$1
+builddir=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/quillmoor-deb-test.XXXXXX")
+trap 'stop_private_desktop; rm -rf "$work"' EXIT
+# shellcheck source=tests/packaging/installed-app.sh
+source "$(dirname "$0")/installed-app.sh"
+
+cpack -G DEB --config "$builddir/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+  fail "cpack failed: $(cat "$work/cpack.log")"
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$builddir/CPackConfig.cmake")
+deb="$work/package/quillmoor_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no $deb: $(ls "$work/package")"
+
+# What the program needs at run time, beyond the libraries it links.
+depends=$(dpkg-deb --field "$deb" Depends)
+for p in sox libsox-fmt-mp3 libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation libtag1v5 libc6; do
+  grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "the package does not depend on $p: $depends"
+done
+[ "$(dpkg-deb --field "$deb" Package)" = quillmoor ] || fail "wrong package name"
+# Every file belongs to root; nothing is writable by others.
+owners=$(dpkg-deb --contents "$deb" | awk '$2 != "root/root"')
+[ -z "$owners" ] || fail "files not owned by root: $owners"
+loose=$(dpkg-deb --contents "$deb" | awk '$1 !~ /^l/ && substr($1, 9, 1) == "w"')
+[ -z "$loose" ] || fail "files writable by others: $loose"
+
+root="$work/root"
+dpkg -x "$deb" "$root"
+usr="$root/usr"
+[ "$(readlink "$usr/bin/quillmoor")" = ../lib/quillmoor/quillmoor ] || fail "usr/bin/quillmoor is not the launcher link"
+[ -x "$usr/lib/quillmoor/quillmoor" ] || fail "no executable in usr/lib/quillmoor"
+file -L "$usr/lib/quillmoor/quillmoor" | grep -q ', stripped$' || fail "the packaged executable is not stripped"
+check_fixed_files "$appdir" "$usr/lib/quillmoor"
+[ -s "$usr/share/applications/quillmoor.desktop" ] || fail "no desktop entry"
+[ -s "$usr/share/icons/hicolor/scalable/apps/quillmoor.svg" ] || fail "no scalable icon"
+for size in 16 24 32 48 64 128 256; do
+  icon="$usr/share/icons/hicolor/${size}x${size}/apps/quillmoor.png"
+  file "$icon" | grep -q "PNG image data, $size x $size," || fail "$icon is not a $size-pixel PNG"
+done
+appstreamcli validate-tree --no-net "$root" >"$work/validate.log" 2>&1 || fail "$(cat "$work/validate.log")"
+
+start_private_desktop
+check_launcher_runs "$usr/bin/quillmoor" "$usr/lib/quillmoor/quillmoor"
+echo "PASS: $(basename "$deb") unpacked; its launcher opened the window from another folder"
