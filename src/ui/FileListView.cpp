@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -30,16 +31,41 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent)
 
 int FileListView::rowAt(const QPoint& viewportPos) const
 {
-    const QModelIndex index = indexAt(viewportPos);
+    const QModelIndex index = rowIndexAt(viewportPos);
     return index.isValid() ? index.row() : -1;
+}
+
+QModelIndex FileListView::rowIndexAt(const QPoint& viewportPos) const
+{
+    if (!viewport()->rect().contains(viewportPos))
+        return {};
+    // Rows are selected whole, so the whole width hits them: ask at the column's own start.
+    return indexAt(QPoint(columnViewportPosition(0), viewportPos.y()));
+}
+
+QModelIndex FileListView::selectedRow() const
+{
+    if (!selectionModel())
+        return {};
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? QModelIndex() : rows.first();
+}
+
+void FileListView::selectRowInPlace(const QModelIndex& index)
+{
+    // A new current row scrolls itself into view unless auto-scroll is off for the moment.
+    const bool autoScrolling = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    setAutoScroll(autoScrolling);
 }
 
 void FileListView::mousePressEvent(QMouseEvent* event)
 {
     if (m_reactions.mouseDown)
         m_reactions.mouseDown(event);
-    // Any button selects the row under it, as the list's own press does.
-    const QModelIndex index = indexAt(event->position().toPoint());
+    // Any button selects the row under it; the row click follows the press, before any move.
+    const QModelIndex index = rowIndexAt(event->position().toPoint());
     if (index.isValid()) {
         setCurrentIndex(index);
         if (m_reactions.itemClick)

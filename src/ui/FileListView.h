@@ -27,6 +27,13 @@ public:
 
     // The row (0-based) under a point in viewport coordinates, or -1.
     int rowAt(const QPoint& viewportPos) const;
+    // The row under a point in viewport coordinates, hit across the whole width of the list (also
+    // right of the column's end); invalid outside the rows or outside the viewport.
+    QModelIndex rowIndexAt(const QPoint& viewportPos) const;
+    // The one selected row, or an invalid index.
+    QModelIndex selectedRow() const;
+    // Selects a row and makes it current without scrolling: a drag decides itself what to scroll.
+    void selectRowInPlace(const QModelIndex& index);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
