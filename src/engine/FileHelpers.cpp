@@ -6,10 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <cerrno>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,13 +38,20 @@ QString withTrailingSeparator(QString folder)
     return folder;
 }
 
+// A folder that is not there (or is not a folder) holds no files; other listing failures are real.
+bool isMissing(int err)
+{
+    return err == ENOENT || err == ENOTDIR;
+}
+
 // Lists the entries of a folder in the system's order; calls visit(name, d_type) for each.
-template <typename Visit> void listFolder(const QString& folder, Visit visit)
+// Returns 0, or the errno of a folder that cannot be opened.
+template <typename Visit> int listFolder(const QString& folder, Visit visit)
 {
     const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
     DIR* dir = ::opendir(native.constData());
     if (!dir)
-        throw QuillmoorError::fromErrno(errno, folder);
+        return errno;
     while (dirent* entry = ::readdir(dir)) {
         const char* raw = entry->d_name;
         if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
@@ -51,6 +59,7 @@ template <typename Visit> void listFolder(const QString& folder, Visit visit)
         visit(QFile::decodeName(raw), entry->d_type);
     }
     ::closedir(dir);
+    return 0;
 }
 
 } // namespace
@@ -59,24 +68,26 @@ bool FileExists(const QString& path)
 {
     const QString name = GetFileNamePart(path);
     if (!hasWildcard(name)) {
+        if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
+            return false;
+        const QByteArray native = QFile::encodeName(path);
         struct stat st;
-        return !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && statPath(path, st) &&
-               S_ISREG(st.st_mode);
+        if (::stat(native.constData(), &st) == 0)
+            return S_ISREG(st.st_mode);
+        const int err = errno;
+        if (isMissing(err))
+            return false;
+        throw QuillmoorError::fromErrno(err, path);
     }
     const QString folder = GetFolderPart(path);
     bool found = false;
-    try {
-        listFolder(folder, [&](const QString& entry, unsigned char) {
-            if (found || entry.startsWith(QLatin1Char('.')) || !MatchesFilePattern(entry, name))
-                return;
-            found = IsExistingFile(folder + entry);
-        });
-    } catch (const QuillmoorError& e) {
-        // A folder that is not there holds no file; anything else is the caller's to report.
-        if (e.number() == ErrorNumber::FileNotFound || e.number() == ErrorNumber::PathNotFound)
-            return false;
-        throw;
-    }
+    const int err = listFolder(folder, [&](const QString& entry, unsigned char) {
+        if (found || entry.startsWith(QLatin1Char('.')) || !MatchesFilePattern(entry, name))
+            return;
+        found = IsExistingFile(folder + entry);
+    });
+    if (err != 0 && !isMissing(err))
+        throw QuillmoorError::fromErrno(err, path);
     return found;
 }
 
@@ -96,12 +107,15 @@ QStringList GetFilesInFolder(const QString& folder, const QString& pattern)
 {
     const QString base = withTrailingSeparator(folder);
     QStringList names;
-    listFolder(base, [&](const QString& name, unsigned char type) {
+    const int err = listFolder(base, [&](const QString& name, unsigned char type) {
         if (type == DT_DIR || !MatchesFilePattern(name, pattern))
             return;
         if (IsExistingFile(base + name))
             names.append(name);
     });
+    // A missing folder is an empty listing; a folder that cannot be read is the caller's to report.
+    if (err != 0 && !isMissing(err))
+        throw QuillmoorError::fromErrno(err, folder);
     return names;
 }
 
@@ -125,21 +139,41 @@ void DeleteFileForced(const QString& path)
         throw QuillmoorError::fromErrno(errno, path);
     if (S_ISDIR(st.st_mode))
         throw QuillmoorError(ErrorNumber::PermissionDenied, path + QStringLiteral(" is a folder"));
-    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR))
-        ::chmod(native.constData(), st.st_mode | S_IWUSR);
-    if (::unlink(native.constData()) != 0)
-        throw QuillmoorError::fromErrno(errno, path);
+    const bool madeWritable = !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR) &&
+                              ::chmod(native.constData(), st.st_mode | S_IWUSR) == 0;
+    if (::unlink(native.constData()) != 0) {
+        const int err = errno;
+        if (madeWritable) // the file stays, so it keeps its mode as well
+            ::chmod(native.constData(), st.st_mode & 07777);
+        throw QuillmoorError::fromErrno(err, path);
+    }
 }
+
+namespace {
+
+// Only blanks count as surrounding space here, as in the names the program is handed.
+bool isBlank(const QString& text)
+{
+    for (const QChar c : text)
+        if (c != QLatin1Char(' '))
+            return false;
+    return true;
+}
+
+} // namespace
 
 void CopyFileIfPresent(const QString& source, const QString& target)
 {
-    if (source.trimmed().isEmpty() || target.trimmed().isEmpty())
+    if (isBlank(source) || isBlank(target))
         return;
     const QString from = NormalizeBackslashes(source);
     QString to = NormalizeBackslashes(target);
-    if (hasWildcard(from))
+    // "?" and "*" are legal in Linux file names: an existing file of that name is copied as itself,
+    // never taken for a pattern (the result of a conversion would otherwise be lost).
+    const bool existing = IsExistingFile(from);
+    if (!existing && hasWildcard(from))
         to = GetFolderPart(to);
-    if (IsExistingFile(from) && FolderExists(GetFolderPart(to)))
+    if (existing && FolderExists(GetFolderPart(to)))
         CopyFileOverwrite(from, to);
 }
 
@@ -171,15 +205,43 @@ void CopyFileOverwrite(const QString& source, const QString& target)
 
 void WriteBytesToFile(const QByteArray& bytes, const QString& path)
 {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw QuillmoorError(ErrorNumber::PermissionDenied, path + QStringLiteral(": ") + out.errorString());
-    if (out.write(bytes) != bytes.size() || !out.flush()) {
-        const QString reason = out.errorString();
-        out.close();
-        throw QuillmoorError(61, path + QStringLiteral(": ") + reason);
+    if (path.isEmpty())
+        throw QuillmoorError(ErrorNumber::PathNotFound, QStringLiteral("No file name given"));
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        // A missing folder on the way is "path not found" (a file cannot be missing: it is created).
+        if (err == ENOENT)
+            throw QuillmoorError(ErrorNumber::PathNotFound,
+                                 path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)));
+        throw QuillmoorError::fromErrno(err, path);
     }
-    out.close();
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    int err = 0;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, data, static_cast<size_t>(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            err = errno;
+            break;
+        }
+        data += n;
+        left -= n;
+    }
+    struct stat st;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0) {
+        // No truncated file is left under the name: a later run must not take it for a whole one.
+        // Only a plain file is removed, never a device the path may name.
+        if (regular)
+            ::unlink(native.constData());
+        throw QuillmoorError::fromErrno(err, path);
+    }
 }
 
 int GetAttributes(const QString& path)

@@ -9,27 +9,29 @@
 namespace quillmoor {
 
 // True when a listing of the path, taken as a pattern ("?" and "*" in the name part), finds at
-// least one regular file; dot-files (hidden) and folders do not count. A folder that cannot be
-// listed for another reason than its absence throws.
+// least one regular file; dot-files (hidden) and folders do not count. A missing file or folder is
+// false; any other failure (a folder that cannot be read, a name too long) throws.
 bool FileExists(const QString& path);
 // True when the path names a folder (after following links); never throws.
 bool FolderExists(const QString& path);
 // True when the path names an existing regular file (after following links); never throws.
 bool IsExistingFile(const QString& path);
 // Bare names of the regular files in the folder that match the pattern, hidden ones included, in
-// the order the system lists them. A listing failure throws (70 permission denied, 76 path not
-// found, ...).
+// the order the system lists them. A missing folder gives none; any other listing failure throws
+// (70 permission denied, ...).
 QStringList GetFilesInFolder(const QString& folder, const QString& pattern);
 // Lets the window process its events, deletes the file, falls back to a forced delete; never throws.
 void DeleteFileQuietly(const QString& path, const EventPump& pumpEvents = {});
 // Deletes the file, read-only or not; throws on failure.
 void DeleteFileForced(const QString& path);
-// Copies when the source is an existing file and the target's folder exists; otherwise nothing.
+// Copies when the source is an existing file and the target's folder exists; otherwise nothing. A
+// source that is no existing file but holds "?" or "*" is a pattern, which is never copied.
 void CopyFileIfPresent(const QString& source, const QString& target);
 // Copies to a temporary name beside the target, then renames it over the target in one step;
 // every failure is ignored.
 void CopyFileOverwrite(const QString& source, const QString& target);
-// Creates or truncates the file and writes the whole block; throws on failure.
+// Creates or truncates the file and writes the whole block; throws on failure (76 for a missing
+// folder, 70 permission denied, 61 disk full), leaving no partly written file behind.
 void WriteBytesToFile(const QByteArray& bytes, const QString& path);
 
 // The system attribute value of a path, as the folder scan compares it: read-only 1 (the owner may

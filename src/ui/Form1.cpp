@@ -25,7 +25,7 @@ namespace {
 // The window design measures in twips: 15 twips are one pixel at 96 dpi.
 QRect twips(int left, int top, int width, int height)
 {
-    return QRect(left / 15, top / 15, width / 15, height / 15);
+    return QRect(qRound(left / 15.0), qRound(top / 15.0), qRound(width / 15.0), qRound(height / 15.0));
 }
 
 QFont designFont(qreal points)
@@ -74,6 +74,11 @@ void Form1::buildControls()
     setPalette(white);
     setAutoFillBackground(true);
     setMouseTracking(true);
+    // Plain frames, so that their inside shows the window's white; the skin replaces these rules.
+    setStyleSheet(
+        QStringLiteral("QGroupBox { border: 1px solid #c4c4c4; border-radius: 4px; margin-top: 7px; } "
+                       "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; } "
+                       "QRadioButton { background-color: #ffffff; }"));
 
     const QFont buttonFont = designFont(11.25);
     auto makeButton = [&](const char* name, const QString& caption, QWidget* container, QRect geometry) {
@@ -105,12 +110,14 @@ void Form1::buildControls()
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setModel(m_fileList);
     ListView1->setGeometry(twips(120, 630, 7800, 2535));
-    ListView1->setToolTip(QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line "
-                                         "to right and out of window to reveal full names."));
+    ListView1->setToolTip(
+        QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line "
+                       "to right and out of window to reveal full names."));
     ListView1->setAccessibleName(QStringLiteral("MP3 files to convert"));
     ListView1->setAccessibleDescription(ListView1->toolTip());
 
-    PushButton1 = makeButton("PushButton1", QStringLiteral("Add MP3 File(s)"), this, twips(120, 3250, 3840, 405));
+    PushButton1 =
+        makeButton("PushButton1", QStringLiteral("Add MP3 File(s)"), this, twips(120, 3250, 3840, 405));
     PushButton3 = makeButton("PushButton3", QStringLiteral("Add All MP3 File(s) In Folder"), this,
                              twips(4080, 3250, 3840, 405));
     PushButton4 = makeButton("PushButton4", QStringLiteral("Clear List"), this, twips(120, 3760, 3840, 405));
@@ -140,17 +147,32 @@ void Form1::buildControls()
     Option2->setObjectName(QStringLiteral("Option2"));
     Option2->setGeometry(twips(240, 1410, 3615, 255));
     Option2->setAccessibleName(Option2->text());
+    Frame2->setAccessibleName(QStringLiteral("Output folder"));
+    // Tab reaches the group at its selected button (see eventFilter).
+    Option1->installEventFilter(this);
+    Option2->installEventFilter(this);
 
-    PushButton2 = makeButton("PushButton2", QStringLiteral("Start Converting"), this, twips(120, 7020, 7800, 405));
+    PushButton2 =
+        makeButton("PushButton2", QStringLiteral("Start Converting"), this, twips(120, 7020, 7800, 405));
     ProgressBar1 = new ProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setGeometry(twips(120, 7540, 7800, 405));
     ProgressBar1->setFocusPolicy(Qt::NoFocus);
 
+    // Style-sheet frames do not pass the window's font down by themselves: give it to them and to
+    // what they hold explicitly.
+    for (QWidget* frame : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame5)}) {
+        frame->setFont(font());
+        for (QWidget* child : frame->findChildren<QWidget*>())
+            if (!qobject_cast<QPushButton*>(child))
+                child->setFont(font());
+    }
+
     // Keyboard order of the design: list, bit rate, the four list buttons with Start between them,
     // Help, the option group, the folder box and its button.
-    const QList<QWidget*> order = {ListView1,   Combo1,      PushButton1, PushButton3, PushButton2, PushButton4,
-                                   PushButton5, PushButton6, Option2,     Option1,     Text1,       PushButton7};
+    const QList<QWidget*> order = {ListView1,   Combo1,      PushButton1, PushButton3,
+                                   PushButton2, PushButton4, PushButton5, PushButton6,
+                                   Option2,     Option1,     Text1,       PushButton7};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
@@ -170,14 +192,30 @@ void Form1::connectReactions()
     connect(Combo1, &QComboBox::currentTextChanged, this, &Form1::Combo1_Click);
 
     FileListView::Reactions reactions;
-    reactions.mouseDown = [this](QMouseEvent* e) { ListView1_MouseDown(e); };
-    reactions.itemClick = [this](const QModelIndex& index) { ListView1_ItemClick(index); };
-    reactions.mouseMove = [this](QMouseEvent* e) { ListView1_MouseMove(e); };
-    reactions.mouseUp = [this](QMouseEvent* e) { ListView1_MouseUp(e); };
-    reactions.doubleClick = [this] { ListView1_DblClick(); };
-    reactions.keyDown = [this](QKeyEvent* e) { ListView1_KeyDown(e); };
-    reactions.dragOver = [this](const QMimeData* data) { return ListView1_OLEDragOver(data); };
-    reactions.dragDrop = [this](const QMimeData* data) { ListView1_OLEDragDrop(data); };
+    reactions.mouseDown = [this](QMouseEvent* e) {
+        ListView1_MouseDown(e);
+    };
+    reactions.itemClick = [this](const QModelIndex& index) {
+        ListView1_ItemClick(index);
+    };
+    reactions.mouseMove = [this](QMouseEvent* e) {
+        ListView1_MouseMove(e);
+    };
+    reactions.mouseUp = [this](QMouseEvent* e) {
+        ListView1_MouseUp(e);
+    };
+    reactions.doubleClick = [this] {
+        ListView1_DblClick();
+    };
+    reactions.keyDown = [this](QKeyEvent* e) {
+        ListView1_KeyDown(e);
+    };
+    reactions.dragOver = [this](const QMimeData* data) {
+        return ListView1_OLEDragOver(data);
+    };
+    reactions.dragDrop = [this](const QMimeData* data) {
+        ListView1_OLEDragDrop(data);
+    };
     ListView1->setReactions(std::move(reactions));
 }
 
@@ -211,10 +249,11 @@ void Form1::PushButton6_Click()
 {
     StepRunner steps(this, ErrorTag::PushButton6_Click);
     steps.run(100, [&] {
-        m_deps.dialogs->showMessage(QStringLiteral("Please make a backup of your MP3 files before working with "
-                                                   "this software.\r\rQuestions? Please contact Team Marrowby at ") +
-                                        Vendor::ContactPage,
-                                    m_applicationTitle);
+        m_deps.dialogs->showMessage(
+            QStringLiteral("Please make a backup of your MP3 files before working with "
+                           "this software.\r\rQuestions? Please contact Team Marrowby at ") +
+                Vendor::ContactPage,
+            m_applicationTitle);
     });
 }
 

@@ -6,10 +6,12 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace quillmoor {
 
@@ -132,6 +134,16 @@ void Form1::mouseMoveEvent(QMouseEvent* event)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn && (watched == Option1 || watched == Option2)) {
+        // The keyboard enters the option group at its selected button, as a group of option
+        // buttons does; Qt would stop on whichever button comes first in the chain.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QRadioButton* other = watched == Option1 ? Option2 : Option1;
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
+            !static_cast<QRadioButton*>(watched)->isChecked() && other->isChecked())
+            QMetaObject::invokeMethod(
+                other, [other, reason] { other->setFocus(reason); }, Qt::QueuedConnection);
+    }
     if (event->type() == QEvent::MouseMove) {
         const auto* move = static_cast<QMouseEvent*>(event);
         if (watched == PushButton1 || watched == PushButton2 || watched == PushButton3 ||

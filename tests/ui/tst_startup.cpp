@@ -215,7 +215,7 @@ void TestStartup::skinOnlyWhenItsFileExists()
     bare->Form_Load();
     QCOMPARE(bare->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(bare->Frame5->palette().color(QPalette::Window), QColor(Qt::white));
-    QVERIFY(bare->styleSheet().isEmpty());
+    QVERIFY(!bare->styleSheet().contains(QStringLiteral("QPushButton")));
     QCOMPARE(bare->handCursor().shape(), Qt::PointingHandCursor);
 
     TestWindow skinned; // the build's folder ships x/o.cjs and HAND-M.CUR
@@ -224,7 +224,7 @@ void TestStartup::skinOnlyWhenItsFileExists()
     QCOMPARE(skinned->palette().color(QPalette::Window), buttonFace);
     QCOMPARE(skinned->Frame5->palette().color(QPalette::Window), buttonFace);
     QCOMPARE(skinned->Option1->palette().color(QPalette::Window), buttonFace);
-    QVERIFY(!skinned->styleSheet().isEmpty());
+    QVERIFY(skinned->styleSheet().contains(QStringLiteral("QPushButton")));
     QCOMPARE(skinned->handCursor().shape(), Qt::BitmapCursor);
     QVERIFY(skinned.dialogs.shown.isEmpty());
 }

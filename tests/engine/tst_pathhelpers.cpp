@@ -1,0 +1,199 @@
+#include "engine/PathHelpers.h"
+
+#include <QTest>
+
+using namespace quillmoor;
+
+// The string helpers run over one case table in both path styles. Every row is written in the
+// backslash style; the slash style reads it with "\" turned into "/", and where a result of
+// NormalizeBackslashes begins with the doubled lead of the backslash style it expects a single "/".
+class TestPathHelpers : public QObject {
+    Q_OBJECT
+
+    enum Function { FileNamePart, FolderPart, Strip, Extension, Normalize };
+
+private slots:
+    void stringHelpers_data();
+    void stringHelpers();
+    void otherStyleSeparatorIsOrdinary();
+    void matchesFilePattern_data();
+    void matchesFilePattern();
+};
+
+void TestPathHelpers::stringHelpers_data()
+{
+    QTest::addColumn<int>("function");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+
+    struct Row {
+        const char* name;
+        Function function;
+        const char* input;
+        const char* expected;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"name: empty",                      FileNamePart, "",                       ""},
+        {"name: no separator",               FileNamePart, "song.mp3",               "song.mp3"},
+        {"name: full path",                  FileNamePart, "C:\\Music\\song.mp3",    "song.mp3"},
+        {"name: trailing separator",         FileNamePart, "C:\\a\\",                ""},
+        {"name: network path",               FileNamePart, "\\\\srv\\share\\a.mp3",  "a.mp3"},
+        {"name: lone separator",             FileNamePart, "\\",                     ""},
+
+        {"folder: empty",                    FolderPart,   "",                       ""},
+        {"folder: no separator",             FolderPart,   "song.mp3",               ""},
+        {"folder: full path",                FolderPart,   "C:\\a\\b.mp3",           "C:\\a\\"},
+        {"folder: trailing separator",       FolderPart,   "C:\\a\\",                "C:\\a\\"},
+        {"folder: network path kept as is",  FolderPart,   "\\\\srv\\share\\a.mp3",  "\\\\srv\\share\\"},
+        {"folder: doubled separator kept",   FolderPart,   "C:\\a\\\\b",             "C:\\a\\\\"},
+
+        {"strip: empty",                     Strip,        "",                       ""},
+        {"strip: full path",                 Strip,        "C:\\Music\\song.mp3",    "C:\\Music\\song"},
+        {"strip: no dot",                    Strip,        "noext",                  "noext"},
+        {"strip: dot only at position 1",    Strip,        ".mp3",                   ".mp3"},
+        {"strip: dot at position 2",         Strip,        "a.b",                    "a"},
+        {"strip: last of several dots",      Strip,        "a.b.c",                  "a.b"},
+        {"strip: dot in a folder name",      Strip,        "C:\\my.dir\\song",       "C:\\my"},
+        {"strip: trailing dot",              Strip,        "song.",                  "song"},
+        {"strip: lone dot",                  Strip,        ".",                      "."},
+        {"strip: hidden file in a folder",   Strip,        "\\m\\.hidden",           "\\m\\"},
+
+        {"ext: empty",                       Extension,    "",                       ""},
+        {"ext: full path",                   Extension,    "C:\\Music\\song.mp3",    "mp3"},
+        {"ext: trailing dot",                Extension,    "song.",                  ""},
+        {"ext: dot in a folder name",        Extension,    "C:\\my.dir\\song",       "dir\\song"},
+        {"ext: last of several dots",        Extension,    "a.b.c",                  "c"},
+        // No dot at position 2 or later: no extension at all (the temporary name then has none).
+        {"ext: no dot",                      Extension,    "noext",                  ""},
+        {"ext: dot only at position 1",      Extension,    ".mp3",                   ""},
+        {"ext: case kept",                   Extension,    "A.MP3",                  "MP3"},
+
+        {"norm: empty",                      Normalize,    "",                       ""},
+        {"norm: nothing to do",              Normalize,    "C:\\a\\b.mp3",           "C:\\a\\b.mp3"},
+        {"norm: one pass",                   Normalize,    "C:\\\\a\\\\\\b",         "C:\\a\\\\b"},
+        {"norm: run of four becomes two",    Normalize,    "a\\\\\\\\b",             "a\\\\b"},
+        {"norm: folder joined to name",      Normalize,    "C:\\Users\\x\\Desktop\\\\song.mp3",
+                                                           "C:\\Users\\x\\Desktop\\song.mp3"},
+        {"norm: trailing pair",              Normalize,    "C:\\a\\\\",              "C:\\a\\"},
+        {"norm: network path keeps lead",    Normalize,    "\\\\server\\share\\\\a.mp3",
+                                                           "\\\\server\\share\\a.mp3"},
+        {"norm: lead of four",               Normalize,    "\\\\\\\\srv\\x",         "\\\\srv\\x"},
+        {"norm: lead of three, pair inside", Normalize,    "\\\\\\a\\\\\\\\b",       "\\\\a\\\\b"},
+        {"norm: single lead gains one",      Normalize,    "\\music\\a.mp3",         "\\\\music\\a.mp3"},
+        {"norm: lone separator",             Normalize,    "\\",                     "\\\\"},
+        {"norm: separators only",            Normalize,    "\\\\\\\\\\",             "\\\\"},
+    };
+    // clang-format on
+
+    for (const PathStyle style : {PathStyle::Backslash, PathStyle::Slash}) {
+        const bool slash = style == PathStyle::Slash;
+        for (const Row& row : rows) {
+            QString input = QString::fromUtf8(row.input);
+            QString expected = QString::fromUtf8(row.expected);
+            if (slash) {
+                input.replace(QLatin1Char('\\'), QLatin1Char('/'));
+                expected.replace(QLatin1Char('\\'), QLatin1Char('/'));
+                if (row.function == Normalize && expected.startsWith(QLatin1String("//")))
+                    expected.remove(0, 1);
+            }
+            QTest::addRow("%s %s", slash ? "slash" : "backslash", row.name)
+                << int(row.function) << int(style) << input << expected;
+        }
+    }
+}
+
+void TestPathHelpers::stringHelpers()
+{
+    QFETCH(int, function);
+    QFETCH(int, style);
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+
+    const auto pathStyle = PathStyle(style);
+    QString actual;
+    switch (Function(function)) {
+    case FileNamePart:
+        actual = GetFileNamePart(input, pathStyle);
+        break;
+    case FolderPart:
+        actual = GetFolderPart(input, pathStyle);
+        break;
+    case Strip:
+        actual = StripExtension(input);
+        break;
+    case Extension:
+        actual = GetExtension(input);
+        break;
+    case Normalize:
+        actual = NormalizeBackslashes(input, pathStyle);
+        break;
+    }
+    QCOMPARE(actual, expected);
+}
+
+void TestPathHelpers::otherStyleSeparatorIsOrdinary()
+{
+    // A backslash is a legal character in a Linux file name, and a slash means nothing in the
+    // backslash style: neither splits a path nor is collapsed in the other style.
+    QCOMPARE(GetFileNamePart(QStringLiteral("/m/a\\b.mp3")), QStringLiteral("a\\b.mp3"));
+    QCOMPARE(GetFolderPart(QStringLiteral("a\\b.mp3")), QString());
+    QCOMPARE(NormalizeBackslashes(QStringLiteral("\\\\a\\\\b")), QStringLiteral("\\\\a\\\\b"));
+    QCOMPARE(GetFileNamePart(QStringLiteral("C:\\x/y"), PathStyle::Backslash), QStringLiteral("x/y"));
+    QCOMPARE(NormalizeBackslashes(QStringLiteral("a//b"), PathStyle::Backslash), QStringLiteral("a//b"));
+}
+
+void TestPathHelpers::matchesFilePattern_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("extension") << "song.mp3"
+                               << "*.mp3" << true;
+    QTest::newRow("case-insensitive name") << "SONG.MP3"
+                                           << "*.mp3" << true;
+    QTest::newRow("case-insensitive pattern") << "song.mp3"
+                                              << "*.MP3" << true;
+    QTest::newRow("non-ASCII case") << QStringLiteral("Ärger.mp3") << QStringLiteral("ä*.MP3") << true;
+    QTest::newRow("longer extension") << "song.mp3x"
+                                      << "*.mp3" << false;
+    QTest::newRow("extension not last") << "song.mp3.bak"
+                                        << "*.mp3" << false;
+    QTest::newRow("star-dot-star, no dot") << "README"
+                                           << "*.*" << true;
+    QTest::newRow("star-dot-star, dot-file") << ".hidden"
+                                             << "*.*" << true;
+    QTest::newRow("star alone") << "anything"
+                                << "*" << true;
+    QTest::newRow("star matches empty run") << ".mp3"
+                                            << "*.mp3" << true;
+    QTest::newRow("question mark is one char") << "abc"
+                                               << "a?c" << true;
+    QTest::newRow("question mark needs a char") << "ac"
+                                                << "a?c" << false;
+    QTest::newRow("backtracking") << "aXbXbc"
+                                  << "a*b*c" << true;
+    QTest::newRow("backtracking fails") << "aXbXb"
+                                        << "a*b*c" << false;
+    QTest::newRow("exact name") << "Song.mp3"
+                                << "song.MP3" << true;
+    QTest::newRow("trailing stars") << "ab"
+                                    << "ab**" << true;
+    QTest::newRow("empty pattern") << "a"
+                                   << "" << false;
+    QTest::newRow("prefix only") << "song.mp3"
+                                 << "song" << false;
+}
+
+void TestPathHelpers::matchesFilePattern()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matches);
+    QCOMPARE(MatchesFilePattern(name, pattern), matches);
+}
+
+QTEST_APPLESS_MAIN(TestPathHelpers)
+#include "tst_pathhelpers.moc"
