@@ -1,11 +1,171 @@
 #include "ui/Form1.h"
 
+#include "app/SettingsStore.h"
+#include "engine/FileHelpers.h"
+#include "engine/PathHelpers.h"
+#include "engine/StepRunner.h"
+#include "filelist/FileListModel.h"
+#include "filelist/FileSelection.h"
+#include "filelist/FolderChooser.h"
+#include "filelist/FolderScanner.h"
+#include "ui/IDialogs.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
+#include <memory>
+
 namespace quillmoor {
 
-void Form1::PushButton1_Click() {}
-void Form1::PushButton3_Click() {}
-void Form1::PushButton7_Click() {}
-bool Form1::ListView1_OLEDragOver(const QMimeData*) { return false; }
-void Form1::ListView1_OLEDragDrop(const QMimeData*) {}
+namespace {
+
+const QString FolderPrompt = QStringLiteral("Please select folder:");
+
+// A scan asks for pending events once per folder and per sub-folder name. They are let run at most
+// this often: the window still answers at once, and the list's relayout after new rows (which
+// grows with the rows already listed) is paid a bounded number of times, not once per folder.
+constexpr qint64 ScanPumpIntervalMs = 10;
+
+EventPump scanPump(Form1* form)
+{
+    auto sinceLast = std::make_shared<QElapsedTimer>();
+    return [form, sinceLast] {
+        if (sinceLast->isValid() && !sinceLast->hasExpired(ScanPumpIntervalMs))
+            return;
+        form->pumpEvents();
+        sinceLast->start();
+    };
+}
+
+FolderScanner makeScanner(Form1* form)
+{
+    FileListModel* list = form->fileList();
+    return FolderScanner(
+        scanPump(form), [list](const QString& path) { list->AddFileRow(path); }, form);
+}
+
+QList<QUrl> localFileUrls(const QMimeData* data)
+{
+    QList<QUrl> local;
+    if (!data || !data->hasUrls())
+        return local;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls)
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            local.append(url);
+    return local;
+}
+
+} // namespace
+
+void Form1::PushButton1_Click()
+{
+    StepRunner steps(this, ErrorTag::PushButton1_Click);
+    QString title;
+    QString filter;
+    QStringList chosen;
+    bool tooMany = false;
+    steps.run(108,
+              [&] { title = QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"); });
+    steps.run(110, [&] { filter = QStringLiteral("MP3 Files (*.mp3)"); });
+    steps.run(112, [&] {
+        const QStringList answer = dialogs().openFiles(title, filter);
+        // The classic dialog refuses a selection that overflows its returned text; so does this one.
+        tooMany = FileSelection::exceedsCapacity(answer);
+        chosen = answer;
+    });
+    if (tooMany) {
+        dialogs().showMessage(
+            QStringLiteral("You've selected too many files to add.\r\rPlease try adding via the "
+                           "\"Add All\" button."),
+            applicationTitle());
+        return;
+    }
+    if (chosen.isEmpty()) // 114: Cancel adds nothing
+        return;
+    if (chosen.size() == 1) {
+        steps.run(120, [&] { fileList()->AddFileRow(chosen.first()); });
+        return;
+    }
+    for (const QString& path : std::as_const(chosen))
+        steps.run(130, [&] { fileList()->AddFileRow(NormalizeBackslashes(path)); });
+}
+
+void Form1::PushButton3_Click()
+{
+    StepRunner steps(this, ErrorTag::PushButton3_Click);
+    QString extension = QStringLiteral("mp3");
+    QString answer;
+    steps.run(
+        100, [&] { extension = settings().LoadSetting(QStringLiteral("Extension"), QStringLiteral("mp3")); });
+    steps.run(100, [&] {
+        answer = dialogs().inputBox(
+            QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all "
+                           "txt files, doc for all doc files, etc.)"),
+            applicationTitle(), extension);
+    });
+    if (answer.isEmpty()) // 102
+        return;
+    steps.run(104, [&] { settings().StoreSetting(QStringLiteral("Extension"), answer); });
+
+    QString folder;
+    steps.run(106, [&] {
+        folder = BrowseForFolder(dialogs(), FolderPrompt,
+                                 settings().LoadSetting(QStringLiteral("LastFolder"), {}));
+    });
+    if (folder.isEmpty()) // 108
+        return;
+    steps.run(334, [&] { settings().StoreSetting(QStringLiteral("LastFolder"), folder); });
+
+    steps.run(114, [&] { setPointer(Pointer::Busy); });
+    // Pending events run during the scan: Clear List (refused while busy), another Add All (its
+    // rows land as one block among these), drops and Start Converting can all arrive here.
+    FolderScanner scanner = makeScanner(this);
+    scanner.ScanFolderTree(folder, QStringLiteral("*.") + answer, &steps);
+    steps.run(138, [&] { setPointer(Pointer::Default); });
+}
+
+void Form1::PushButton7_Click()
+{
+    StepRunner steps(this, ErrorTag::PushButton7_Click);
+    QString start;
+    QString chosen;
+    steps.run(100, [&] { start = settings().LoadSetting(QStringLiteral("LastFolder"), {}); });
+    steps.run(100, [&] { chosen = BrowseForFolder(dialogs(), FolderPrompt, start); });
+    if (chosen.isEmpty()) // 102
+        return;
+    steps.run(104, [&] { settings().StoreSetting(QStringLiteral("LastFolderDot"), chosen); });
+    if (!chosen.endsWith(QLatin1Char('/')))
+        steps.run(106, [&] { Text1->setText(chosen + QLatin1Char('/')); });
+    else
+        steps.run(108, [&] { Text1->setText(chosen); });
+}
+
+bool Form1::ListView1_OLEDragOver(const QMimeData* data)
+{
+    // Only local files and folders can be dropped; which of them are taken is decided at the drop.
+    return !localFileUrls(data).isEmpty();
+}
+
+void Form1::ListView1_OLEDragDrop(const QMimeData* data)
+{
+    // Taken at once: the data object belongs to the drag, and a folder scan lets events run.
+    const QList<QUrl> urls = localFileUrls(data);
+    for (const QUrl& url : urls) {
+        QString path = url.toLocalFile();
+        const int attributes = GetAttributes(path);
+        if (attributes == -1)
+            continue; // gone since it was dragged: nothing to add
+        if (attributes & Attribute::Directory) {
+            while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+                path.chop(1);
+            FolderScanner scanner = makeScanner(this);
+            scanner.ScanFolderTree(path, QStringLiteral("*.*"));
+        } else {
+            fileList()->AddFileRow(path);
+        }
+    }
+}
 
 } // namespace quillmoor

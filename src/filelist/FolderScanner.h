@@ -1,0 +1,64 @@
+#pragma once
+
+#include "engine/ErrorReport.h"
+#include "engine/EventPump.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace quillmoor {
+
+class StepRunner;
+
+// Turns a folder tree into file-list rows, breadth first: every file of the chosen folder, then
+// those of its sub-folders, then those one level deeper. Knows nothing of widgets: the window hands
+// it an event pump, the place rows go, and where a failure of the walk is reported.
+//
+// Symbolic links to folders are followed, but each real folder (device and inode) is walked at
+// most once per scan, so a link back to an ancestor cannot multiply the walk or never end it.
+class FolderScanner {
+public:
+    using RowSink = std::function<void(const QString& path)>;
+
+    // The longest path the system addresses, in bytes of its system form, terminator included.
+    // A folder whose path with its trailing separator reaches it is not descended into, and a
+    // sub-folder name that reaches it is ignored.
+    static constexpr int PathLimit = 4096;
+
+    FolderScanner(EventPump pumpEvents, RowSink addFileRow, IErrorReporter* reporter);
+
+    // Appends a row for every file of the folder tree that matches the pattern ("*.mp3", "*.*"),
+    // except names beginning with "~" and files whose attributes are exactly hidden and archive.
+    // Each folder is read once: its files are taken in the same pass as its sub-folders. A folder
+    // that cannot be read for lack of rights or because it is gone adds nothing and says nothing.
+    // With callerSteps the file listing runs as the caller's numbered steps, so any other failure
+    // is reported there; without, such a folder adds nothing either.
+    void ScanFolderTree(const QString& folder, const QString& pattern, StepRunner* callerSteps = nullptr);
+
+    // Extends the folder list (entries end with "/") in place with every eligible sub-folder of
+    // its entries, level by level; all levels when walkDeeper is set, one otherwise. An entry whose
+    // sub-folders cannot be listed for lack of rights or because it is gone is removed.
+    void GetSubDirectories2016(QStringList& folders, bool walkDeeper);
+
+    // True when a folder name holds a control character, a code from 127 to 159, or "?".
+    static bool HasInvalidChars(const QString& name);
+    // The same for a name as the system gives it: bytes that are not UTF-8 cannot be represented.
+    static bool HasInvalidChars(const QByteArray& systemName);
+
+private:
+    struct Walk;
+    enum class Examined { Kept, Dropped };
+    void walkFolders(QStringList& folders, bool walkDeeper, Walk& walk);
+    Examined examineFolder(const QString& folder, bool foundEligible, Walk& walk, QStringList& found,
+                           StepRunner& steps);
+    void listSubFolders(const QString& folder, Walk& walk, QStringList& found);
+    QStringList keepEligible(const QStringList& found, StepRunner& steps);
+
+    EventPump m_pumpEvents;
+    RowSink m_addFileRow;
+    IErrorReporter* m_reporter;
+};
+
+} // namespace quillmoor

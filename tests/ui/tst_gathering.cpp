@@ -1,0 +1,381 @@
+#include "TestWindow.h"
+#include "engine/FileHelpers.h"
+#include "filelist/FileListModel.h"
+#include "ui/FileListView.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <QWindow>
+
+using namespace quillmoor;
+
+namespace {
+
+const QString Unset = QStringLiteral("<unset>");
+
+void makeTree(const QString& root, const QStringList& entries)
+{
+    QDir dir(root);
+    for (const QString& entry : entries) {
+        QVERIFY(dir.mkpath(QFileInfo(entry).path()));
+        QFile file(dir.filePath(entry));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
+
+QStringList rowsOf(const TestWindow& w)
+{
+    return w->fileList()->rows();
+}
+
+std::unique_ptr<QMimeData> fileDrop(const QStringList& paths)
+{
+    auto data = std::make_unique<QMimeData>();
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+    return data;
+}
+
+// Drag events go to the window, as the system delivers them; the window passes them to the
+// widget under the point that takes drops.
+void showWindow(TestWindow& w)
+{
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+}
+
+QPoint pointOnList(TestWindow& w)
+{
+    return w->ListView1->viewport()->mapTo(w.form.get(), QPoint(10, 10));
+}
+
+// Drags data over the list: true when the list takes it and leaves the proposed action alone,
+// false when it shows that nothing can be dropped.
+bool dragOverAccepted(TestWindow& w, const QMimeData* data)
+{
+    QWindow* window = w->windowHandle();
+    const QPoint at = pointOnList(w);
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(at + QPoint(2, 2), Qt::CopyAction | Qt::MoveAction, data, Qt::LeftButton,
+                        Qt::NoModifier);
+    const Qt::DropAction proposed = move.proposedAction();
+    QCoreApplication::sendEvent(window, &move);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(window, &leave);
+    return enter.isAccepted() && move.isAccepted() && move.dropAction() == proposed;
+}
+
+void dropOn(TestWindow& w, const QMimeData* data)
+{
+    QWindow* window = w->windowHandle();
+    const QPoint at = pointOnList(w);
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &enter);
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &drop);
+}
+
+// A selection of files in /music whose returned text (folder, then names, each with a separator)
+// is exactly `length` characters long.
+QStringList selectionOfLength(int length)
+{
+    const QString folder = QStringLiteral("/music");
+    QStringList paths;
+    int used = static_cast<int>(folder.size()) + 1;
+    int i = 0;
+    while (length - used > 200) {
+        const QString name = QStringLiteral("%1").arg(i++, 95, 10, QLatin1Char('0')) + QStringLiteral(".mp3");
+        paths.append(folder + QLatin1Char('/') + name);
+        used += static_cast<int>(name.size()) + 1;
+    }
+    const int last = length - used - 1 - 4;
+    paths.append(folder + QLatin1Char('/') + QString(last, QLatin1Char('z')) + QStringLiteral(".mp3"));
+    return paths;
+}
+
+} // namespace
+
+class TestGathering : public QObject {
+    Q_OBJECT
+
+private slots:
+    void addFilesDialog_data();
+    void addFilesDialog();
+    void tooManyFiles_data();
+    void tooManyFiles();
+
+    void outputFolderButton_data();
+    void outputFolderButton();
+
+    void addAllStopsEarly_data();
+    void addAllStopsEarly();
+    void addAllScansTheChosenFolder();
+
+    void dragOver_data();
+    void dragOver();
+    void dropFilesAndFolders();
+    void dropWithoutFilesAddsNothing();
+};
+
+void TestGathering::addFilesDialog_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("added");
+    QTest::newRow("cancel") << QStringList{} << QStringList{};
+    QTest::newRow("one file, exactly as returned")
+        << QStringList{"/music//a.mp3"} << QStringList{"/music//a.mp3"};
+    QTest::newRow("one file of another kind")
+        << QStringList{"/music/notes.txt"} << QStringList{"/music/notes.txt"};
+    QTest::newRow("several in the root")
+        << QStringList{"/a.mp3", "/b.mp3"} << QStringList{"/a.mp3", "/b.mp3"};
+    QTest::newRow("several, separators collapsed")
+        << QStringList{"/music//a.mp3", "/music//b.mp3"} << QStringList{"/music/a.mp3", "/music/b.mp3"};
+    QTest::newRow("already listed, added again")
+        << QStringList{"/old.mp3", "/old.mp3"} << QStringList{"/old.mp3", "/old.mp3"};
+}
+
+void TestGathering::addFilesDialog()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QStringList, added);
+    TestWindow w;
+    w->fileList()->AddFileRow(QStringLiteral("/old.mp3"));
+    w.dialogs.openFilesAnswers.enqueue(chosen);
+
+    w->PushButton1->click();
+
+    QCOMPARE(rowsOf(w), QStringList{"/old.mp3"} + added);
+    QCOMPARE(w.dialogs.shown.size(), 1);
+    const FakeDialogs::Shown dialog = w.dialogs.shown.first();
+    QCOMPARE(dialog.kind, FakeDialogs::Shown::OpenFiles);
+    QCOMPARE(dialog.title, QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"));
+    QCOMPARE(dialog.extra, QStringLiteral("MP3 Files (*.mp3)"));
+}
+
+void TestGathering::tooManyFiles_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("tooMany");
+    QTest::newRow("exactly 30000 characters") << 30000 << false;
+    QTest::newRow("30001 characters") << 30001 << true;
+    QTest::newRow("far too many") << 500000 << true;
+}
+
+void TestGathering::tooManyFiles()
+{
+    QFETCH(int, length);
+    QFETCH(bool, tooMany);
+    TestWindow w;
+    w->fileList()->AddFileRow(QStringLiteral("/old.mp3"));
+    const QStringList chosen = selectionOfLength(length);
+    w.dialogs.openFilesAnswers.enqueue(chosen);
+
+    w->PushButton1_Click();
+
+    if (tooMany) {
+        QCOMPARE(rowsOf(w), QStringList{"/old.mp3"});
+        QCOMPARE(w.dialogs.messages(),
+                 QStringList{"You've selected too many files to add.\r\rPlease try adding via "
+                             "the \"Add All\" button."});
+        QCOMPARE(w.dialogs.shown.last().title, w->applicationTitle());
+    } else {
+        QCOMPARE(rowsOf(w), QStringList{"/old.mp3"} + chosen);
+        QVERIFY(w.dialogs.messages().isEmpty());
+    }
+    QVERIFY(w.dialogs.errorReports().isEmpty());
+}
+
+void TestGathering::outputFolderButton_data()
+{
+    QTest::addColumn<QString>("lastFolder");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("text1");
+    QTest::addColumn<QString>("lastFolderDot");
+    QTest::newRow("folder") << "/scan/here"
+                            << "/music"
+                            << "/music/"
+                            << "/music";
+    QTest::newRow("root") << "/scan/here"
+                          << "/"
+                          << "/"
+                          << "/";
+    QTest::newRow("browser gave a trailing separator") << "/scan/here"
+                                                       << "/music/"
+                                                       << "/music/"
+                                                       << "/music";
+    QTest::newRow("cancel") << "/scan/here"
+                            << ""
+                            << "/old/" << Unset;
+    QTest::newRow("no folder remembered") << ""
+                                          << ""
+                                          << "/old/" << Unset;
+}
+
+void TestGathering::outputFolderButton()
+{
+    QFETCH(QString, lastFolder);
+    QFETCH(QString, chosen);
+    QFETCH(QString, text1);
+    QFETCH(QString, lastFolderDot);
+    TestWindow w;
+    if (!lastFolder.isEmpty())
+        w.settings->StoreSetting(QStringLiteral("LastFolder"), lastFolder);
+    w->Text1->setText(QStringLiteral("/old/"));
+    w.dialogs.folderAnswers.enqueue(chosen);
+
+    w->PushButton7->click();
+
+    QCOMPARE(w.dialogs.shown.size(), 1);
+    QCOMPARE(w.dialogs.shown.first().kind, FakeDialogs::Shown::BrowseFolder);
+    QCOMPARE(w.dialogs.shown.first().title, QStringLiteral("Please select folder:"));
+    // It opens where the last folder scan was made, not at the output folder.
+    QCOMPARE(w.dialogs.shown.first().extra, lastFolder);
+    QCOMPARE(w->Text1->text(), text1);
+    QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastFolderDot"), Unset), lastFolderDot);
+    QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastFolder"), Unset),
+             lastFolder.isEmpty() ? Unset : lastFolder);
+    QVERIFY(w.dialogs.errorReports().isEmpty());
+}
+
+void TestGathering::addAllStopsEarly_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("browserShown");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("input box cancelled") << "" << false << "wav";
+    QTest::newRow("folder browser cancelled") << "txt" << true << "txt";
+}
+
+void TestGathering::addAllStopsEarly()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, browserShown);
+    QFETCH(QString, extension);
+    TestWindow w;
+    w.settings->StoreSetting(QStringLiteral("Extension"), QStringLiteral("wav"));
+    w.settings->StoreSetting(QStringLiteral("LastFolder"), QStringLiteral("/before"));
+    w.dialogs.inputAnswers.enqueue(answer);
+
+    w->PushButton3->click();
+
+    QCOMPARE(w.dialogs.shown.first().extra, QStringLiteral("wav")); // the stored extension is offered
+    QCOMPARE(w.dialogs.texts(FakeDialogs::Shown::BrowseFolder).size(), browserShown ? 1 : 0);
+    QCOMPARE(w.settings->LoadSetting(QStringLiteral("Extension"), Unset), extension);
+    QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastFolder"), Unset), QStringLiteral("/before"));
+    QVERIFY(rowsOf(w).isEmpty());
+    QCOMPARE(w->pointer(), Form1::Pointer::Default);
+}
+
+void TestGathering::addAllScansTheChosenFolder()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    makeTree(root, {"top.mp3", "~skip.mp3", "cover.jpg", "a/x.MP3", "a/b/y.mp3", ".hidden.mp3"});
+    TestWindow w;
+    w.settings->StoreSetting(QStringLiteral("LastFolder"), QStringLiteral("/previous"));
+    w.dialogs.inputAnswers.enqueue(QStringLiteral("mp3"));
+    w.dialogs.folderAnswers.enqueue(root + QLatin1Char('/'));
+    // Runs at the scan's first pause for events.
+    bool busyDuringScan = false;
+    QTimer::singleShot(0, w.form.get(), [&] { busyDuringScan = w->isBusy(); });
+
+    w->PushButton3->click();
+
+    const FakeDialogs::Shown input = w.dialogs.shown.at(0);
+    QCOMPARE(input.kind, FakeDialogs::Shown::Input);
+    QCOMPARE(input.text,
+             QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all txt files, "
+                            "doc for all doc files, etc.)"));
+    QCOMPARE(input.title, w->applicationTitle());
+    QCOMPARE(input.extra, QStringLiteral("mp3")); // the default extension
+    const FakeDialogs::Shown browser = w.dialogs.shown.at(1);
+    QCOMPARE(browser.title, QStringLiteral("Please select folder:"));
+    QCOMPARE(browser.extra, QStringLiteral("/previous"));
+
+    QCOMPARE(rowsOf(w), (QStringList{root + "/top.mp3", root + "/a/x.MP3", root + "/a/b/y.mp3"}));
+    QCOMPARE(w.settings->LoadSetting(QStringLiteral("Extension"), Unset), QStringLiteral("mp3"));
+    QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastFolder"), Unset), root);
+    QVERIFY(busyDuringScan);
+    QCOMPARE(w->pointer(), Form1::Pointer::Default);
+    QCOMPARE(w.dialogs.shown.size(), 2);
+}
+
+void TestGathering::dragOver_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("local files") << "files" << true;
+    QTest::newRow("text") << "text" << false;
+    QTest::newRow("web address") << "web" << false;
+    QTest::newRow("web address and a local file") << "mixed" << true;
+}
+
+void TestGathering::dragOver()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, accepted);
+    TestWindow w;
+    showWindow(w);
+    QMimeData data;
+    if (kind == QLatin1String("files"))
+        data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a.mp3"))});
+    else if (kind == QLatin1String("text"))
+        data.setText(QStringLiteral("/tmp/a.mp3"));
+    else if (kind == QLatin1String("web"))
+        data.setUrls({QUrl(QStringLiteral("https://www.marrowby.example/a.mp3"))});
+    else
+        data.setUrls({QUrl(QStringLiteral("https://www.marrowby.example/a.mp3")),
+                      QUrl::fromLocalFile(QStringLiteral("/tmp/a.mp3"))});
+    QCOMPARE(dragOverAccepted(w, &data), accepted);
+}
+
+void TestGathering::dropFilesAndFolders()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    makeTree(root, {"A/a1.mp3", "A/~skip.mp3", "A/.hidden.txt", "A/sub/notes.txt", "B/b.wav", "~loose.mp3"});
+    const QString loose = root + QStringLiteral("/~loose.mp3");
+    TestWindow w;
+    showWindow(w);
+    w->fileList()->AddFileRow(loose);
+    bool busyDuringDrop = true;
+    QTimer::singleShot(0, w.form.get(), [&] { busyDuringDrop = w->isBusy(); });
+
+    const auto data = fileDrop({loose, root + "/A/", root + "/B", root + "/gone.mp3", loose});
+    dropOn(w, data.get());
+
+    QCOMPARE(rowsOf(w), (QStringList{loose, loose, root + "/A/a1.mp3", root + "/A/sub/notes.txt",
+                                     root + "/B/b.wav", loose}));
+    QVERIFY(!busyDuringDrop);
+    QVERIFY(w.dialogs.shown.isEmpty());
+}
+
+void TestGathering::dropWithoutFilesAddsNothing()
+{
+    QTemporaryDir dir;
+    makeTree(dir.path(), {"a.mp3"});
+    TestWindow w;
+    showWindow(w);
+    QMimeData data;
+    data.setText(dir.path() + QStringLiteral("/a.mp3"));
+    data.setUrls({QUrl(QStringLiteral("https://www.marrowby.example/a.mp3"))});
+    dropOn(w, &data);
+    // Also when the drop reaches the reaction itself.
+    w->ListView1_OLEDragDrop(&data);
+    QVERIFY(rowsOf(w).isEmpty());
+    QVERIFY(w.dialogs.shown.isEmpty());
+}
+
+QTEST_MAIN(TestGathering)
+#include "tst_gathering.moc"
