@@ -1,5 +1,7 @@
 #include "engine/TagCopier.h"
 
+#include "engine/Mp3FrameReader.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -101,6 +103,29 @@ bool CopyTags(const QString& sourcePath, const QString& resultPath)
         // A tag library failure never costs the user the conversion itself.
         return false;
     }
+}
+
+std::optional<qint64> AudioStartAfterBrokenTag(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray data = file.readAll();
+    if (data.size() < 10 || !data.startsWith("ID3"))
+        return std::nullopt;
+    const qsizetype declaredEnd = 10 + static_cast<qsizetype>(syncSafe(data, 6));
+    if (declaredEnd < data.size() && ReadMp3Frames(data.mid(declaredEnd)).valid)
+        return std::nullopt; // the tag is sound
+    // The first frame header from which the rest of the file reads as MP3 frames.
+    for (qsizetype at = 10; at + 4 <= data.size(); ++at) {
+        if (static_cast<unsigned char>(data[at]) != 0xff ||
+            (static_cast<unsigned char>(data[at + 1]) & 0xe0) != 0xe0)
+            continue;
+        const Mp3Scan scan = ReadMp3Frames(QByteArray::fromRawData(data.constData() + at, data.size() - at));
+        if (scan.valid && scan.hasAudio())
+            return at;
+    }
+    return std::nullopt;
 }
 
 } // namespace quillmoor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace quillmoor {
 
@@ -14,5 +15,10 @@ inline const char* const StaleAudioFrames[] = {"MLLT", "ASPI", "SEEK", "TSIZ"};
 // that cannot be read is copied as far as it reads, or not at all. Never throws; returns whether
 // the result was rewritten.
 bool CopyTags(const QString& sourcePath, const QString& resultPath);
+
+// When the file's leading ID3v2 tag is broken (its size runs past the audio or past the end of the
+// file), the offset of the first audio frame after it; nothing when the tag is sound or no audio
+// can be found. The encoder would otherwise skip the declared size and find no audio at all.
+std::optional<qint64> AudioStartAfterBrokenTag(const QString& path);
 
 } // namespace quillmoor

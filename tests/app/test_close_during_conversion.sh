@@ -32,7 +32,7 @@ CONF
 cat > "$work/slow-sox" <<STUB
 #!/bin/sh
 echo \$\$ > "$work/encoder.pid"
-sleep 4
+sleep 6
 /usr/bin/sox "\$@"
 status=\$?
 for last; do :; done
@@ -41,13 +41,16 @@ exit \$status
 STUB
 chmod +x "$work/slow-sox"
 
-display_num=$(( 500 + RANDOM % 400 ))
-Xvfb ":$display_num" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+# A display number of its own, chosen by the server, so parallel tests never share one.
+exec 5> "$work/display"
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
-export DISPLAY=":$display_num" QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+exec 5>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
 
-QUILLMOOR_SOX="$work/slow-sox" "$appdir/quillmoor" &
+QUILLMOOR_SOX="$work/slow-sox" "$appdir/quillmoor" >"$work/app.log" 2>&1 &
 app_pid=$!
 win=""
 for _ in $(seq 100); do
@@ -58,21 +61,42 @@ done
 [ -n "$win" ] || fail "the window did not open"
 sleep 0.5
 
-# "Load Sample/Example Files", then No to the question (Escape over the centred box).
+visible_windows() { xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null || true; }
+
+# "Load Sample/Example Files", then No to the question that follows (Escape in the question box).
 xdotool mousemove --window "$win" 400 264 click 1
-sleep 1
-xdotool mousemove --window "$win" 268 269 key Escape
-sleep 0.5
+box=""
+for _ in $(seq 100); do
+  box=$(visible_windows | grep -v -x "$win" | head -n 1 || true)
+  [ -n "$box" ] && break
+  sleep 0.1
+done
+[ -n "$box" ] || fail "the sample question did not appear"
+# Escape with the pointer over the box: it has the keyboard as the window under the pointer.
+eval "$(xdotool getwindowgeometry --shell "$box")"
+xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) key Escape
+for _ in $(seq 100); do
+  [ -z "$(visible_windows | grep -v -x "$win" || true)" ] && break
+  sleep 0.1
+done
+[ -z "$(visible_windows | grep -v -x "$win" || true)" ] || fail "the sample question did not close"
 # "Start Converting".
 xdotool mousemove --window "$win" 268 481 click 1
-for _ in $(seq 100); do [ -s "$work/encoder.pid" ] && break; sleep 0.1; done
+for _ in $(seq 200); do [ -s "$work/encoder.pid" ] && break; sleep 0.1; done
 [ -s "$work/encoder.pid" ] || fail "the encoder was not started"
 encoder_pid=$(cat "$work/encoder.pid")
 
-start=$(date +%s%N)
-/usr/bin/python3 "$here/tools/xclose.py" "$win"
-for _ in $(seq 50); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$app_pid" 2>/dev/null && fail "the program did not end when its window was closed"
+# Close as a window manager's close button does. Without a window manager a request sent right
+# after a modal box has gone is now and then not delivered; it is repeated then, and the time is
+# counted from the request that was delivered.
+for attempt in 1 2 3; do
+  start=$(date +%s%N)
+  /usr/bin/python3 "$here/tools/xclose.py" "$win"
+  for _ in $(seq 40); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$app_pid" 2>/dev/null || break
+  echo "close request $attempt was not delivered; repeating it"
+done
+kill -0 "$app_pid" 2>/dev/null && { cat "$work/app.log" >&2; fail "the program did not end when its window was closed"; }
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 app_pid=""
 echo "program ended ${elapsed_ms} ms after the close request"

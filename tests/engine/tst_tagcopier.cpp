@@ -1,4 +1,13 @@
+#include "Mp3Fixtures.h"
+#include "TestWindow.h"
+#include "engine/Mp3FrameReader.h"
 #include "engine/TagCopier.h"
+#include "filelist/FileListModel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <QBuffer>
 #include <QFile>
@@ -81,6 +90,8 @@ private Q_SLOTS:
     void keepsVersion24();
     void sourceWithoutTagsLeavesTheResultAsWritten();
     void corruptTagSizeNeverFailsOrCorruptsTheAudio();
+    void conversionOverTheOriginalKeepsItsTags_data();
+    void conversionOverTheOriginalKeepsItsTags();
 
 private:
     // A VBR source and its CBR conversion, both made by sox.
@@ -234,5 +245,62 @@ void TestTagCopier::corruptTagSizeNeverFailsOrCorruptsTheAudio()
     QCOMPARE(audioOf(readAll(result)), audioBefore);
 }
 
-QTEST_GUILESS_MAIN(TestTagCopier)
+void TestTagCopier::conversionOverTheOriginalKeepsItsTags_data()
+{
+    QTest::addColumn<bool>("corruptSize");
+    QTest::newRow("tagged") << false;
+    QTest::newRow("corrupt tag size") << true;
+}
+
+void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
+{
+    QFETCH(bool, corruptSize);
+    Mp3Fixtures::OwnTempFolder temp;
+    QTemporaryDir work;
+    const QString song = work.filePath(QStringLiteral("song.mp3"));
+    QVERIFY(Mp3Fixtures::MakeVbrMp3(song));
+    const QByteArray cover = jpegCover();
+    {
+        TagLib::MPEG::File f(QFile::encodeName(song).constData(), false);
+        f.strip(TagLib::MPEG::File::AllTags);
+        TagLib::ID3v2::Tag* tag = f.ID3v2Tag(true);
+        tag->setTitle(text(QStringLiteral("Über – 歌")));
+        auto* picture = new TagLib::ID3v2::AttachedPictureFrame;
+        picture->setMimeType("image/jpeg");
+        picture->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
+        picture->setPicture(TagLib::ByteVector(cover.constData(), static_cast<unsigned>(cover.size())));
+        tag->addFrame(picture);
+        QVERIFY(f.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v3));
+    }
+    if (corruptSize) {
+        QByteArray bytes = readAll(song);
+        for (int i = 6; i < 10; ++i)
+            bytes[i] = 0x7f;
+        QVERIFY(Mp3Fixtures::WriteAll(song, bytes));
+    }
+
+    TestWindow w;
+    w->Combo1->addItem(QStringLiteral("128 kbps"));
+    w->Combo1->setCurrentText(QStringLiteral("128 kbps"));
+    w->Text1->setText(work.path());
+    w->Option2->setChecked(true);
+    w->fileList()->AddFileRow(song);
+    w->PushButton2->click();
+
+    QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.")});
+    const Mp3Scan scan = ReadMp3Frames(song);
+    QVERIFY(scan.valid);
+    QCOMPARE(scan.bitRates, QList<int>{128});
+    TagLib::MPEG::File out(QFile::encodeName(song).constData(), false);
+    if (corruptSize)
+        return; // converted all the same; what of the tag reads is not promised
+    QVERIFY(out.hasID3v2Tag());
+    QCOMPARE(qt(out.ID3v2Tag()->title()), QStringLiteral("Über – 歌"));
+    const auto pictures = out.ID3v2Tag()->frameListMap()["APIC"];
+    QCOMPARE(pictures.size(), 1u);
+    const auto* picture = static_cast<TagLib::ID3v2::AttachedPictureFrame*>(pictures.front());
+    QCOMPARE(QByteArray(picture->picture().data(), picture->picture().size()), cover);
+}
+
+QTEST_MAIN(TestTagCopier)
 #include "tst_tagcopier.moc"

@@ -1,0 +1,370 @@
+#include "engine/Mp3FrameReader.h"
+
+#include <QBuffer>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillmoor {
+
+namespace {
+
+// Layer III bit-rate indexes 1 to 14 (0 is free format, 15 is forbidden).
+constexpr int Mpeg1BitRates[15] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+constexpr int LowSampleBitRates[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+constexpr int Mpeg1SampleRates[3] = {44100, 48000, 32000};
+constexpr int Mpeg2SampleRates[3] = {22050, 24000, 16000};
+constexpr int Mpeg25SampleRates[3] = {11025, 12000, 8000};
+
+quint32 bigEndian32(const unsigned char* p)
+{
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+quint32 littleEndian32(const unsigned char* p)
+{
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+// Random access to the file's bytes through a window that moves forward with the walk, so that a
+// long file is never held in memory as a whole.
+class ByteSource {
+public:
+    ByteSource(QIODevice& device, const EventPump& pumpEvents)
+        : m_device(&device), m_size(device.size()), m_pump(pumpEvents)
+    {
+    }
+    explicit ByteSource(const QByteArray& bytes) : m_memory(&bytes), m_size(bytes.size()) {}
+
+    qint64 size() const { return m_size; }
+
+    // n bytes at pos, or null when the file holds fewer (or cannot be read there).
+    const unsigned char* at(qint64 pos, qint64 n)
+    {
+        if (pos < 0 || n < 0 || pos + n > m_size)
+            return nullptr;
+        if (m_memory)
+            return reinterpret_cast<const unsigned char*>(m_memory->constData()) + pos;
+        if (pos < m_windowStart || pos + n > m_windowStart + m_window.size()) {
+            constexpr qint64 WindowSize = 256 * 1024;
+            pump(m_pump);
+            if (!m_device->seek(pos))
+                return nullptr;
+            m_window = m_device->read(std::max(n, WindowSize));
+            m_windowStart = pos;
+            if (m_window.size() < n)
+                return nullptr;
+        }
+        return reinterpret_cast<const unsigned char*>(m_window.constData()) + (pos - m_windowStart);
+    }
+
+    bool matches(qint64 pos, const char* text)
+    {
+        const qint64 n = qint64(std::strlen(text));
+        const unsigned char* p = at(pos, n);
+        return p && std::memcmp(p, text, size_t(n)) == 0;
+    }
+
+private:
+    QIODevice* m_device = nullptr;
+    const QByteArray* m_memory = nullptr;
+    qint64 m_size = 0;
+    EventPump m_pump;
+    QByteArray m_window;
+    qint64 m_windowStart = 0;
+};
+
+bool sameStream(const Mp3FrameHeader& a, const Mp3FrameHeader& b)
+{
+    return a.version == b.version && a.sampleRate == b.sampleRate;
+}
+
+std::optional<Mp3FrameHeader> headerAt(ByteSource& source, qint64 pos)
+{
+    const unsigned char* p = source.at(pos, 4);
+    return p ? Mp3FrameHeader::parse(p) : std::nullopt;
+}
+
+// A header that is followed by another of the same stream, or that ends exactly at the end of the
+// audio: one lone sync pattern inside other data is not taken for a frame.
+std::optional<Mp3FrameHeader> confirmedHeaderAt(ByteSource& source, qint64 pos, qint64 audioEnd,
+                                                const std::optional<Mp3FrameHeader>& stream)
+{
+    const auto header = headerAt(source, pos);
+    if (!header || (stream && !sameStream(*header, *stream)))
+        return std::nullopt;
+    const qint64 next = pos + header->frameLength;
+    if (next == audioEnd)
+        return header;
+    const auto following = headerAt(source, next);
+    if (following && sameStream(*header, *following) && next < audioEnd)
+        return header;
+    return std::nullopt;
+}
+
+// Where the trailing tags begin: an ID3v1 block ("TAG", 128 bytes) at the very end, and an APE tag
+// before it or at the end.
+qint64 trailingTagsStart(ByteSource& source, qint64 begin)
+{
+    qint64 end = source.size();
+    if (end - begin >= 128 && source.matches(end - 128, "TAG"))
+        end -= 128;
+    if (end - begin >= 32 && source.matches(end - 32, "APETAGEX")) {
+        const unsigned char* footer = source.at(end - 32, 32);
+        const qint64 size = littleEndian32(footer + 12); // footer and items, not the header
+        const bool hasHeader = (littleEndian32(footer + 20) & 0x80000000u) != 0;
+        const qint64 start = end - size - (hasHeader ? 32 : 0);
+        if (size >= 32 && start >= begin)
+            end = start;
+    }
+    return end;
+}
+
+// Skips the ID3v2 tags at pos; returns the position after them, or -1 when a tag runs past the end.
+qint64 skipId3v2(ByteSource& source, qint64 pos)
+{
+    for (;;) {
+        const unsigned char* p = source.at(pos, 10);
+        if (!p || std::memcmp(p, "ID3", 3) != 0 || p[3] == 0xFF || p[4] == 0xFF ||
+            ((p[6] | p[7] | p[8] | p[9]) & 0x80))
+            return pos;
+        qint64 size = (qint64(p[6]) << 21) | (qint64(p[7]) << 14) | (qint64(p[8]) << 7) | qint64(p[9]);
+        size += 10;
+        if (p[5] & 0x10)
+            size += 10; // footer
+        if (pos + size > source.size())
+            return -1;
+        pos += size;
+    }
+}
+
+// The Xing/Info or VBRI block of a first frame, when there is one.
+void readTagFrame(ByteSource& source, qint64 pos, const Mp3FrameHeader& header, Mp3Scan& scan)
+{
+    const qint64 sideEnd = pos + 4 + header.sideInfoLength;
+    for (qint64 at : {sideEnd, sideEnd + 2}) {
+        if (at + 8 > pos + header.frameLength)
+            continue;
+        const bool xing = source.matches(at, "Xing");
+        if (xing || source.matches(at, "Info")) {
+            scan.tagFrame = QString::fromLatin1(xing ? "Xing" : "Info");
+            const unsigned char* flags = source.at(at + 4, 4);
+            if (flags && (flags[3] & 0x01)) {
+                if (const unsigned char* frames = source.at(at + 8, 4))
+                    scan.declaredFrames = bigEndian32(frames);
+            }
+            return;
+        }
+        if (at == sideEnd && header.crc)
+            continue;
+        break;
+    }
+    const qint64 vbri = pos + 4 + 32;
+    if (vbri + 18 <= pos + header.frameLength && source.matches(vbri, "VBRI")) {
+        scan.tagFrame = QStringLiteral("VBRI");
+        if (const unsigned char* frames = source.at(vbri + 14, 4))
+            scan.declaredFrames = bigEndian32(frames);
+    }
+}
+
+void noteProblem(Mp3Scan& scan, const QString& problem)
+{
+    if (scan.problem.isEmpty())
+        scan.problem = problem;
+}
+
+Mp3Scan scanSource(ByteSource& source)
+{
+    Mp3Scan scan;
+    scan.fileSize = source.size();
+
+    qint64 pos = skipId3v2(source, 0);
+    if (pos < 0) {
+        scan.problem = QStringLiteral("its ID3v2 tag runs past the end of the file");
+        return scan;
+    }
+    const qint64 audioEnd = trailingTagsStart(source, pos);
+
+    // The first frame: a header confirmed by the one after it.
+    std::optional<Mp3FrameHeader> stream;
+    qint64 first = pos;
+    for (; first + 4 <= audioEnd; ++first) {
+        const unsigned char* p = source.at(first, 1);
+        if (!p)
+            break;
+        if (*p != 0xFF)
+            continue;
+        stream = confirmedHeaderAt(source, first, audioEnd, std::nullopt);
+        if (stream)
+            break;
+    }
+    if (!stream) {
+        scan.junkBytes = audioEnd - pos;
+        scan.problem = QStringLiteral("it holds no MPEG layer III audio frames");
+        return scan;
+    }
+    if (first > pos) {
+        scan.junkBytes += first - pos;
+        noteProblem(
+            scan, QStringLiteral("it holds %1 bytes of other data before its first frame").arg(first - pos));
+    }
+    scan.firstFrameOffset = first;
+    scan.version = stream->version;
+    scan.sampleRate = stream->sampleRate;
+    scan.channels = stream->channels;
+    readTagFrame(source, first, *stream, scan);
+
+    QList<int> rates;
+    pos = first;
+    bool tagFramePending = !scan.tagFrame.isEmpty();
+    while (pos < audioEnd) {
+        const auto header = headerAt(source, pos);
+        if (header && sameStream(*header, *stream)) {
+            if (pos + header->frameLength > audioEnd) {
+                scan.truncatedLastFrame = true;
+                noteProblem(scan, QStringLiteral("its last frame is cut short"));
+                scan.junkBytes += audioEnd - pos;
+                break;
+            }
+            if (tagFramePending) {
+                tagFramePending = false;
+            } else {
+                ++scan.frameCount;
+                scan.durationSeconds += double(header->samplesPerFrame) / header->sampleRate;
+                if (!rates.contains(header->bitRate))
+                    rates.append(header->bitRate);
+            }
+            pos += header->frameLength;
+            continue;
+        }
+        // Not a frame of this stream: skip to the next confirmed frame.
+        qint64 next = pos + 1;
+        while (next + 4 <= audioEnd) {
+            const unsigned char* p = source.at(next, 1);
+            if (p && *p == 0xFF && confirmedHeaderAt(source, next, audioEnd, stream))
+                break;
+            ++next;
+        }
+        if (next + 4 > audioEnd)
+            next = audioEnd;
+        noteProblem(scan, QStringLiteral("it holds data that is no MP3 frame at byte %1").arg(pos));
+        scan.junkBytes += next - pos;
+        pos = next;
+    }
+    std::sort(rates.begin(), rates.end());
+    scan.bitRates = rates;
+    if (scan.frameCount == 0)
+        noteProblem(scan, QStringLiteral("it holds no MPEG layer III audio frames"));
+    scan.valid = scan.problem.isEmpty();
+    return scan;
+}
+
+} // namespace
+
+std::optional<Mp3FrameHeader> Mp3FrameHeader::parse(const unsigned char* p)
+{
+    if (p[0] != 0xFF || (p[1] & 0xE0) != 0xE0)
+        return std::nullopt;
+    const int versionBits = (p[1] >> 3) & 3;
+    const int layerBits = (p[1] >> 1) & 3;
+    const int bitRateIndex = p[2] >> 4;
+    const int sampleRateIndex = (p[2] >> 2) & 3;
+    if (versionBits == 1 || layerBits != 1 || bitRateIndex == 0 || bitRateIndex == 15 ||
+        sampleRateIndex == 3 || (p[3] & 3) == 2)
+        return std::nullopt;
+
+    Mp3FrameHeader h;
+    h.version = versionBits == 3   ? MpegVersion::Mpeg1
+                : versionBits == 2 ? MpegVersion::Mpeg2
+                                   : MpegVersion::Mpeg25;
+    const bool mpeg1 = h.version == MpegVersion::Mpeg1;
+    h.bitRate = mpeg1 ? Mpeg1BitRates[bitRateIndex] : LowSampleBitRates[bitRateIndex];
+    h.sampleRate = mpeg1                             ? Mpeg1SampleRates[sampleRateIndex]
+                   : h.version == MpegVersion::Mpeg2 ? Mpeg2SampleRates[sampleRateIndex]
+                                                     : Mpeg25SampleRates[sampleRateIndex];
+    h.crc = (p[1] & 1) == 0;
+    h.padding = (p[2] >> 1) & 1;
+    h.channels = (p[3] >> 6) == 3 ? 1 : 2;
+    h.samplesPerFrame = mpeg1 ? 1152 : 576;
+    h.frameLength = (mpeg1 ? 144000 : 72000) * h.bitRate / h.sampleRate + (h.padding ? 1 : 0);
+    h.sideInfoLength = mpeg1 ? (h.channels == 1 ? 17 : 32) : (h.channels == 1 ? 9 : 17);
+    return h;
+}
+
+const QList<int>& Mp3BitRates(MpegVersion version)
+{
+    // The rates the LAME encoder writes for each version; MPEG-2.5 stops at 64.
+    static const QList<int> mpeg1 = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+    static const QList<int> mpeg2 = {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+    static const QList<int> mpeg25 = {8, 16, 24, 32, 40, 48, 56, 64};
+    return version == MpegVersion::Mpeg1 ? mpeg1 : version == MpegVersion::Mpeg2 ? mpeg2 : mpeg25;
+}
+
+const QList<int>& Mp3SampleRates(MpegVersion version)
+{
+    static const QList<int> mpeg1 = {32000, 44100, 48000};
+    static const QList<int> mpeg2 = {16000, 22050, 24000};
+    static const QList<int> mpeg25 = {8000, 11025, 12000};
+    return version == MpegVersion::Mpeg1 ? mpeg1 : version == MpegVersion::Mpeg2 ? mpeg2 : mpeg25;
+}
+
+std::optional<MpegVersion> MpegVersionOfSampleRate(int sampleRate)
+{
+    for (MpegVersion v : {MpegVersion::Mpeg1, MpegVersion::Mpeg2, MpegVersion::Mpeg25})
+        if (Mp3SampleRates(v).contains(sampleRate))
+            return v;
+    return std::nullopt;
+}
+
+double Mp3Scan::declaredDurationSeconds() const
+{
+    if (declaredFrames < 0 || sampleRate <= 0)
+        return -1;
+    return double(declaredFrames) * (version == MpegVersion::Mpeg1 ? 1152 : 576) / sampleRate;
+}
+
+Mp3Scan ReadMp3Frames(QIODevice& device, const EventPump& pumpEvents)
+{
+    ByteSource source(device, pumpEvents);
+    return scanSource(source);
+}
+
+Mp3Scan ReadMp3Frames(const QByteArray& bytes)
+{
+    ByteSource source(bytes);
+    return scanSource(source);
+}
+
+Mp3Scan ReadMp3Frames(const QString& path, const EventPump& pumpEvents)
+{
+    Mp3Scan scan;
+    // Opened without blocking and checked before any read: a named pipe would otherwise hold the
+    // caller until someone writes to it.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        scan.problem = errno == ENOENT ? QStringLiteral("the file does not exist")
+                                       : QStringLiteral("the file cannot be read (%1)")
+                                             .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return scan;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        scan.problem = QStringLiteral("it is not a regular file");
+        return scan;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        scan.problem = QStringLiteral("the file cannot be read");
+        return scan;
+    }
+    return ReadMp3Frames(file, pumpEvents);
+}
+
+} // namespace quillmoor

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/EventPump.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+class QIODevice;
+
+namespace quillmoor {
+
+enum class MpegVersion { Mpeg1, Mpeg2, Mpeg25 };
+
+// One MPEG audio layer III frame header (the four bytes that open every frame).
+struct Mp3FrameHeader {
+    MpegVersion version = MpegVersion::Mpeg1;
+    int bitRate = 0;    // kbps
+    int sampleRate = 0; // Hz
+    int channels = 0;   // 1 or 2
+    bool crc = false;
+    bool padding = false;
+    int frameLength = 0;     // bytes, header included
+    int samplesPerFrame = 0; // 1152 for MPEG-1, 576 for MPEG-2 and 2.5
+    int sideInfoLength = 0;  // bytes between the header (and its CRC) and the main data
+
+    // The header at p (four bytes), or nothing when they are not a layer III header with a
+    // usable bit rate and sample rate (free format is not accepted).
+    static std::optional<Mp3FrameHeader> parse(const unsigned char* p);
+};
+
+// Layer III bit rates (kbps) of an MPEG version, ascending.
+const QList<int>& Mp3BitRates(MpegVersion version);
+// Sample rates (Hz) of an MPEG version, ascending.
+const QList<int>& Mp3SampleRates(MpegVersion version);
+// The MPEG version that carries a sample rate, or nothing for a rate no MP3 frame can carry.
+std::optional<MpegVersion> MpegVersionOfSampleRate(int sampleRate);
+
+// What a walk over every frame of a file found.
+struct Mp3Scan {
+    // True when the file reads, after any ID3v2 tags, as layer III frames from the first audio
+    // frame to its end, with nothing but an APE and/or ID3v1 tag after the last frame.
+    bool valid = false;
+    // Plain words for the first thing that made the file not valid; empty when valid.
+    QString problem;
+
+    qint64 fileSize = 0;
+    qint64 firstFrameOffset = -1; // the Xing/Info/VBRI frame when there is one
+    MpegVersion version = MpegVersion::Mpeg1;
+    int sampleRate = 0; // of the first frame
+    int channels = 0;   // of the first frame
+    // "Xing", "Info" or "VBRI" when the first frame is such a tag frame (it carries no audio).
+    QString tagFrame;
+    // Frame count the tag frame announces for the audio frames, -1 when it gives none.
+    qint64 declaredFrames = -1;
+
+    qint64 frameCount = 0;      // audio frames found (the tag frame is not one)
+    QList<int> bitRates;        // distinct bit rates of the audio frames, ascending
+    double durationSeconds = 0; // of the audio frames found
+    bool truncatedLastFrame = false;
+    qint64 junkBytes = 0; // bytes that belong to no frame and no tag
+
+    bool hasAudio() const { return frameCount > 0; }
+    bool isConstantBitRate() const { return bitRates.size() == 1; }
+    // Duration the tag frame announces, or -1 when it gives no frame count.
+    double declaredDurationSeconds() const;
+};
+
+// Walks every frame of the file. Reads only regular files: anything else (a folder, a named pipe,
+// a device) is reported as not valid without being read. A long file is read in parts, and the
+// window may process its events between them.
+Mp3Scan ReadMp3Frames(const QString& path, const EventPump& pumpEvents = {});
+Mp3Scan ReadMp3Frames(QIODevice& device, const EventPump& pumpEvents = {});
+Mp3Scan ReadMp3Frames(const QByteArray& bytes);
+
+} // namespace quillmoor

@@ -1,0 +1,136 @@
+#include "Mp3Fixtures.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace Mp3Fixtures {
+
+bool RunSox(const QStringList& arguments, QString* output)
+{
+    QProcess sox;
+    sox.setProcessChannelMode(QProcess::MergedChannels);
+    sox.start(QStringLiteral("sox"), arguments);
+    if (!sox.waitForFinished(120000))
+        return false;
+    const QString printed = QString::fromLocal8Bit(sox.readAll());
+    if (output)
+        *output = printed;
+    if (sox.exitStatus() != QProcess::NormalExit || sox.exitCode() != 0) {
+        qWarning("sox %s: %s", qPrintable(arguments.join(QLatin1Char(' '))), qPrintable(printed));
+        return false;
+    }
+    return true;
+}
+
+bool MakeVbrMp3(const QString& path, int sampleRate, int channels, double seconds)
+{
+    const QString length = QString::number(seconds);
+    return RunSox({QStringLiteral("-n"), QStringLiteral("-r"), QString::number(sampleRate),
+                   QStringLiteral("-c"), QString::number(channels), QStringLiteral("-C"),
+                   QStringLiteral("-4.2"), path, QStringLiteral("synth"), length, QStringLiteral("sine"),
+                   QStringLiteral("200-3000"), QStringLiteral("synth"), length, QStringLiteral("pinknoise"),
+                   QStringLiteral("mix"), QStringLiteral("tremolo"), QStringLiteral("1.3"),
+                   QStringLiteral("90")});
+}
+
+bool MakeCbrMp3(const QString& path, int bitRate, int sampleRate, int channels, double seconds)
+{
+    return RunSox({QStringLiteral("-n"), QStringLiteral("-r"), QString::number(sampleRate),
+                   QStringLiteral("-c"), QString::number(channels), QStringLiteral("-C"),
+                   QString::number(bitRate), path, QStringLiteral("synth"), QString::number(seconds),
+                   QStringLiteral("sine"), QStringLiteral("440")});
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool WriteScript(const QString& path, const QString& body)
+{
+    if (!WriteAll(path, (QStringLiteral("#!/bin/sh\n") + body + QLatin1Char('\n')).toUtf8()))
+        return false;
+    return QFile::setPermissions(path,
+                                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+namespace {
+
+QByteArray syncSafe(int value)
+{
+    QByteArray out(4, '\0');
+    for (int i = 3; i >= 0; --i) {
+        out[i] = char(value & 0x7F);
+        value >>= 7;
+    }
+    return out;
+}
+
+QByteArray littleEndian(quint32 value)
+{
+    QByteArray out(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        out[i] = char((value >> (8 * i)) & 0xFF);
+    return out;
+}
+
+} // namespace
+
+QByteArray Id3v2Tag(int payloadSize)
+{
+    const QByteArray title = QByteArrayLiteral("\x00Test title");
+    QByteArray frame = QByteArrayLiteral("TIT2");
+    frame += QByteArray(3, '\0') + char(title.size());
+    frame += QByteArray(2, '\0');
+    frame += title;
+    QByteArray payload = frame;
+    if (payload.size() < payloadSize)
+        payload += QByteArray(payloadSize - payload.size(), '\0');
+    return QByteArrayLiteral("ID3\x03\x00\x00") + syncSafe(int(payload.size())) + payload;
+}
+
+QByteArray Id3v1Tag()
+{
+    QByteArray tag = QByteArrayLiteral("TAG") + QByteArray("Title").leftJustified(30, '\0') +
+                     QByteArray("Artist").leftJustified(30, '\0') +
+                     QByteArray("Album").leftJustified(30, '\0') + QByteArray("2021") + QByteArray(30, '\0');
+    tag += char(12); // genre
+    return tag;
+}
+
+QByteArray ApeTag()
+{
+    const QByteArray value = QByteArrayLiteral("A title");
+    QByteArray item =
+        littleEndian(quint32(value.size())) + littleEndian(0) + QByteArrayLiteral("Title") + '\0' + value;
+    const quint32 size = quint32(item.size() + 32); // items and footer
+    auto block = [&](quint32 flags) {
+        return QByteArrayLiteral("APETAGEX") + littleEndian(2000) + littleEndian(size) + littleEndian(1) +
+               littleEndian(flags) + QByteArray(8, '\0');
+    };
+    return block(0xA0000000u) + item + block(0x80000000u);
+}
+
+OwnTempFolder::OwnTempFolder()
+{
+    m_hadPrevious = qEnvironmentVariableIsSet("TMPDIR");
+    m_previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
+}
+
+OwnTempFolder::~OwnTempFolder()
+{
+    if (m_hadPrevious)
+        qputenv("TMPDIR", m_previous);
+    else
+        qunsetenv("TMPDIR");
+}
+
+} // namespace Mp3Fixtures

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// MP3 files made with the real sox, stand-in encoders, and a temporary folder of the test's own.
+namespace Mp3Fixtures {
+
+// Runs the real sox with the arguments; fails the test (QVERIFY inside the caller) on a non-zero
+// exit. Returns what it printed.
+bool RunSox(const QStringList& arguments, QString* output = nullptr);
+
+// A variable-bit-rate MP3 of a tone sweep with some noise (so that frame sizes vary), made by sox
+// with a negative compression value. Returns false when sox failed.
+bool MakeVbrMp3(const QString& path, int sampleRate = 44100, int channels = 2, double seconds = 3.0);
+
+// A constant-bit-rate MP3 made by sox from a generated tone.
+bool MakeCbrMp3(const QString& path, int bitRate, int sampleRate = 44100, int channels = 2,
+                double seconds = 3.0);
+
+QByteArray ReadAll(const QString& path);
+bool WriteAll(const QString& path, const QByteArray& bytes);
+
+// Writes an executable shell script with the body after "#!/bin/sh".
+bool WriteScript(const QString& path, const QString& body);
+
+// An ID3v2.3 tag of the given payload size (a TIT2 frame and zero padding).
+QByteArray Id3v2Tag(int payloadSize = 200);
+// An ID3v1 block of 128 bytes.
+QByteArray Id3v1Tag();
+// An APEv2 tag with header and footer and one item.
+QByteArray ApeTag();
+
+// Points TMPDIR (and so QDir::tempPath) at a folder of its own for as long as it lives, so that the
+// encoder's staging folder never meets another test's.
+class OwnTempFolder {
+public:
+    OwnTempFolder();
+    ~OwnTempFolder();
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previous;
+    bool m_hadPrevious = false;
+};
+
+} // namespace Mp3Fixtures

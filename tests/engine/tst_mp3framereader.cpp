@@ -1,0 +1,263 @@
+#include "Mp3Fixtures.h"
+#include "engine/Mp3FrameReader.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace quillmoor;
+using namespace Mp3Fixtures;
+
+namespace {
+
+// A frame header for layer III without CRC: version bits 3 (MPEG-1), 2 (MPEG-2) or 0 (MPEG-2.5).
+QByteArray header(int versionBits, int bitRateIndex, int sampleRateIndex, bool mono)
+{
+    QByteArray h(4, '\0');
+    h[0] = char(0xFF);
+    h[1] = char(0xE0 | (versionBits << 3) | (1 << 1) | 1);
+    h[2] = char((bitRateIndex << 4) | (sampleRateIndex << 2));
+    h[3] = char(mono ? 0xC0 : 0x00);
+    return h;
+}
+
+QByteArray frame(int versionBits, int bitRateIndex, int sampleRateIndex, bool mono,
+                 const QByteArray& tag = {})
+{
+    const QByteArray h = header(versionBits, bitRateIndex, sampleRateIndex, mono);
+    const auto parsed = Mp3FrameHeader::parse(reinterpret_cast<const unsigned char*>(h.constData()));
+    Q_ASSERT(parsed);
+    QByteArray body(parsed->frameLength - 4, '\0');
+    if (!tag.isEmpty())
+        body.replace(parsed->sideInfoLength, tag.size(), tag);
+    return h + body;
+}
+
+QByteArray xingBlock(const char* name, quint32 frames)
+{
+    QByteArray block(name, 4);
+    block += QByteArray::fromHex("00000001"); // frame count present
+    for (int shift = 24; shift >= 0; shift -= 8)
+        block += char((frames >> shift) & 0xFF);
+    return block;
+}
+
+} // namespace
+
+class TestMp3FrameReader : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_vbr; // 3 s, 44.1 kHz stereo, VBR with a Xing frame
+    Mp3Scan m_vbrScan;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_vbr = m_dir.filePath(QStringLiteral("vbr.mp3"));
+        QVERIFY(MakeVbrMp3(m_vbr));
+        m_vbrScan = ReadMp3Frames(m_vbr);
+    }
+
+    void realFilesFromSox_data()
+    {
+        QTest::addColumn<int>("sampleRate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<MpegVersion>("version");
+        QTest::newRow("MPEG-1 44.1 kHz stereo") << 44100 << 2 << MpegVersion::Mpeg1;
+        QTest::newRow("MPEG-1 32 kHz mono") << 32000 << 1 << MpegVersion::Mpeg1;
+        QTest::newRow("MPEG-2 22.05 kHz stereo") << 22050 << 2 << MpegVersion::Mpeg2;
+        QTest::newRow("MPEG-2 16 kHz mono") << 16000 << 1 << MpegVersion::Mpeg2;
+        QTest::newRow("MPEG-2.5 8 kHz stereo") << 8000 << 2 << MpegVersion::Mpeg25;
+        QTest::newRow("MPEG-2.5 12 kHz mono") << 12000 << 1 << MpegVersion::Mpeg25;
+    }
+    void realFilesFromSox()
+    {
+        QFETCH(int, sampleRate);
+        QFETCH(int, channels);
+        QFETCH(MpegVersion, version);
+        const QString path = m_dir.filePath(QStringLiteral("real-%1-%2.mp3").arg(sampleRate).arg(channels));
+        QVERIFY(MakeVbrMp3(path, sampleRate, channels, 3.0));
+        const Mp3Scan scan = ReadMp3Frames(path);
+        QVERIFY2(scan.valid, qPrintable(scan.problem));
+        QCOMPARE(scan.version, version);
+        QCOMPARE(scan.sampleRate, sampleRate);
+        QCOMPARE(scan.channels, channels);
+        QCOMPARE(scan.firstFrameOffset, 0);
+        QCOMPARE(scan.tagFrame, QStringLiteral("Xing"));
+        // The Xing frame announces the audio frames, and is not one of them.
+        QCOMPARE(scan.declaredFrames, scan.frameCount);
+        // The encoder adds its delay and padding: a few frames, longer ones at low sample rates.
+        QVERIFY2(qAbs(scan.durationSeconds - 3.0) < 0.2, qPrintable(QString::number(scan.durationSeconds)));
+        QVERIFY2(scan.bitRates.size() > 1, "the source is meant to be variable bit rate");
+        QCOMPARE(scan.junkBytes, 0);
+    }
+
+    void tagsAroundTheFrames_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("ID3v2") << Id3v2Tag(300) << QByteArray();
+        QTest::newRow("two ID3v2 tags") << Id3v2Tag(50) + Id3v2Tag(70) << QByteArray();
+        QTest::newRow("ID3v1") << QByteArray() << Id3v1Tag();
+        QTest::newRow("APE") << QByteArray() << ApeTag();
+        QTest::newRow("ID3v2, APE and ID3v1") << Id3v2Tag(100) << ApeTag() + Id3v1Tag();
+    }
+    void tagsAroundTheFrames()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        const Mp3Scan scan = ReadMp3Frames(before + ReadAll(m_vbr) + after);
+        QVERIFY2(scan.valid, qPrintable(scan.problem));
+        QCOMPARE(scan.firstFrameOffset, before.size());
+        QCOMPARE(scan.tagFrame, QStringLiteral("Xing"));
+        QCOMPARE(scan.frameCount, m_vbrScan.frameCount);
+        QCOMPARE(scan.bitRates, m_vbrScan.bitRates);
+    }
+
+    void damagedFiles()
+    {
+        const QByteArray bytes = ReadAll(m_vbr);
+
+        const Mp3Scan truncated = ReadMp3Frames(bytes.left(bytes.size() - 100));
+        QVERIFY(!truncated.valid);
+        QVERIFY(truncated.truncatedLastFrame);
+        QCOMPARE(truncated.frameCount, m_vbrScan.frameCount - 1);
+        QVERIFY(!truncated.problem.isEmpty());
+
+        // Text in the middle: the walk finds its way back to the frames after it.
+        const qsizetype middle = m_vbrScan.firstFrameOffset + 20000;
+        QByteArray spliced = bytes;
+        const auto h = Mp3FrameHeader::parse(reinterpret_cast<const unsigned char*>(bytes.constData()));
+        QVERIFY(h);
+        // Cut at a frame boundary found by walking.
+        qsizetype at = 0;
+        while (at < middle) {
+            at += Mp3FrameHeader::parse(reinterpret_cast<const unsigned char*>(bytes.constData() + at))
+                      ->frameLength;
+        }
+        spliced.insert(at, QByteArray(777, 'x'));
+        const Mp3Scan garbled = ReadMp3Frames(spliced);
+        QVERIFY(!garbled.valid);
+        QCOMPARE(garbled.junkBytes, 777);
+        QCOMPARE(garbled.frameCount, m_vbrScan.frameCount);
+
+        const Mp3Scan junkAtEnd = ReadMp3Frames(bytes + QByteArray(50, 'y'));
+        QVERIFY(!junkAtEnd.valid);
+
+        const Mp3Scan junkAtStart = ReadMp3Frames(QByteArray(33, 'z') + bytes);
+        QVERIFY(!junkAtStart.valid);
+        QCOMPARE(junkAtStart.firstFrameOffset, 33);
+        QCOMPARE(junkAtStart.frameCount, m_vbrScan.frameCount);
+    }
+
+    void notMp3_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("This is not an MP3 file at all.\n").repeated(100);
+        QTest::newRow("sync bytes only") << QByteArray(5000, char(0xFF));
+        QTest::newRow("one lone header") << header(3, 9, 0, false) + QByteArray(100, 'a');
+        QTest::newRow("layer II frames") << [] {
+            QByteArray f = frame(3, 9, 0, false);
+            f[1] = char((f[1] & ~0x06) | (2 << 1)); // layer II
+            return f.repeated(10);
+        }();
+        QTest::newRow("ID3v2 tag cut short") << Id3v2Tag(1000).left(500);
+    }
+    void notMp3()
+    {
+        QFETCH(QByteArray, bytes);
+        const Mp3Scan scan = ReadMp3Frames(bytes);
+        QVERIFY(!scan.valid);
+        QVERIFY(!scan.hasAudio());
+        QVERIFY(!scan.problem.isEmpty());
+    }
+
+    // Hand-made streams pin the header arithmetic for each version and the tag frames.
+    void builtStreams_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<MpegVersion>("version");
+        QTest::addColumn<int>("sampleRate");
+        QTest::addColumn<int>("bitRate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<QString>("tagFrame");
+        QTest::addColumn<int>("frames");
+        QTest::addColumn<double>("duration");
+        // MPEG-1 128 kbps 44.1 kHz stereo with an Info frame (as LAME writes for CBR).
+        QTest::newRow("MPEG-1 Info") << frame(3, 9, 0, false, xingBlock("Info", 100)) +
+                                            frame(3, 9, 0, false).repeated(100)
+                                     << MpegVersion::Mpeg1 << 44100 << 128 << 2 << QStringLiteral("Info")
+                                     << 100 << 100 * 1152.0 / 44100;
+        QTest::newRow("MPEG-1 mono Xing")
+            << frame(3, 5, 2, true, xingBlock("Xing", 40)) + frame(3, 5, 2, true).repeated(40)
+            << MpegVersion::Mpeg1 << 32000 << 64 << 1 << QStringLiteral("Xing") << 40 << 40 * 1152.0 / 32000;
+        QTest::newRow("MPEG-2 144 kbps 24 kHz") << frame(2, 13, 1, false).repeated(50) << MpegVersion::Mpeg2
+                                                << 24000 << 144 << 2 << QString() << 50 << 50 * 576.0 / 24000;
+        QTest::newRow("MPEG-2.5 8 kbps 8 kHz mono")
+            << frame(0, 1, 2, true).repeated(30) << MpegVersion::Mpeg25 << 8000 << 8 << 1 << QString() << 30
+            << 30 * 576.0 / 8000;
+        QTest::newRow("MPEG-2.5 64 kbps 11.025 kHz")
+            << frame(0, 8, 0, false).repeated(30) << MpegVersion::Mpeg25 << 11025 << 64 << 2 << QString()
+            << 30 << 30 * 576.0 / 11025;
+    }
+    void builtStreams()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(MpegVersion, version);
+        QFETCH(int, sampleRate);
+        QFETCH(int, bitRate);
+        QFETCH(int, channels);
+        QFETCH(QString, tagFrame);
+        QFETCH(int, frames);
+        QFETCH(double, duration);
+        const Mp3Scan scan = ReadMp3Frames(bytes);
+        QVERIFY2(scan.valid, qPrintable(scan.problem));
+        QCOMPARE(scan.version, version);
+        QCOMPARE(scan.sampleRate, sampleRate);
+        QCOMPARE(scan.channels, channels);
+        QCOMPARE(scan.bitRates, QList<int>{bitRate});
+        QCOMPARE(scan.tagFrame, tagFrame);
+        QCOMPARE(scan.frameCount, frames);
+        QCOMPARE(scan.declaredFrames, tagFrame.isEmpty() ? -1 : frames);
+        QVERIFY(qAbs(scan.durationSeconds - duration) < 1e-9);
+    }
+
+    void onlyRegularFilesAreRead()
+    {
+        const QString fifo = m_dir.filePath(QStringLiteral("pipe.mp3"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        // Nobody writes to the pipe: a reader that opened it for reading would never return.
+        const Mp3Scan pipe = ReadMp3Frames(fifo);
+        QVERIFY(!pipe.valid);
+        QCOMPARE(pipe.problem, QStringLiteral("it is not a regular file"));
+
+        const Mp3Scan folder = ReadMp3Frames(m_dir.path());
+        QCOMPARE(folder.problem, QStringLiteral("it is not a regular file"));
+        const Mp3Scan missing = ReadMp3Frames(m_dir.filePath(QStringLiteral("none.mp3")));
+        QCOMPARE(missing.problem, QStringLiteral("the file does not exist"));
+    }
+
+    void longFileIsReadThroughAWindow()
+    {
+        // Larger than the reader's window, so the walk crosses refills.
+        const QString path = m_dir.filePath(QStringLiteral("long.mp3"));
+        QVERIFY(MakeVbrMp3(path, 48000, 2, 60.0));
+        int pumps = 0;
+        const Mp3Scan fromFile = ReadMp3Frames(path, [&] { ++pumps; });
+        const Mp3Scan fromMemory = ReadMp3Frames(ReadAll(path));
+        QVERIFY2(fromFile.valid, qPrintable(fromFile.problem));
+        QVERIFY(fromFile.fileSize > 512 * 1024);
+        QVERIFY(pumps >= 2); // the window may process its events between the parts
+        QCOMPARE(fromFile.frameCount, fromMemory.frameCount);
+        QCOMPARE(fromFile.bitRates, fromMemory.bitRates);
+        QVERIFY(qAbs(fromFile.durationSeconds - 60.0) < 0.1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMp3FrameReader)
+#include "tst_mp3framereader.moc"
