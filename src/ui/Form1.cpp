@@ -168,7 +168,7 @@ void Form1::buildControls()
                 child->setFont(font());
     }
 
-    // Keyboard order of the design: list, bit rate, the four list buttons with Start between them,
+    // Keyboard order: list, bit rate, the four list buttons with Start between them,
     // Help, the option group, the folder box and its button.
     const QList<QWidget*> order = {ListView1,   Combo1,      PushButton1, PushButton3,
                                    PushButton2, PushButton4, PushButton5, PushButton6,

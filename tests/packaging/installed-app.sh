@@ -69,7 +69,7 @@ check_launcher_runs() {
   grep -q '^Snapshot=..*' "$XDG_CONFIG_HOME/Marrowby.conf" 2>/dev/null ||
     fail "the program recorded no sample files: $(cat "$XDG_CONFIG_HOME/Marrowby.conf" 2>/dev/null)"
   # Close it as a window manager's close button does; the program must end by itself.
-  /usr/bin/python3 "$tools/xclose.py" "$win" || fail "could not ask the window to close"
+  /usr/bin/python3 "$tools/xclose.py" "$win" "$app_pid" || fail "the program did not end when its window was closed"
   for _ in $(seq 100); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1

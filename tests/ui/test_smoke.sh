@@ -171,7 +171,7 @@ awk -v skinned="$skinned" '
 
 # Close it as a window manager's close button does; the program must end at once and cleanly.
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended before it was closed"
-/usr/bin/python3 "$(cd "$(dirname "$0")/../.." && pwd)/tools/xclose.py" "$win"
+/usr/bin/python3 "$(cd "$(dirname "$0")/../.." && pwd)/tools/xclose.py" "$win" "$app_pid" || true
 for _ in $(seq 50); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1
