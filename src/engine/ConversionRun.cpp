@@ -1,17 +1,15 @@
 #include "engine/ConversionRun.h"
 
 #include "engine/EncoderStaging.h"
-#include "engine/TagCopier.h"
-
 #include "engine/FileHelpers.h"
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "engine/StepRunner.h"
-#include <QFile>
-#include <QTemporaryFile>
+#include "engine/TagCopier.h"
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <cmath>
