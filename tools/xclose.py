@@ -3,9 +3,7 @@
 
 Usage: xclose.py WINDOW_ID [PID]
 
-With PID, waits up to two seconds for that process to end and repeats the request up to three
-times: with no window manager running, a request now and then goes undelivered. Prints how many
-requests it took when more than one, and exits 1 when the process is still running at the end.
+With PID, waits up to five seconds for that process to end and exits 1 when it is still running.
 """
 import os
 import sys
@@ -23,6 +21,7 @@ def send_close(window_id: int) -> None:
         window=window, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0])
     )
     window.send_event(event, event_mask=X.NoEventMask)
+    # A round trip, so the request has surely reached the server before the connection closes.
     d.sync()
     d.close()
 
@@ -52,15 +51,12 @@ def main() -> int:
     if pid is None:
         send_close(window_id)
         return 0
-    for attempt in range(1, 4):
-        send_close(window_id)
-        deadline = time.monotonic() + 2.0
-        while time.monotonic() < deadline:
-            if not running(pid):
-                if attempt > 1:
-                    print(f"the close request was repeated {attempt - 1} time(s)")
-                return 0
-            time.sleep(0.02)
+    send_close(window_id)
+    deadline = time.monotonic() + 5.0
+    while time.monotonic() < deadline:
+        if not running(pid):
+            return 0
+        time.sleep(0.02)
     return 1
 
 

@@ -86,16 +86,10 @@ for _ in $(seq 200); do [ -s "$work/encoder.pid" ] && break; sleep 0.1; done
 [ -s "$work/encoder.pid" ] || fail "the encoder was not started"
 encoder_pid=$(cat "$work/encoder.pid")
 
-# Close as a window manager's close button does. Without a window manager a request sent right
-# after a modal box has gone is now and then not delivered; it is repeated then, and the time is
-# counted from the request that was delivered.
-for attempt in 1 2 3; do
-  start=$(date +%s%N)
-  /usr/bin/python3 "$here/tools/xclose.py" "$win"
-  for _ in $(seq 40); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$app_pid" 2>/dev/null || break
-  echo "close request $attempt was not delivered; repeating it"
-done
+# Close as a window manager's close button does.
+start=$(date +%s%N)
+/usr/bin/python3 "$here/tools/xclose.py" "$win"
+for _ in $(seq 40); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$app_pid" 2>/dev/null && { cat "$work/app.log" >&2; fail "the program did not end when its window was closed"; }
 elapsed_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 app_pid=""
