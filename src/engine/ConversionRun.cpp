@@ -476,6 +476,18 @@ void ConversionRun::finishResult(FileJob& job)
         struct stat st;
         if (::stat(native(job.outputPath).constData(), &st) == 0 && S_ISREG(st.st_mode))
             ::chmod(native(job.temporaryPath).constData(), st.st_mode & 07777);
+        // The result's bytes reach the disk before its name replaces the original, so that a
+        // power cut right after the rename cannot leave an empty file where the original stood.
+        const int fd = ::open(native(job.temporaryPath).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            const int err = errno;
+            if (fd >= 0)
+                ::close(fd);
+            job.reason = QStringLiteral("the result could not be written to disk (%1)")
+                             .arg(QString::fromLocal8Bit(std::strerror(err)));
+            return;
+        }
+        ::close(fd);
         if (std::rename(native(job.temporaryPath).constData(), native(job.outputPath).constData()) != 0) {
             job.reason = QStringLiteral("the result could not take the name %1 (%2)")
                              .arg(job.outputPath, QString::fromLocal8Bit(std::strerror(errno)));
