@@ -24,7 +24,9 @@ int main(int argc, char* argv[])
     deps.dialogs = &dialogs;
     deps.settings = &settings;
     deps.applicationFolder = QCoreApplication::applicationDirPath();
-    deps.random100 = [&random] { return static_cast<int>(random.bounded(1, 101)); };
+    deps.random100 = [&random] {
+        return static_cast<int>(random.bounded(1, 101));
+    };
     deps.endProgram = [] {
         // Settings are already on disk; end without destructors so a running encoder is left alone.
         std::fflush(nullptr);

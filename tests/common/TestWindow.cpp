@@ -8,8 +8,12 @@ TestWindow::TestWindow(const QString& applicationFolder, const QString& settings
     deps.dialogs = &dialogs;
     deps.settings = settings.get();
     deps.applicationFolder = applicationFolder.isEmpty() ? BuildApplicationFolder() : applicationFolder;
-    deps.random100 = [this] { return randomValue; };
-    deps.endProgram = [this] { ++endProgramCalls; };
+    deps.random100 = [this] {
+        return randomValue;
+    };
+    deps.endProgram = [this] {
+        ++endProgramCalls;
+    };
     form = std::make_unique<quillmoor::Form1>(deps);
 }
 

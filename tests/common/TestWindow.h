@@ -10,7 +10,8 @@
 // A main window wired to scripted dialogs, a settings file of its own in a temporary folder and a
 // chosen application folder; ending the program is recorded instead of done.
 struct TestWindow {
-    explicit TestWindow(const QString& applicationFolder = QString(), const QString& settingsFile = QString());
+    explicit TestWindow(const QString& applicationFolder = QString(),
+                        const QString& settingsFile = QString());
 
     QTemporaryDir settingsDir;
     FakeDialogs dialogs;
