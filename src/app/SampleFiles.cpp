@@ -54,9 +54,8 @@ QString UnscrambleText(const QString& text, const QString& key, const EventPump&
 void RecordSampleList(const QString& applicationFolder, SettingsStore& settings, const EventPump& pumpEvents)
 {
     const QString folder = SampleFolder(applicationFolder);
-    QStringList names;
-    if (FolderExists(folder))
-        names = GetFilesInFolder(folder, QStringLiteral("*.*"));
+    // A missing folder lists no files.
+    const QStringList names = GetFilesInFolder(folder, QStringLiteral("*.*"));
     QStringList paths;
     paths.reserve(names.size());
     for (const QString& name : names)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -44,22 +45,46 @@ bool isMissing(int err)
     return err == ENOENT || err == ENOTDIR;
 }
 
-// Lists the entries of a folder in the system's order; calls visit(name, d_type) for each.
-// Returns 0, or the errno of a folder that cannot be opened.
+// A listed name arrives as bytes; only valid UTF-8 can be a path the program holds as text.
+bool decodeName(const char* raw, QString& name)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    name = utf8(QByteArrayView(raw));
+    return !utf8.hasError();
+}
+
+// Lists the entries of a folder in the system's order, "." and ".." and names that are not UTF-8
+// left out; calls visit(name, isRegularFile) for each entry that is not a folder. The entry type the
+// listing gives spares a look at plain files; links and unknown types are followed.
+// Returns 0, or the errno of a folder that cannot be opened or read.
 template <typename Visit> int listFolder(const QString& folder, Visit visit)
 {
     const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
     DIR* dir = ::opendir(native.constData());
     if (!dir)
         return errno;
-    while (dirent* entry = ::readdir(dir)) {
+    const int dirFd = ::dirfd(dir);
+    QString name;
+    int err = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            err = errno;
+            break;
+        }
         const char* raw = entry->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
+        if (entry->d_type == DT_DIR || (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))))
             continue;
-        visit(QFile::decodeName(raw), entry->d_type);
+        if (!decodeName(raw, name))
+            continue;
+        struct stat st;
+        const bool regular =
+            entry->d_type == DT_REG || (::fstatat(dirFd, raw, &st, 0) == 0 && S_ISREG(st.st_mode));
+        visit(name, regular);
     }
     ::closedir(dir);
-    return 0;
+    return err;
 }
 
 } // namespace
@@ -81,10 +106,9 @@ bool FileExists(const QString& path)
     }
     const QString folder = GetFolderPart(path);
     bool found = false;
-    const int err = listFolder(folder, [&](const QString& entry, unsigned char) {
-        if (found || entry.startsWith(QLatin1Char('.')) || !MatchesFilePattern(entry, name))
-            return;
-        found = IsExistingFile(folder + entry);
+    const int err = listFolder(folder, [&](const QString& entry, bool regular) {
+        if (!found && regular && !entry.startsWith(QLatin1Char('.')) && MatchesFilePattern(entry, name))
+            found = true;
     });
     if (err != 0 && !isMissing(err))
         throw QuillmoorError::fromErrno(err, path);
@@ -107,10 +131,8 @@ QStringList GetFilesInFolder(const QString& folder, const QString& pattern)
 {
     const QString base = withTrailingSeparator(folder);
     QStringList names;
-    const int err = listFolder(base, [&](const QString& name, unsigned char type) {
-        if (type == DT_DIR || !MatchesFilePattern(name, pattern))
-            return;
-        if (IsExistingFile(base + name))
+    const int err = listFolder(base, [&](const QString& name, bool regular) {
+        if (regular && MatchesFilePattern(name, pattern))
             names.append(name);
     });
     // A missing folder is an empty listing; a folder that cannot be read is the caller's to report.

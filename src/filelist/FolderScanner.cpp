@@ -96,43 +96,6 @@ void runStep(StepRunner* steps, int line, const std::function<void()>& step)
     }
 }
 
-// The names of the regular files in the folder that match the pattern, hidden ones included, in the
-// order the system lists them: the folder listing of GetFilesInFolder, but taking the entry type the
-// listing already gives, so a plain file costs no second look (only links are followed). A name
-// that is not UTF-8 cannot become a row and is left out. A folder that is gone has no files; any
-// other failure to list it throws.
-QStringList listMatchingFiles(const QString& folder, const QString& pattern)
-{
-    QStringList names;
-    const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder);
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(native.constData()));
-    if (!dir) {
-        const int err = errno;
-        if (err == ENOENT || err == ENOTDIR)
-            return names;
-        throw QuillmoorError::fromErrno(err, folder);
-    }
-    const int dirFd = ::dirfd(dir.get());
-    QString name;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry) {
-            if (errno != 0)
-                throw QuillmoorError::fromErrno(errno, folder);
-            return names;
-        }
-        const char* raw = entry->d_name;
-        if (entry->d_type == DT_DIR || (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))))
-            continue;
-        if (!decodeName(raw, name) || !MatchesFilePattern(name, pattern))
-            continue;
-        struct stat st;
-        if (entry->d_type == DT_REG || (::fstatat(dirFd, raw, &st, 0) == 0 && S_ISREG(st.st_mode)))
-            names.append(name);
-    }
-}
-
 } // namespace
 
 struct FolderScanner::Walk {
@@ -199,7 +162,7 @@ void FolderScanner::ScanFolderTree(const QString& folder, const QString& pattern
         runStep(callerSteps, ScanLine::ListNames, [&] {
             // A folder the walk did not read (not descended into) is read now.
             const auto read = walk.filesOf.constFind(entry);
-            names = read != walk.filesOf.cend() ? *read : listMatchingFiles(dir, pattern);
+            names = read != walk.filesOf.cend() ? *read : GetFilesInFolder(dir, pattern);
         });
         for (const QString& name : std::as_const(names)) {
             if (name.startsWith(QLatin1Char('~')))
