@@ -177,7 +177,9 @@ bool fsyncPath(const QString& path, int flags, int& err)
 Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child, const Mp3Scan& source,
                                const QString& outputPath)
 {
-    const QString folder = GetFolderPart(outputPath);
+    QString folder = GetFolderPart(outputPath);
+    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
     const QString all =
         detail + QLatin1Char('\n') + EncoderMessageLines(child.output).join(QLatin1Char('\n'));
     auto has = [&](const char* text) {
@@ -212,8 +214,11 @@ bool FileIdentity::operator==(const FileIdentity& other) const
            changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
 }
 
-Failure FailureFromErrno(int err, const QString& folder, const QString& detail)
+Failure FailureFromErrno(int err, const QString& folderPath, const QString& detail)
 {
+    QString folder = folderPath;
+    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
     switch (err) {
     case ENOSPC:
     case EDQUOT:
@@ -264,6 +269,12 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
         }
         if (!file.sourceScan.hasAudio()) {
             file.failure = {FailureKind::NotMp3, QStringLiteral("not an MP3 file"), file.sourceScan.problem};
+            return;
+        }
+        // An interrupted download: its last frame is cut short.
+        if (file.sourceScan.truncatedLastFrame) {
+            file.failure = {FailureKind::Damaged, QStringLiteral("damaged or incomplete"),
+                            file.sourceScan.problem};
             return;
         }
         const double announced = file.sourceScan.declaredDurationSeconds();

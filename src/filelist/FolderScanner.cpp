@@ -1,6 +1,7 @@
 #include "filelist/FolderScanner.h"
 
 #include "engine/FileHelpers.h"
+#include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "engine/StepRunner.h"
@@ -165,7 +166,8 @@ void FolderScanner::ScanFolderTree(const QString& folder, const QString& pattern
             names = read != walk.filesOf.cend() ? *read : GetFilesInFolder(dir, pattern);
         });
         for (const QString& name : std::as_const(names)) {
-            if (name.startsWith(QLatin1Char('~')))
+            // Temporary results of a conversion that is running (or was killed) are no one's music.
+            if (name.startsWith(QLatin1Char('~')) || IsTemporaryResultName(name))
                 continue;
             runStep(callerSteps, ScanLine::AddName, [&] {
                 const QString path = dir + QLatin1Char('/') + name;

@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 #include "engine/FileHelpers.h"
+#include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
@@ -162,7 +163,7 @@ void Form1::ListView1_OLEDragDrop(const QMimeData* data)
                 path.chop(1);
             FolderScanner scanner = makeScanner(this);
             scanner.ScanFolderTree(path, QStringLiteral("*.*"));
-        } else {
+        } else if (!IsTemporaryResultName(url.fileName())) {
             fileList()->AddFileRow(path);
         }
     }

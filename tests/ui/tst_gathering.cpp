@@ -344,7 +344,10 @@ void TestGathering::dropFilesAndFolders()
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    makeTree(root, {"A/a1.mp3", "A/~skip.mp3", "A/.hidden.txt", "A/sub/notes.txt", "B/b.wav", "~loose.mp3"});
+    // A conversion's temporary results are never added, in a dropped folder or dropped themselves.
+    makeTree(root, {"A/a1.mp3", "A/~skip.mp3", "A/.hidden.txt", "A/sub/notes.txt", "B/b.wav", "~loose.mp3",
+                    "A/.a1.quillmoor-42-Ab12Cd.mp3", ".x.quillmoor-42-Ab12Cd.mp3"});
+    QVERIFY(QFile::setPermissions(root + "/A/.a1.quillmoor-42-Ab12Cd.mp3", QFile::ReadOwner));
     const QString loose = root + QStringLiteral("/~loose.mp3");
     TestWindow w;
     showWindow(w);
@@ -352,7 +355,8 @@ void TestGathering::dropFilesAndFolders()
     bool busyDuringDrop = true;
     QTimer::singleShot(0, w.form.get(), [&] { busyDuringDrop = w->isBusy(); });
 
-    const auto data = fileDrop({loose, root + "/A/", root + "/B", root + "/gone.mp3", loose});
+    const auto data = fileDrop(
+        {loose, root + "/A/", root + "/B", root + "/gone.mp3", root + "/.x.quillmoor-42-Ab12Cd.mp3", loose});
     dropOn(w, data.get());
 
     QCOMPARE(rowsOf(w), (QStringList{loose, loose, root + "/A/a1.mp3", root + "/A/sub/notes.txt",
