@@ -3,6 +3,7 @@
 #include "app/Vendor.h"
 #include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
+#include "ui/CloseRequestFilter.h"
 #include "ui/FileListView.h"
 #include "ui/IDialogs.h"
 #include "ui/ProgressBar.h"
@@ -49,6 +50,10 @@ Form1::Form1(Dependencies deps, QWidget* parent)
     m_applicationTitle = DeriveApplicationTitle(Vendor::ProductName);
     buildControls();
     connectReactions();
+    // A close request never goes lost, not even while a modal dialog blocks this window.
+    if (const auto atoms = CloseRequestFilter::x11Atoms())
+        m_closeRequestFilter =
+            std::make_unique<CloseRequestFilter>(this, *atoms, [this] { Form_QueryUnload(); });
 }
 
 Form1::~Form1() = default;

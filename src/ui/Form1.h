@@ -17,6 +17,7 @@ class QRadioButton;
 
 namespace quillmoor {
 
+class CloseRequestFilter;
 class FileListModel;
 class FileListView;
 class IDialogs;
@@ -133,6 +134,7 @@ private:
     // List interaction state: armed by any press, the row that holds the dragged text.
     bool m_dragArmed = false;
     QPersistentModelIndex m_draggedRow;
+    std::unique_ptr<CloseRequestFilter> m_closeRequestFilter;
 };
 
 } // namespace quillmoor
