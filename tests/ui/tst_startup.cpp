@@ -47,6 +47,7 @@ private Q_SLOTS:
     void storedOptions();
     void badStoredValuesAreReportedAndStartGoesOn_data();
     void badStoredValuesAreReportedAndStartGoesOn();
+    void settingsFileThatIsNoSettingsIsReportedAsUnreadable();
     void restoresStoredBitRateAndFolder();
     void outputOptionsStoreEveryChange();
     void skinOnlyWhenItsFileExists();
@@ -160,6 +161,37 @@ void TestStartup::badStoredValuesAreReportedAndStartGoesOn()
         QCOMPARE(w.settings->LoadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
         QCOMPARE(w.settings->LoadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
     }
+}
+
+void TestStartup::settingsFileThatIsNoSettingsIsReportedAsUnreadable()
+{
+    QTemporaryDir root;
+    const QString file = root.filePath(QStringLiteral("Marrowby.conf"));
+    const QByteArray junk("\x00\x01\x02\xff\xfe binary\n\x00\x00", 15);
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(junk);
+    }
+    TestWindow w(bareApplicationFolder(root), file);
+    w->Form_Load();
+
+    // One message that says the file could not be read and where it was kept; no error report.
+    QCOMPARE(w.dialogs.errorReports(), QStringList());
+    const QStringList messages = w.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(QStringLiteral("could not be read")), qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains(file + QStringLiteral(".broken")), qPrintable(messages.first()));
+    QCOMPARE(w.dialogs.shown.first().title, w->applicationTitle());
+    QFile aside(file + QStringLiteral(".broken"));
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), junk);
+
+    // Start-up goes on with the defaults, and stores them in a new file.
+    QCOMPARE(w->Combo1->currentText(), QStringLiteral("256 kbps"));
+    QCOMPARE(w->Text1->text(), desktopWithSeparator());
+    QVERIFY(w->Option1->isChecked());
+    QCOMPARE(SettingsStore(file).LoadSetting(QStringLiteral("kbps"), {}), QStringLiteral("256 kbps"));
 }
 
 void TestStartup::restoresStoredBitRateAndFolder()
