@@ -5,11 +5,13 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,6 +96,7 @@ private slots:
     void getFilesInFolder_data();
     void getFilesInFolder();
     void getFilesInFolderFailures();
+    void getFilesInFolderNamesNotUtf8();
 
     void deleteFileQuietly();
     void deleteFileQuietlySwallowsFailures();
@@ -308,6 +311,30 @@ void TestFileHelpers::getFilesInFolderFailures()
     } catch (const QuillmoorError& e) {
         QCOMPARE(e.number(), ErrorNumber::PermissionDenied);
     }
+}
+
+void TestFileHelpers::getFilesInFolderNamesNotUtf8()
+{
+    const QByteArray m = QFile::encodeName(path(QStringLiteral("m"))) + '/';
+    // Qt cannot give such names back to the system to remove them.
+    auto remove = qScopeGuard([&] {
+        ::unlink((m + "caf\xe9.mp3").constData());
+        ::unlink((m + "\xff.txt").constData());
+        ::rmdir((m + "\xfe.mp3").constData());
+    });
+    for (const char* raw : {"caf\xe9.mp3", "\xff.txt", "\xfe.mp3/"}) {
+        const QByteArray name = m + raw;
+        if (name.endsWith('/'))
+            QVERIFY(::mkdir(name.constData(), 0755) == 0);
+        else
+            QVERIFY(::close(::open(name.constData(), O_CREAT | O_WRONLY, 0644)) == 0);
+    }
+    // Left out of the names; the matching files among them come back apart, the folder does not.
+    QStringList notUtf8;
+    QStringList found = GetFilesInFolder(path(QStringLiteral("m")), QStringLiteral("*.mp3"), &notUtf8);
+    found.sort();
+    QCOMPARE(found, (QStringList{".secret.mp3", "Other.MP3", "song.mp3"}));
+    QCOMPARE(notUtf8, QStringList{QStringLiteral("caf\uFFFD.mp3")});
 }
 
 void TestFileHelpers::deleteFileQuietly()
