@@ -19,6 +19,7 @@ class QRadioButton;
 namespace quillmoor {
 
 class ConversionRun;
+class CloseRequestFilter;
 class FileListModel;
 class FileListView;
 class IDialogs;
@@ -144,6 +145,7 @@ private:
     // List interaction state: armed by any press, the row that holds the dragged text.
     bool m_dragArmed = false;
     QPersistentModelIndex m_draggedRow;
+    std::unique_ptr<CloseRequestFilter> m_closeRequestFilter;
 };
 
 } // namespace quillmoor
