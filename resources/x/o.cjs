@@ -40,9 +40,18 @@ QProgressBar {
 QProgressBar::chunk {
     background: #8dbcf0;
 }
+/* Every background here comes with its text colour, so that a dark desktop palette cannot put its
+   light text on these light backgrounds. */
 QTreeView {
+    color: #1d2733;
     background: #ffffff;
     border: 1px solid #98a2ae;
-    selection-background-color: #3b7dd8;
+    padding: 1px;
+    selection-background-color: #2f6fc4;
     selection-color: #ffffff;
+}
+/* The focus border takes the padding's place, so that nothing inside the list moves. */
+QTreeView:focus {
+    border: 2px solid #3b7dd8;
+    padding: 0px;
 }

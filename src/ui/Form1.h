@@ -121,6 +121,7 @@ private:
     void connectReactions();
     void ApplySkin();
     void loadHandCursor();
+    bool isPushButton(const QObject* object) const;
 
     Dependencies m_deps;
     FileListModel* m_fileList = nullptr;
