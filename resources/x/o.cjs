@@ -25,10 +25,13 @@ QGroupBox {
     border-radius: 4px;
     margin-top: 7px;
 }
+/* A title stands on the window's button face, so it takes the button text colour (the style would
+   take the colour of text in lists). */
 QGroupBox::title {
     subcontrol-origin: margin;
     left: 8px;
     padding: 0 3px;
+    color: palette(button-text);
 }
 QProgressBar {
     color: #1d2733;
@@ -47,7 +50,7 @@ QTreeView {
     background: #ffffff;
     border: 1px solid #98a2ae;
     padding: 1px;
-    selection-background-color: #2f6fc4;
+    selection-background-color: #2a64b2;
     selection-color: #ffffff;
 }
 /* The focus border takes the padding's place, so that nothing inside the list moves. */

@@ -78,14 +78,16 @@ void Form1::buildControls()
     setPalette(white);
     setAutoFillBackground(true);
     setMouseTracking(true);
-    // Plain frames, so that their inside shows the window's white; the skin replaces these rules. The
-    // list keeps its frame two pixels wide in both states, so that the focus border moves nothing.
-    setStyleSheet(
-        QStringLiteral("QGroupBox { border: 1px solid #c4c4c4; border-radius: 4px; margin-top: 7px; } "
-                       "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; } "
-                       "QRadioButton { background-color: #ffffff; color: #000000; } "
-                       "QTreeView { border: 1px solid #a0a0a0; padding: 1px; } "
-                       "QTreeView:focus { border: 2px solid #1f5fb4; padding: 0px; }"));
+    // Plain frames, so that their inside shows the window's white; the skin replaces these rules. A
+    // frame's title is drawn in the palette's text colour (the partner of the list's background, not
+    // of the window's), so it is given its own. The list keeps its frame two pixels wide in both
+    // states, so that the focus border moves nothing.
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid #c4c4c4; border-radius: 4px; margin-top: 7px; } "
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: #000000; } "
+        "QRadioButton { background-color: #ffffff; color: #000000; } "
+        "QTreeView { border: 1px solid #a0a0a0; padding: 1px; } "
+        "QTreeView:focus { border: 2px solid #1f5fb4; padding: 0px; }"));
 
     const QFont buttonFont = designFont(11.25);
     auto makeButton = [&](const char* name, const QString& caption, QWidget* container, QRect geometry) {
@@ -168,7 +170,8 @@ void Form1::buildControls()
     ProgressBar1->setFocusPolicy(Qt::NoFocus);
 
     // Style-sheet frames do not pass the window's font down by themselves: give it to them and to
-    // what they hold explicitly.
+    // what they hold explicitly. The list loses it the same way once the skin is applied.
+    ListView1->setFont(font());
     for (QWidget* frame : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame5)}) {
         frame->setFont(font());
         for (QWidget* child : frame->findChildren<QWidget*>())
