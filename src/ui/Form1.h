@@ -132,6 +132,7 @@ private:
     void stepFailed(int line, const QString& description) override;
     void runFinished(const QList<FileOutcome>& outcomes, bool stopped) override;
     void loadHandCursor();
+    bool isPushButton(const QObject* object) const;
 
     Dependencies m_deps;
     FileListModel* m_fileList = nullptr;
