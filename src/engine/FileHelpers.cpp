@@ -45,54 +45,66 @@ bool isMissing(int err)
     return err == ENOENT || err == ENOTDIR;
 }
 
-// A listed name arrives as bytes; only valid UTF-8 can be a path the program holds as text. A name
-// that is not comes back with U+FFFD in place of the bytes that could not be read.
-bool decodeName(const char* raw, QString& name)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    name = utf8(QByteArrayView(raw));
-    return !utf8.hasError();
-}
-
-// Lists the entries of a folder in the system's order, "." and ".." left out; calls
-// visit(name, isRegularFile) for each entry that is not a folder, and visitNotUtf8 in the same way
-// for one whose name is not UTF-8 (with U+FFFD for the unreadable bytes). The entry type the listing
-// gives spares a look at plain files; links and unknown types are followed.
-// Returns 0, or the errno of a folder that cannot be opened or read.
+// The names and types of a folder's entries, for the callers below that want only the files.
 template <typename Visit, typename VisitNotUtf8>
 int listFolder(const QString& folder, Visit visit, VisitNotUtf8 visitNotUtf8)
+{
+    return ListFolderEntries(folder, [&](const FolderEntry& entry) {
+        if (entry.isFolder)
+            return;
+        if (entry.utf8)
+            visit(entry.name, entry.isFile);
+        else
+            visitNotUtf8(entry.name, entry.isFile);
+    });
+}
+
+} // namespace
+
+int ListFolderEntries(const QString& folder, const std::function<void(const FolderEntry&)>& visit)
 {
     const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
     DIR* dir = ::opendir(native.constData());
     if (!dir)
         return errno;
     const int dirFd = ::dirfd(dir);
-    QString name;
+    // Stateless, and a leading byte-order mark is part of the name: the name must be the file's.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    FolderEntry entry;
     int err = 0;
     for (;;) {
         errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (!entry) {
+        const dirent* listed = ::readdir(dir);
+        if (!listed) {
             err = errno;
             break;
         }
-        const char* raw = entry->d_name;
-        if (entry->d_type == DT_DIR || (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))))
+        const char* raw = listed->d_name;
+        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
             continue;
-        const bool utf8 = decodeName(raw, name);
-        struct stat st;
-        const bool regular =
-            entry->d_type == DT_REG || (::fstatat(dirFd, raw, &st, 0) == 0 && S_ISREG(st.st_mode));
-        if (utf8)
-            visit(name, regular);
-        else
-            visitNotUtf8(name, regular);
+        // The type the listing gives spares a look at plain files; folders, links and unknown types
+        // are looked at after following links (a folder's device and inode tell a walk where it was).
+        const unsigned char type = listed->d_type;
+        entry.examined = false;
+        entry.isFile = type == DT_REG;
+        entry.isFolder = false;
+        if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
+            if (::fstatat(dirFd, raw, &entry.status, 0) != 0)
+                continue; // a dangling link, or gone since it was listed
+            entry.examined = true;
+            entry.isFolder = S_ISDIR(entry.status.st_mode);
+            entry.isFile = S_ISREG(entry.status.st_mode);
+        }
+        entry.raw = raw;
+        entry.name = utf8(QByteArrayView(raw));
+        entry.utf8 = !utf8.hasError();
+        utf8.resetState();
+        visit(entry);
     }
     ::closedir(dir);
     return err;
 }
-
-} // namespace
 
 bool FileExists(const QString& path)
 {

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <sys/stat.h>
 
 namespace quillmoor {
 
@@ -23,6 +25,20 @@ bool IsExistingFile(const QString& path);
 // bytes that could not be read.
 QStringList GetFilesInFolder(const QString& folder, const QString& pattern,
                              QStringList* namesNotUtf8 = nullptr);
+
+// One entry of a folder listing.
+struct FolderEntry {
+    const char* raw = nullptr; // the name's bytes as the system gave them
+    QString name;              // as text; with U+FFFD for bytes that are not UTF-8
+    bool utf8 = true;          // the name is valid UTF-8 (a leading byte-order mark is kept)
+    bool isFile = false;       // a regular file, after following links
+    bool isFolder = false;     // a folder, after following links
+    bool examined = false;     // `status` was read (folders, links and entries of unknown type)
+    struct stat status {};
+};
+// The one folder listing of the program: every entry but "." and "..", in the system's order. A
+// dangling link is left out. Returns 0, or the errno of a folder that cannot be opened or read.
+int ListFolderEntries(const QString& folder, const std::function<void(const FolderEntry&)>& visit);
 // Lets the window process its events, deletes the file, falls back to a forced delete; never throws.
 void DeleteFileQuietly(const QString& path, const EventPump& pumpEvents = {});
 // Deletes the file, read-only or not; throws on failure.

@@ -12,7 +12,6 @@
 #include <QStringDecoder>
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -78,10 +77,6 @@ int listingErrorNumber(int err)
         return ErrorNumber::PathNotFound;
     return QuillmoorError::fromErrno(err, QString()).number();
 }
-
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 // Runs one step of the file listing: as the caller's numbered step, or quietly when there is none.
 void runStep(StepRunner* steps, int line, const std::function<void()>& step)
@@ -277,58 +272,28 @@ FolderScanner::Examined FolderScanner::examineFolder(const QString& folder, bool
 
 void FolderScanner::listSubFolders(const QString& folder, Walk& walk, QStringList& found)
 {
-    const QByteArray native = QFile::encodeName(folder);
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(native.constData()));
-    if (!dir)
-        throw QuillmoorError(listingErrorNumber(errno), folder);
-    const int dirFd = ::dirfd(dir.get());
     QStringList* files = walk.pattern ? &walk.filesOf[folder] : nullptr;
     if (files) {
         files->clear(); // a folder listed twice holds its files once
         walk.notUtf8Of.remove(folder);
     }
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(dir.get());
-        if (!entry) {
-            if (errno != 0)
-                throw QuillmoorError(listingErrorNumber(errno), folder);
+    const int err = ListFolderEntries(folder, [&](const FolderEntry& entry) {
+        if (entry.isFile && files) {
+            if (MatchesFilePattern(entry.name, *walk.pattern))
+                (entry.utf8 ? *files : walk.notUtf8Of[folder]).append(entry.name);
             return;
         }
-        const char* raw = entry->d_name;
-        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0)))
-            continue;
-        // What the entry is, after following a link. The type the listing gives spares a look at
-        // plain files; a folder is always looked at, since its device and inode tell whether this
-        // walk has been there.
-        struct stat st;
-        const unsigned char type = entry->d_type;
-        bool isFolder = false;
-        bool isFile = type == DT_REG;
-        if (type == DT_DIR || type == DT_LNK || type == DT_UNKNOWN) {
-            if (::fstatat(dirFd, raw, &st, 0) != 0)
-                continue;
-            isFolder = S_ISDIR(st.st_mode);
-            isFile = S_ISREG(st.st_mode);
-        }
-        if (isFile && files) {
-            QString name;
-            const bool utf8 = decodeName(raw, name);
-            if (MatchesFilePattern(name, *walk.pattern))
-                (utf8 ? *files : walk.notUtf8Of[folder]).append(name);
-            continue;
-        }
-        if (!isFolder)
-            continue;
-
+        if (!entry.isFolder)
+            return;
         pump(m_pumpEvents);
-        QString name;
-        if (!decodeName(raw, name) || systemLength(name) >= PathLimit || HasInvalidChars(name) ||
-            name.contains(QLatin1Char('?')))
-            continue;
-        if (walk.firstVisit(st))
-            found.append(folder + name + QLatin1Char('/'));
-    }
+        if (!entry.utf8 || systemLength(entry.name) >= PathLimit || HasInvalidChars(entry.name) ||
+            entry.name.contains(QLatin1Char('?')))
+            return;
+        if (walk.firstVisit(entry.status))
+            found.append(folder + entry.name + QLatin1Char('/'));
+    });
+    if (err != 0)
+        throw QuillmoorError(listingErrorNumber(err), folder);
 }
 
 QStringList FolderScanner::keepEligible(const QStringList& found, StepRunner& steps)

@@ -126,6 +126,7 @@ private slots:
     void pathLimitOfTheSystem();
     void folderTheWalkDidNotReadIsListedOnItsOwn();
     void rootGetsOneSeparator();
+    void nameWithAByteOrderMark();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -469,6 +470,19 @@ void TestFolderScanner::rootGetsOneSeparator()
         QVERIFY2(folder.startsWith(QLatin1Char('/')) && !folder.startsWith(QLatin1String("//")) &&
                      folder.count(QLatin1Char('/')) == 2,
                  qPrintable(folder));
+}
+
+// A name that starts with a byte-order mark keeps it, in the folder listing and in the scan: the
+// path must name the file that is there.
+void TestFolderScanner::nameWithAByteOrderMark()
+{
+    const QString name = QChar(0xFEFF) + QStringLiteral("song.mp3");
+    QVERIFY(QFile::encodeName(name).startsWith("\xEF\xBB\xBF"));
+    makeTree(m_root, {name});
+    QCOMPARE(GetFilesInFolder(m_root, QStringLiteral("*.mp3")), QStringList{name});
+    const QStringList rows = scan(m_root, QStringLiteral("*.mp3")).rows;
+    QCOMPARE(rows, QStringList{m_root + QLatin1Char('/') + name});
+    QVERIFY(QFileInfo::exists(rows[0]));
 }
 
 int main(int argc, char* argv[])
