@@ -142,23 +142,30 @@ std::optional<int> OutputSampleRateFor(int bitRate, int sourceSampleRate)
 }
 
 QString BuildEncoderCommandLine(const QString& toolPath, const QString& source, int bitRate,
-                                const QString& output, std::optional<int> sampleRate)
+                                const QString& output, std::optional<int> sampleRate,
+                                const TrimArguments& trim)
 {
     const QChar quote = QLatin1Char('"');
-    QString line = quote + toolPath + quote + QLatin1Char(' ') + quote + source + quote +
-                   QStringLiteral(" -C ") + QString::number(bitRate);
+    QString line = quote + toolPath + quote + QLatin1Char(' ');
+    for (const QString& option : trim.options)
+        line += option + QLatin1Char(' ');
+    line += quote + source + quote + QStringLiteral(" -C ") + QString::number(bitRate);
     if (sampleRate)
         line += QStringLiteral(" -r ") + QString::number(*sampleRate);
-    return line + QLatin1Char(' ') + quote + output + quote;
+    line += QLatin1Char(' ') + quote + output + quote;
+    for (const QString& effect : trim.effects)
+        line += QLatin1Char(' ') + effect;
+    return line;
 }
 
 QStringList EncoderArguments(const QString& source, int bitRate, const QString& output,
-                             std::optional<int> sampleRate)
+                             std::optional<int> sampleRate, const TrimArguments& trim)
 {
-    QStringList arguments = {asFileArgument(source), QStringLiteral("-C"), QString::number(bitRate)};
+    QStringList arguments = trim.options;
+    arguments << asFileArgument(source) << QStringLiteral("-C") << QString::number(bitRate);
     if (sampleRate)
         arguments << QStringLiteral("-r") << QString::number(*sampleRate);
-    arguments << asFileArgument(output);
+    arguments << asFileArgument(output) << trim.effects;
     return arguments;
 }
 
@@ -247,6 +254,7 @@ struct ConversionRun::FileJob {
     QString temporaryPath; // reserved by this run when not empty
     int bitRate = 0;
     std::optional<int> sampleRate;
+    std::optional<ExactLengthPlan> exactLength; // nothing: the source converts as it is
     QString commandLine;
     QStringList arguments;
     int exitCode = 0;
@@ -407,9 +415,15 @@ void ConversionRun::convertRow(int i, const QString& toolPath, bool toolReady)
     step(178, [&] {
         if (job.sourceScan.hasAudio())
             job.sampleRate = OutputSampleRateFor(job.bitRate, job.sourceScan.sampleRate);
-        job.commandLine = BuildEncoderCommandLine(toolPath, job.encoderInput, job.bitRate, job.temporaryPath,
-                                                  job.sampleRate);
-        job.arguments = EncoderArguments(job.encoderInput, job.bitRate, job.temporaryPath, job.sampleRate);
+        // Sample-exact length: the encoder keeps exactly the source's music (it may read a copy
+        // that lets its decoder reach the last frame).
+        job.exactLength =
+            PlanExactLength(job.encoderInput, job.sourceScan, job.sampleRate, EncoderToolFolder());
+        const QString input = job.exactLength ? job.exactLength->encoderInput : job.encoderInput;
+        const TrimArguments trim = job.exactLength ? job.exactLength->arguments : TrimArguments{};
+        job.commandLine =
+            BuildEncoderCommandLine(toolPath, input, job.bitRate, job.temporaryPath, job.sampleRate, trim);
+        job.arguments = EncoderArguments(input, job.bitRate, job.temporaryPath, job.sampleRate, trim);
         m_outcomes.last().commandLine = job.commandLine;
     });
     if (!toolReady && !job.skipped())
@@ -505,6 +519,10 @@ void ConversionRun::prepareVerifiedResult(const FileJob& job)
     // The result at job.temporaryPath is complete and checked, and job.source is still untouched:
     // the source's tags (cover art, lyrics, every frame) replace the reduced tag the encoder wrote.
     // The audio bytes are kept as they are, and a tag that cannot be read never fails the file.
+    // First the result gains the Info frame that tells decoders exactly where its music lies (a
+    // result it cannot be written for stays as the encoder wrote it); the tag copy keeps it.
+    if (job.exactLength)
+        WriteInfoFrame(job.temporaryPath, job.exactLength->resultSamples);
     CopyTags(job.source, job.temporaryPath);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/ChildProcessRunner.h"
 #include "engine/ErrorReport.h"
+#include "engine/ExactLength.h"
 #include "engine/Mp3FrameReader.h"
 #include "engine/ProgressDisplay.h"
 
@@ -46,13 +47,15 @@ qint16 BitRateFromText(const QString& text);
 std::optional<int> OutputSampleRateFor(int bitRate, int sourceSampleRate);
 
 // The encoder command as text, for display and tests: the quoted tool path, the quoted source,
-// " -C ", the bit rate, the sample-rate option when one is needed, and the quoted output path.
+// " -C ", the bit rate, the sample-rate option when one is needed, and the quoted output path; with
+// a trim, its options before the source and its effects at the end.
 QString BuildEncoderCommandLine(const QString& toolPath, const QString& source, int bitRate,
-                                const QString& output, std::optional<int> sampleRate = std::nullopt);
+                                const QString& output, std::optional<int> sampleRate = std::nullopt,
+                                const TrimArguments& trim = {});
 // The same command as the argument list it is run with. A path that is not absolute is given as
 // "./path", so that no file name is taken for one of the encoder's options or special inputs.
 QStringList EncoderArguments(const QString& source, int bitRate, const QString& output,
-                             std::optional<int> sampleRate = std::nullopt);
+                             std::optional<int> sampleRate = std::nullopt, const TrimArguments& trim = {});
 
 // The temporary name of a result: in the output's folder, the output's name without its extension,
 // "_tmp", and the extension (the extension stays last so that the encoder still writes MP3). A name

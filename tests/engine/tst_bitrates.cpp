@@ -118,7 +118,7 @@ private slots:
                 resampled ? QString(plain).replace(QStringLiteral(" \"") + out,
                                                    QStringLiteral(" -r %1 \"").arg(*resampled) + out)
                           : plain;
-            QCOMPARE(run.outcomes().at(i).commandLine, expected);
+            QCOMPARE(WithoutExactLength(run.outcomes().at(i).commandLine, m_sources[i]), expected);
         }
     }
 

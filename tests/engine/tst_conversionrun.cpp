@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(namesIn(m_src), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
 
         QCOMPARE(outcomes.size(), 2);
-        QCOMPARE(outcomes[0].commandLine,
+        QCOMPARE(WithoutExactLength(outcomes[0].commandLine, a),
                  QStringLiteral("\"%1\" \"%2\" -C 128 \"%3/a_tmp.mp3\"").arg(EncoderToolPath(), a, m_out));
         QVERIFY(outcomes[0].converted && outcomes[1].converted);
         // Progress: each file's share when it starts, then the bar back at rest.
@@ -368,7 +368,7 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("replace");
-        const QString last = QStringLiteral("for a; do out=\"$a\"; done\n");
+        const QString last = QStringLiteral("out=; for a; do [ \"$a\" = trim ] && break; out=\"$a\"; done\n");
         const struct {
             const char* name;
             QString body;
@@ -440,10 +440,11 @@ private slots:
         // Clipping is reported by sox as a warning; a name with "FAIL" or "write" in it is just a name.
         const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
         QVERIFY(WriteScript(
-            encoder, QStringLiteral("for a; do out=\"$a\"; done\ncp '%1' \"$out\"\n"
-                                    "echo \"sox WARN sox: \\`$out' output clipped 12 samples; decrease "
-                                    "volume?\" >&2")
-                         .arg(m_cbr128)));
+            encoder,
+            QStringLiteral("out=; for a; do [ \"$a\" = trim ] && break; out=\"$a\"; done\ncp '%1' \"$out\"\n"
+                           "echo \"sox WARN sox: \\`$out' output clipped 12 samples; decrease "
+                           "volume?\" >&2")
+                .arg(m_cbr128)));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
         FakeConversionHost host;
         host.rows = {source(QStringLiteral("EPIC FAIL rewrite.mp3"))};
@@ -600,9 +601,9 @@ private slots:
     {
         // As when the run of another instance ends and removes the shared staged encoder.
         const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
-        QVERIFY(WriteScript(
-            encoder,
-            QStringLiteral("rm -f \"$0\"\nfor a; do out=\"$a\"; done\ncp '%1' \"$out\"").arg(m_cbr128)));
+        QVERIFY(WriteScript(encoder, QStringLiteral("rm -f \"$0\"\nout=; for a; do [ \"$a\" = trim ] && "
+                                                    "break; out=\"$a\"; done\ncp '%1' \"$out\"")
+                                         .arg(m_cbr128)));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
         FakeConversionHost host;
         host.rows = {source(QStringLiteral("a.mp3")), source(QStringLiteral("b.mp3"))};
@@ -660,7 +661,7 @@ private slots:
         QList<FileOutcome> outcomes;
         start(host, nullptr, &outcomes);
         QCOMPARE(host.messages, QStringList{QStringLiteral("Done.")});
-        QVERIFY(outcomes[0].commandLine.endsWith(QStringLiteral("/song_tmp2.mp3\"")));
+        QVERIFY(WithoutExactLength(outcomes[0].commandLine, a).endsWith(QStringLiteral("/song_tmp2.mp3\"")));
         verifyConstantBitRate(a, 128, 3.0);
         QCOMPARE(ReadAll(taken), takenBytes);
         QCOMPARE(namesIn(m_src), (QStringList{QStringLiteral("song.mp3"), QStringLiteral("song_tmp.mp3")}));
@@ -703,9 +704,9 @@ private slots:
     {
         const QString log = m_work->filePath(QStringLiteral("log"));
         const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
-        QVERIFY(WriteScript(
-            encoder, QStringLiteral("echo \"$0\" >> '%1'\nfor a; do out=\"$a\"; done\ncp '%2' \"$out\"")
-                         .arg(log, m_cbr128)));
+        QVERIFY(WriteScript(encoder, QStringLiteral("echo \"$0\" >> '%1'\nout=; for a; do [ \"$a\" = trim ] "
+                                                    "&& break; out=\"$a\"; done\ncp '%2' \"$out\"")
+                                         .arg(log, m_cbr128)));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
         FakeConversionHost host;
         host.rows = {source(QStringLiteral("a.mp3")), source(QStringLiteral("b.mp3"))};

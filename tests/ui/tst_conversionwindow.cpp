@@ -91,10 +91,11 @@ private slots:
         const QString release = m_work->filePath(QStringLiteral("release"));
         const QString log = m_work->filePath(QStringLiteral("log"));
         const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
-        QVERIFY(
-            WriteScript(encoder, QStringLiteral("echo run >> '%1'\nwhile [ ! -e '%2' ]; do sleep 0.01; done\n"
-                                                "for a; do out=\"$a\"; done\ncp '%3' \"$out\"")
-                                     .arg(log, release, m_cbr128)));
+        QVERIFY(WriteScript(
+            encoder,
+            QStringLiteral("echo run >> '%1'\nwhile [ ! -e '%2' ]; do sleep 0.01; done\n"
+                           "out=; for a; do [ \"$a\" = trim ] && break; out=\"$a\"; done\ncp '%3' \"$out\"")
+                .arg(log, release, m_cbr128)));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
 
         TestWindow w;
