@@ -308,7 +308,17 @@ std::optional<ExactLengthPlan> PlanExactLength(const QString& encoderInput, cons
     return plan;
 }
 
-std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSamples)
+namespace {
+
+// An Info frame for a result, and where it goes: before the audio frames, in place of the bytes
+// from replaceFrom to replaceTo (the encoder's own tag frame, or nothing).
+struct InfoFramePlacement {
+    QByteArray frame;
+    qint64 replaceFrom = 0;
+    qint64 replaceTo = 0;
+};
+
+std::optional<InfoFramePlacement> infoFrameFor(const QByteArray& result, qint64 musicSamples)
 {
     const Mp3Scan scan = ReadMp3Frames(result);
     if (!scan.valid || !scan.hasAudio() || musicSamples <= 0)
@@ -342,8 +352,10 @@ std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSa
     const qint64 audioEnd = pos;
     const qint64 frames = scan.frameCount;
     const qint64 padding = frames * audio->samplesPerFrame - LameEncoderDelay - musicSamples;
-    // Less padding than the decoder's delay would leave the music's end outside the stream.
-    if (padding < Mp3DecoderDelay || padding > 0xFFF)
+    // libmp3lame writes the fewest frames that hold its delay, the music and the decoder's delay,
+    // so its padding lies between the decoder's delay and that plus one frame. Anything else means
+    // the encoder was not fed musicSamples samples, and an Info frame would cut or add sound.
+    if (padding < Mp3DecoderDelay || padding >= Mp3DecoderDelay + audio->samplesPerFrame)
         return std::nullopt;
 
     // The Info frame: the stream's own bit rate when the tag fits in such a frame, else the lowest
@@ -398,25 +410,49 @@ std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSa
     putBigEndian16(lame + LameMusicCrc, LameCrc16(result.constData() + audioStart, audioEnd - audioStart));
     putBigEndian16(lame + LameTagCrc, LameCrc16(f, (lame + LameTagCrc) - f));
 
+    return InfoFramePlacement{frame, scan.firstFrameOffset, audioStart};
+}
+
+} // namespace
+
+std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSamples)
+{
+    const std::optional<InfoFramePlacement> info = infoFrameFor(result, musicSamples);
+    if (!info)
+        return std::nullopt;
     QByteArray out;
-    out.reserve(result.size() + frameLength);
-    out.append(result.constData(), scan.firstFrameOffset);
-    out.append(frame);
-    out.append(result.constData() + audioStart, result.size() - audioStart);
+    out.reserve(result.size() + info->frame.size());
+    out.append(result.constData(), info->replaceFrom);
+    out.append(info->frame);
+    out.append(result.constData() + info->replaceTo, result.size() - info->replaceTo);
     return out;
 }
 
 bool WriteInfoFrame(const QString& resultPath, qint64 musicSamples)
 {
-    QFile in(resultPath);
-    if (!in.open(QIODevice::ReadOnly))
+    try {
+        // Read through a mapping and written in pieces: a long result is never held twice.
+        QFile in(resultPath);
+        if (!in.open(QIODevice::ReadOnly) || in.size() <= 0)
+            return false;
+        const qint64 size = in.size();
+        const uchar* mapped = in.map(0, size);
+        if (!mapped)
+            return false;
+        const QByteArray result = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
+        const std::optional<InfoFramePlacement> info = infoFrameFor(result, musicSamples);
+        if (!info)
+            return false;
+        QSaveFile out(resultPath);
+        const qint64 rest = size - info->replaceTo;
+        return out.open(QIODevice::WriteOnly) &&
+               out.write(result.constData(), info->replaceFrom) == info->replaceFrom &&
+               out.write(info->frame) == info->frame.size() &&
+               out.write(result.constData() + info->replaceTo, rest) == rest && out.commit();
+    } catch (...) {
+        // Like the tag copy, this never costs the user the conversion itself.
         return false;
-    const std::optional<QByteArray> rewritten = WithInfoFrame(in.readAll(), musicSamples);
-    in.close();
-    if (!rewritten)
-        return false;
-    QSaveFile out(resultPath);
-    return out.open(QIODevice::WriteOnly) && out.write(*rewritten) == rewritten->size() && out.commit();
+    }
 }
 
 } // namespace quillmoor

@@ -20,12 +20,14 @@
 //   file at 44.1 or 48 kHz, 576 + 576 + 529 = 1681 at 22.05 kHz). libmad, FFmpeg and mpg123 agree
 //   sample for sample on the raw decoded stream.
 // - sox drops the last frame of a file that ends with it (libmad decodes a frame only when 8 more
-//   bytes follow it), and stops at the length it estimates from the file's first frame: both cut up
-//   to one frame of music off the end. The encoder is therefore given "--ignore-length" and, when
+//   bytes follow it), and stops at the length it estimates from the file's headers: both cut up to
+//   one frame of music off the end. The encoder is therefore given "--ignore-length" and, when
 //   nothing follows the last frame, a copy of the source with 8 bytes after it.
+// - sox seeks its input for a first trim that starts later than 0, and its MP3 seek loses frames:
+//   the trims are arranged so that it never seeks.
 // - libmp3lame 3.100 puts 576 samples before the music of every stream it writes (so the first one
-//   decodes at 576 + 529), at 22.05, 44.1 and 48 kHz, mono and stereo, and pads the end with 529
-//   to 529 + one frame of samples.
+//   decodes at 576 + 529), at 22.05, 44.1 and 48 kHz, mono and stereo, and writes the fewest
+//   frames that hold 576 + the music + 529 samples: its padding is 529 to 529 + one frame less 1.
 
 namespace quillmoor {
 
@@ -118,8 +120,8 @@ std::optional<ExactLengthPlan> PlanExactLength(const QString& encoderInput, cons
 // frame, in place of any tag frame it has: frame count, byte count, seek table, libmp3lame's delay
 // and the padding that leaves musicSamples samples, the music's length and CRC, the tag's CRC, and
 // the encoder string libmp3lame left in the audio. Leading and trailing tags and every audio frame
-// stay as they are. Nothing when the bytes are not one clean stream of frames or the encoder did not
-// write musicSamples samples' worth of frames.
+// stay as they are. Nothing when the bytes are not one clean stream of frames or the frames are not
+// the ones libmp3lame writes for musicSamples samples.
 std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSamples);
 // The same on the file at path, replaced in one step; false (file untouched) when it cannot be done.
 bool WriteInfoFrame(const QString& resultPath, qint64 musicSamples);

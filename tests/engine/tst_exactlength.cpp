@@ -477,9 +477,10 @@ private slots:
 
         // Written again, the frame takes the place of the one there, not a second place.
         QCOMPARE(WithInfoFrame(*tagged, music).value_or(QByteArray()), *tagged);
-        // More music than the frames hold, or less than the encoder's padding allows: left alone.
+        // More music than the frames hold, or a frame less than they hold: the encoder was fed
+        // another length, and the result is left alone.
         QVERIFY(!WithInfoFrame(encoded, music + 11));
-        QVERIFY(!WithInfoFrame(encoded, music - 4096));
+        QVERIFY(!WithInfoFrame(encoded, music - frameSamples));
     }
 };
 
