@@ -121,6 +121,7 @@ struct ConversionRun::Job {
     int exitCode = 0;
     double secondsRead = 0;
     QString commandLine;
+    std::optional<qint64> exactMusicSamples;
     FileOutcome outcome;
 
     double duration() const
@@ -266,8 +267,8 @@ void ConversionRun::prepareJob(Job& job)
 void ConversionRun::startEncoder(Job& job)
 {
     const PreparedFile& prepared = job.prepared;
-    job.commandLine = BuildEncoderCommandLine(m_toolPath, prepared.encoderInput, m_request.bitRate,
-                                              prepared.temporaryPath, prepared.sampleRate);
+    job.commandLine = BuildEncoderCommandLine(m_toolPath, prepared.encoderReads(), m_request.bitRate,
+                                              prepared.temporaryPath, prepared.sampleRate, prepared.trim());
     job.outcome.commandLine = job.commandLine;
     job.state = JobState::Encoding;
     reportProgress(true);
@@ -280,8 +281,8 @@ void ConversionRun::startEncoder(Job& job)
     auto* process = new QProcess(this);
     job.process = process;
     process->setProgram(m_toolPath);
-    process->setArguments(EncoderArguments(prepared.encoderInput, m_request.bitRate, prepared.temporaryPath,
-                                           prepared.sampleRate));
+    process->setArguments(EncoderArguments(prepared.encoderReads(), m_request.bitRate, prepared.temporaryPath,
+                                           prepared.sampleRate, prepared.trim()));
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::MergedChannels);
     Job* target = &job;
@@ -346,6 +347,9 @@ void ConversionRun::encoderEnded(Job& job)
         job.process = nullptr;
     }
     RemoveJobFile(job.prepared.repairedInput);
+    if (job.prepared.exactLength)
+        job.exactMusicSamples = job.prepared.exactLength->resultSamples;
+    job.prepared.exactLength.reset(); // the encoder has read what it needed
     if (m_stopping) {
         RemoveJobFile(job.prepared.temporaryPath);
         job.outcome.failure = FailureKind::Stopped;
@@ -369,6 +373,7 @@ void ConversionRun::finishJob(Job& job)
     input.bitRate = m_request.bitRate;
     input.exitCode = job.exitCode;
     input.child = job.child;
+    input.exactMusicSamples = job.exactMusicSamples;
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
     Job* target = &job;
     onWorker([input, cancelled] { return FinishFile(input, *cancelled); },

@@ -78,25 +78,31 @@ std::optional<int> OutputSampleRateFor(int bitRate, int sourceSampleRate)
 }
 
 QString BuildEncoderCommandLine(const QString& toolPath, const QString& source, int bitRate,
-                                const QString& output, std::optional<int> sampleRate)
+                                const QString& output, std::optional<int> sampleRate,
+                                const TrimArguments& trim)
 {
     const QChar quote = QLatin1Char('"');
-    QString line = quote + toolPath + quote + QStringLiteral(" --no-glob -S ") + quote + source + quote +
-                   QStringLiteral(" -C ") + QString::number(bitRate);
+    QString line = quote + toolPath + quote + QStringLiteral(" --no-glob -S ");
+    for (const QString& option : trim.options)
+        line += option + QLatin1Char(' ');
+    line += quote + source + quote + QStringLiteral(" -C ") + QString::number(bitRate);
     if (sampleRate)
         line += QStringLiteral(" -r ") + QString::number(*sampleRate);
-    return line + QLatin1Char(' ') + quote + output + quote;
+    line += QLatin1Char(' ') + quote + output + quote;
+    for (const QString& effect : trim.effects)
+        line += QLatin1Char(' ') + effect;
+    return line;
 }
 
 QStringList EncoderArguments(const QString& source, int bitRate, const QString& output,
-                             std::optional<int> sampleRate)
+                             std::optional<int> sampleRate, const TrimArguments& trim)
 {
     // File names are taken literally ("[1]" and "*" are no patterns); -S reports how far it has read.
-    QStringList arguments = {QStringLiteral("--no-glob"), QStringLiteral("-S"), asFileArgument(source),
-                             QStringLiteral("-C"), QString::number(bitRate)};
+    QStringList arguments = {QStringLiteral("--no-glob"), QStringLiteral("-S")};
+    arguments << trim.options << asFileArgument(source) << QStringLiteral("-C") << QString::number(bitRate);
     if (sampleRate)
         arguments << QStringLiteral("-r") << QString::number(*sampleRate);
-    arguments << asFileArgument(output);
+    arguments << asFileArgument(output) << trim.effects;
     return arguments;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ChildProcessRunner.h"
+#include "engine/ExactLength.h"
 #include "engine/Mp3FrameReader.h"
 
 #include <QString>
@@ -22,13 +23,15 @@ qint16 BitRateFromText(const QString& text);
 std::optional<int> OutputSampleRateFor(int bitRate, int sourceSampleRate);
 
 // The encoder command as text, for display and tests: the quoted tool path, the quoted source,
-// " -C ", the bit rate, the sample-rate option when one is needed, and the quoted output path.
+// " -C ", the bit rate, the sample-rate option when one is needed, and the quoted output path; with
+// a trim, its options before the source and its effects at the end.
 QString BuildEncoderCommandLine(const QString& toolPath, const QString& source, int bitRate,
-                                const QString& output, std::optional<int> sampleRate = std::nullopt);
+                                const QString& output, std::optional<int> sampleRate = std::nullopt,
+                                const TrimArguments& trim = {});
 // The same command as the argument list it is run with. A path that is not absolute is given as
 // "./path", so that no file name is taken for one of the encoder's options or special inputs.
 QStringList EncoderArguments(const QString& source, int bitRate, const QString& output,
-                             std::optional<int> sampleRate = std::nullopt);
+                             std::optional<int> sampleRate = std::nullopt, const TrimArguments& trim = {});
 
 // Why a result does not count as converted, in plain words; empty when it does. A result counts
 // only when the encoder exited with 0, printed no FAIL line and no write warning, and the result

@@ -286,9 +286,14 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
     runStep(164, file.reports, file.failure, [&] {
         file.temporaryPath = createTemporaryResult(outputPath, replacesSource, source, file.failure);
     });
-    runStep(178, file.reports, file.failure,
-            [&] { file.sampleRate = OutputSampleRateFor(bitRate, file.sourceScan.sampleRate); });
+    runStep(178, file.reports, file.failure, [&] {
+        file.sampleRate = OutputSampleRateFor(bitRate, file.sourceScan.sampleRate);
+        // Sample-exact length: the encoder keeps exactly the source's music (it may read a copy that
+        // lets its decoder reach the last frame).
+        file.exactLength = PlanExactLength(file.encoderInput, file.sourceScan, file.sampleRate, runFolder);
+    });
     if (file.failure) {
+        file.exactLength.reset();
         RemoveJobFile(file.repairedInput);
         RemoveJobFile(file.temporaryPath);
         file.repairedInput.clear();
@@ -301,16 +306,21 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
 {
     FinishedFile finished;
     Failure& failure = finished.failure;
+    Mp3Scan verified;
     runStep(182, finished.reports, failure, [&] {
-        const QString problem = CheckConvertedResult(input.exitCode, input.child, input.sourceScan,
-                                                     ReadMp3Frames(input.temporaryPath), input.bitRate);
+        verified = ReadMp3Frames(input.temporaryPath);
+        const QString problem =
+            CheckConvertedResult(input.exitCode, input.child, input.sourceScan, verified, input.bitRate);
         if (!problem.isEmpty())
             failure = classifyEncoderFailure(problem, input.child, input.sourceScan, input.outputPath);
     });
     runStep(184, finished.reports, failure, [&] {
         // The source's tags (cover art, lyrics, every frame) replace the reduced tag the encoder
         // wrote; a result that lost them is no complete result.
-        const Mp3Scan before = ReadMp3Frames(input.temporaryPath);
+        // First the result gains the Info frame that tells decoders exactly where its music lies (a
+        // result it cannot be written for stays as the encoder wrote it); the tag copy keeps it.
+        if (input.exactMusicSamples)
+            WriteInfoFrame(input.temporaryPath, *input.exactMusicSamples);
         int err = 0;
         if (!CopyTags(input.source, input.temporaryPath, &err) && err != 0) {
             failure = FailureFromErrno(err, GetFolderPart(input.outputPath),
@@ -319,9 +329,9 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
                 failure.reason = QStringLiteral("its tags could not be copied to the result");
             return;
         }
-        // The audio must have come through the tag copy untouched.
+        // The verified audio must have come through the Info frame and the tag copy untouched.
         const Mp3Scan after = ReadMp3Frames(input.temporaryPath);
-        if (!after.valid || after.frameCount != before.frameCount || after.bitRates != before.bitRates)
+        if (!after.valid || after.frameCount != verified.frameCount || after.bitRates != verified.bitRates)
             failure = {FailureKind::Other, QStringLiteral("its tags could not be copied to the result"),
                        QStringLiteral("the audio changed while the tags were written: ") + after.problem};
     });

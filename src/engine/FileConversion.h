@@ -2,6 +2,7 @@
 
 #include "engine/ChildProcessRunner.h"
 #include "engine/ConversionRequest.h"
+#include "engine/ExactLength.h"
 #include "engine/Mp3FrameReader.h"
 
 #include <QList>
@@ -54,6 +55,11 @@ struct PreparedFile {
     QString temporaryPath;         // the hidden temporary result, created by this step
     FileIdentity identity;         // of the original when it was read
     std::optional<int> sampleRate; // for an exact bit rate the source's rate cannot carry
+    // How the encoder keeps exactly the source's music; nothing: the source converts as it is. It
+    // may hold a copy of the source for the encoder to read, removed when the plan goes.
+    std::optional<ExactLengthPlan> exactLength;
+    QString encoderReads() const { return exactLength ? exactLength->encoderInput : encoderInput; }
+    TrimArguments trim() const { return exactLength ? exactLength->arguments : TrimArguments{}; }
 };
 
 // Reads and checks the original, makes a copy of its audio when a broken tag hides it, and
@@ -73,6 +79,7 @@ struct FinishInput {
     int bitRate = 0;
     int exitCode = 0;
     ChildOutcome child;
+    std::optional<qint64> exactMusicSamples; // the music's length in the result, when it is known
 };
 struct FinishedFile {
     bool placed = false;

@@ -39,8 +39,9 @@ sleep 6 &
 wait \$!
 /usr/bin/sox "\$@"
 status=\$?
-for last; do :; done
-echo "\$last" > "$work/encoder.done"
+# The output is the last argument before the effects.
+out=; for a; do [ "\$a" = trim ] && break; out="\$a"; done
+echo "\$out" > "$work/encoder.done"
 exit \$status
 STUB
 chmod +x "$work/slow-sox"

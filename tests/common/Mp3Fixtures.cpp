@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace Mp3Fixtures {
 
@@ -39,6 +40,16 @@ bool MakeCbrMp3(const QString& path, int bitRate, int sampleRate, int channels, 
                    QStringLiteral("-c"), QString::number(channels), QStringLiteral("-C"),
                    QString::number(bitRate), path, QStringLiteral("synth"), QString::number(seconds),
                    QStringLiteral("sine"), QStringLiteral("440")});
+}
+
+QString WithoutExactLength(const QString& commandLine, const QString& source)
+{
+    static const QRegularExpression exactLength(QStringLiteral(" --ignore-length| trim \\d+s( \\d+s)?"));
+    static const QRegularExpression guardCopy(QStringLiteral("\"[^\"]*/input-[^\"/]*\\.mp3\""));
+    QString line = commandLine;
+    line.remove(exactLength);
+    line.replace(guardCopy, QLatin1Char('"') + source + QLatin1Char('"'));
+    return line;
 }
 
 QByteArray ReadAll(const QString& path)

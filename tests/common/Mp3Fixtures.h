@@ -20,6 +20,10 @@ bool MakeVbrMp3(const QString& path, int sampleRate = 44100, int channels = 2, d
 bool MakeCbrMp3(const QString& path, int bitRate, int sampleRate = 44100, int channels = 2,
                 double seconds = 3.0);
 
+// An encoder command line without what keeps the result's length exact: "--ignore-length", the trim
+// effects, and the copy of the source the encoder may read instead of it (named back to source).
+QString WithoutExactLength(const QString& commandLine, const QString& source);
+
 QByteArray ReadAll(const QString& path);
 bool WriteAll(const QString& path, const QByteArray& bytes);
 

@@ -110,7 +110,7 @@ private slots:
                     .arg(bitRate)
                     .arg(resampled ? QStringLiteral(" -r %1").arg(*resampled) : QString(), out,
                          QFileInfo(name).completeBaseName());
-            const QString command = recorder.outcomes.at(i).commandLine;
+            const QString command = WithoutExactLength(recorder.outcomes.at(i).commandLine, m_sources[i]);
             QVERIFY2(command.contains(expected), qPrintable(command));
         }
     }

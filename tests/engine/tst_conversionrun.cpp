@@ -65,7 +65,9 @@ private:
     void useEncoder(const QString& body)
     {
         const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
-        QVERIFY(WriteScript(encoder, QStringLiteral("for a; do out=\"$a\"; done\n") + body));
+        QVERIFY(WriteScript(encoder,
+                            QStringLiteral("out=; for a; do [ \"$a\" = trim ] && break; out=\"$a\"; done\n") +
+                                body));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
     }
 

@@ -99,10 +99,11 @@ private slots:
     void runConvertsWhatWasListedAtThePress()
     {
         const QString release = m_work->filePath(QStringLiteral("release"));
-        QVERIFY(WriteScript(m_work->filePath(QStringLiteral("encoder.sh")),
-                            QStringLiteral("while [ ! -e '%1' ]; do sleep 0.01; done\n"
-                                           "for a; do out=\"$a\"; done\ncp '%2' \"$out\"")
-                                .arg(release, m_cbr128)));
+        QVERIFY(WriteScript(
+            m_work->filePath(QStringLiteral("encoder.sh")),
+            QStringLiteral("while [ ! -e '%1' ]; do sleep 0.01; done\n"
+                           "out=; for a; do [ \"$a\" = trim ] && break; out=\"$a\"; done\ncp '%2' \"$out\"")
+                .arg(release, m_cbr128)));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(m_work->filePath(QStringLiteral("encoder.sh"))));
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
@@ -163,7 +164,7 @@ private slots:
             m_work->filePath(QStringLiteral("encoder.sh")),
             QStringLiteral("for s in 0 1 2 3 4 5 6 7 8 9; do printf 'In:%s0%%  00:00:00.%s0 [00:00:01.00] "
                            "Out:0\\r' $s $s >&2; sleep 0.45; done\n"
-                           "for a; do out=\"$a\"; done\ncp '%1' \"$out\"")
+                           "out=; for a; do [ \"$a\" = trim ] && break; out=\"$a\"; done\ncp '%1' \"$out\"")
                 .arg(m_cbr128)));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(m_work->filePath(QStringLiteral("encoder.sh"))));
         TestWindow w;

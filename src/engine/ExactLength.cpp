@@ -1,0 +1,461 @@
+#include "engine/ExactLength.h"
+
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace quillmoor {
+
+namespace {
+
+// Bytes of a Xing/Info block with every field (tag, flags, frames, bytes, seek table, quality) and
+// of the LAME tag after it.
+constexpr int XingSize = 120;
+constexpr int LameTagSize = 36;
+// Offsets inside the LAME tag.
+constexpr int LameDelayAndPadding = 21;
+constexpr int LameMusicLength = 28;
+constexpr int LameMusicCrc = 32;
+constexpr int LameTagCrc = 34;
+// What sox's decoder needs after a frame to decode it (libmad's MAD_BUFFER_GUARD).
+constexpr int DecoderGuardBytes = 8;
+
+quint32 bigEndian32(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return (quint32(u[0]) << 24) | (quint32(u[1]) << 16) | (quint32(u[2]) << 8) | quint32(u[3]);
+}
+
+quint16 bigEndian16(const char* p)
+{
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return quint16((u[0] << 8) | u[1]);
+}
+
+void putBigEndian32(char* p, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        p[i] = char((value >> (24 - 8 * i)) & 0xFF);
+}
+
+void putBigEndian16(char* p, quint16 value)
+{
+    p[0] = char(value >> 8);
+    p[1] = char(value & 0xFF);
+}
+
+int samplesPerFrame(MpegVersion version)
+{
+    return version == MpegVersion::Mpeg1 ? 1152 : 576;
+}
+
+int frameLengthAt(MpegVersion version, int bitRate, int sampleRate)
+{
+    return (version == MpegVersion::Mpeg1 ? 144000 : 72000) * bitRate / sampleRate;
+}
+
+// The layer III bit-rate index of a rate of the version (MPEG-2 and 2.5 share their table).
+int bitRateIndex(MpegVersion version, int bitRate)
+{
+    const QList<int>& rates = Mp3BitRates(version == MpegVersion::Mpeg1 ? version : MpegVersion::Mpeg2);
+    return int(rates.indexOf(bitRate)) + 1;
+}
+
+// Where the Xing/Info block of a frame starts: after the header, its CRC and the side information.
+qsizetype xingOffset(const Mp3FrameHeader& header, const QByteArray& frame)
+{
+    const qsizetype plain = 4 + header.sideInfoLength;
+    for (qsizetype at : {plain, plain + 2}) {
+        if (at + 8 > frame.size())
+            break;
+        if (frame.mid(at, 4) == "Xing" || frame.mid(at, 4) == "Info")
+            return at;
+        if (!header.crc)
+            break;
+    }
+    return -1;
+}
+
+// libmp3lame writes its short version ("LAME3.100") into the spare bits of the frames it fills;
+// the Info frame names the library from there. Without it: "LAME" alone, which is still true.
+QByteArray lameEncoderString(const QByteArray& bytes, qsizetype from, qsizetype to)
+{
+    for (qsizetype at = bytes.indexOf("LAME", from); at >= 0 && at + 9 <= to;
+         at = bytes.indexOf("LAME", at + 1)) {
+        const QByteArray candidate = bytes.mid(at, 9);
+        const bool printable = std::all_of(candidate.begin(), candidate.end(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.';
+        });
+        if (printable && candidate[4] >= '0' && candidate[4] <= '9')
+            return candidate;
+    }
+    return QByteArray("LAME") + QByteArray(5, '\0');
+}
+
+// The stereo mode field of the LAME tag for a frame header's channel mode.
+int lameStereoMode(unsigned char headerByte3)
+{
+    switch (headerByte3 >> 6) {
+    case 0:
+        return 1; // stereo
+    case 1:
+        return 3; // joint stereo
+    case 2:
+        return 2; // dual channel
+    default:
+        return 0; // mono
+    }
+}
+
+int lameSampleRateCode(int sampleRate)
+{
+    return sampleRate <= 32000 ? 0 : sampleRate == 44100 ? 1 : sampleRate == 48000 ? 2 : 3;
+}
+
+} // namespace
+
+quint16 LameCrc16(const char* data, qsizetype size, quint16 crc)
+{
+    static const std::array<quint16, 256> table = [] {
+        std::array<quint16, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            quint16 value = quint16(i);
+            for (int bit = 0; bit < 8; ++bit)
+                value = (value & 1) ? quint16((value >> 1) ^ 0xA001) : quint16(value >> 1);
+            t[size_t(i)] = value;
+        }
+        return t;
+    }();
+    for (qsizetype i = 0; i < size; ++i)
+        crc = quint16((crc >> 8) ^ table[(crc ^ static_cast<unsigned char>(data[i])) & 0xFF]);
+    return crc;
+}
+
+std::optional<Mp3GaplessInfo> ReadGaplessInfo(const QByteArray& frame)
+{
+    if (frame.size() < 4)
+        return std::nullopt;
+    const auto header = Mp3FrameHeader::parse(reinterpret_cast<const unsigned char*>(frame.constData()));
+    if (!header)
+        return std::nullopt;
+    const QByteArray bytes = frame.left(header->frameLength);
+    const char* p = bytes.constData();
+
+    const qsizetype xing = xingOffset(*header, bytes);
+    if (xing >= 0) {
+        Mp3GaplessInfo info;
+        info.tagFrame = QString::fromLatin1(bytes.mid(xing, 4));
+        const quint32 flags = bigEndian32(p + xing + 4);
+        qsizetype at = xing + 8;
+        if (flags & 0x1) {
+            if (at + 4 > bytes.size())
+                return std::nullopt;
+            info.frames = bigEndian32(p + at);
+            at += 4;
+        }
+        at += ((flags & 0x2) ? 4 : 0) + ((flags & 0x4) ? 100 : 0) + ((flags & 0x8) ? 4 : 0);
+        if (at + LameTagSize > bytes.size())
+            return std::nullopt;
+        info.encoder = bytes.mid(at, 9);
+        // The encoders whose delay and padding FFmpeg takes; mpg123 takes any.
+        if (!info.encoder.startsWith("LAME") && !info.encoder.startsWith("Lavf") &&
+            !info.encoder.startsWith("Lavc"))
+            return std::nullopt;
+        const auto* gap = reinterpret_cast<const unsigned char*>(p + at + LameDelayAndPadding);
+        info.encoderDelay = (gap[0] << 4) | (gap[1] >> 4);
+        info.padding = ((gap[1] & 0x0F) << 8) | gap[2];
+        info.tagCrcMatches = LameCrc16(p, at + LameTagCrc) == bigEndian16(p + at + LameTagCrc);
+        return info;
+    }
+
+    // VBRI: "VBRI", version, delay, quality, bytes, frames, 32 bytes after the header.
+    constexpr qsizetype vbri = 4 + 32;
+    if (vbri + 18 <= bytes.size() && bytes.mid(vbri, 4) == "VBRI") {
+        Mp3GaplessInfo info;
+        info.tagFrame = QStringLiteral("VBRI");
+        info.encoderDelay = bigEndian16(p + vbri + 6);
+        info.frames = bigEndian32(p + vbri + 14);
+        return info;
+    }
+    return std::nullopt;
+}
+
+std::optional<MusicSpan> ReadMusicSpan(const QString& path, const Mp3Scan& scan)
+{
+    if (!scan.valid || !scan.hasAudio() || scan.firstFrameOffset < 0)
+        return std::nullopt;
+    const int frameSamples = samplesPerFrame(scan.version);
+    // sox decodes a tag frame as one frame of silence.
+    const qint64 tagSamples = scan.tagFrame.isEmpty() ? 0 : frameSamples;
+    const qint64 decoded = tagSamples + scan.frameCount * frameSamples;
+    MusicSpan span{scan.sampleRate, tagSamples, decoded - tagSamples};
+    if (scan.tagFrame.isEmpty())
+        return span;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(scan.firstFrameOffset))
+        return std::nullopt;
+    const QByteArray head = file.read(4);
+    const auto header = head.size() == 4
+                            ? Mp3FrameHeader::parse(reinterpret_cast<const unsigned char*>(head.constData()))
+                            : std::nullopt;
+    if (!header)
+        return std::nullopt;
+    const std::optional<Mp3GaplessInfo> info = ReadGaplessInfo(head + file.read(header->frameLength - 4));
+    if (!info)
+        return span;
+
+    // A LAME tag's delay leaves out the decoder's own delay. What a VBRI header's delay counts is not
+    // written down anywhere; it is taken as everything before the music, which never cuts music.
+    const qint64 start =
+        tagSamples + info->encoderDelay + (info->tagFrame == QLatin1String("VBRI") ? 0 : Mp3DecoderDelay);
+    if (start >= decoded)
+        return span;
+    span.start = start;
+    span.length = decoded - start;
+    // The padding says where the music ends only while the tag still counts the file's frames.
+    if (info->padding && info->frames == scan.frameCount) {
+        const qint64 music = *info->frames * frameSamples - info->encoderDelay - *info->padding;
+        if (music > 0 && start + music <= decoded)
+            span.length = music;
+    }
+    return span;
+}
+
+qint64 ResultMusicSamples(const MusicSpan& music, std::optional<int> outputSampleRate)
+{
+    if (!outputSampleRate || *outputSampleRate == music.sampleRate || music.sampleRate <= 0)
+        return music.length;
+    // As sox's rate effect counts its output: input samples over the rate factor, rounded.
+    const double factor = double(music.sampleRate) / double(*outputSampleRate);
+    return qint64(double(music.length) / factor + 0.5);
+}
+
+TrimArguments MusicTrimArguments(const MusicSpan& music)
+{
+    // Two trims: sox seeks its input instead of reading it when the first effect is a trim that
+    // starts later than 0, and its MP3 seek loses frames (5 frames for a start past the first
+    // frame of a 22.05 kHz file). The first trim starts at 0 and stops after the music's last
+    // sample; the second drops what comes before the music.
+    TrimArguments trim{{QStringLiteral("--ignore-length")},
+                       {QStringLiteral("trim"), QStringLiteral("0s"),
+                        QStringLiteral("%1s").arg(music.start + music.length)}};
+    if (music.start > 0)
+        trim.effects << QStringLiteral("trim") << QStringLiteral("%1s").arg(music.start);
+    return trim;
+}
+
+bool DecoderDropsLastFrame(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const qint64 size = file.size();
+    if (size >= 128 && file.seek(size - 128) && file.read(3) == "TAG")
+        return false;
+    if (size >= 32 && file.seek(size - 32) && file.read(8) == "APETAGEX")
+        return false;
+    return true;
+}
+
+QString WriteDecoderGuardCopy(const QString& path, const QString& folder)
+{
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return {};
+    QTemporaryFile copy(folder + QStringLiteral("/input-XXXXXX.mp3"));
+    if (!copy.open())
+        return {};
+    char buffer[1 << 16];
+    for (qint64 n; (n = source.read(buffer, sizeof buffer)) > 0;)
+        if (copy.write(buffer, n) != n)
+            return {};
+    if (!source.atEnd() || copy.write(QByteArray(DecoderGuardBytes, '\0')) != DecoderGuardBytes ||
+        !copy.flush())
+        return {};
+    copy.setAutoRemove(false);
+    return copy.fileName();
+}
+
+ScratchFile::~ScratchFile()
+{
+    QFile::remove(m_path);
+}
+
+std::optional<ExactLengthPlan> PlanExactLength(const QString& encoderInput, const Mp3Scan& scan,
+                                               std::optional<int> outputSampleRate,
+                                               const QString& scratchFolder)
+{
+    const std::optional<MusicSpan> music = ReadMusicSpan(encoderInput, scan);
+    if (!music || music->length <= 0)
+        return std::nullopt;
+    ExactLengthPlan plan;
+    plan.music = *music;
+    plan.resultSamples = ResultMusicSamples(*music, outputSampleRate);
+    plan.encoderInput = encoderInput;
+    plan.arguments = MusicTrimArguments(*music);
+    if (DecoderDropsLastFrame(encoderInput)) {
+        const QString copy = WriteDecoderGuardCopy(encoderInput, scratchFolder);
+        if (copy.isEmpty())
+            return std::nullopt;
+        plan.guardCopy = std::make_shared<ScratchFile>(copy);
+        plan.encoderInput = copy;
+    }
+    return plan;
+}
+
+namespace {
+
+// An Info frame for a result, and where it goes: before the audio frames, in place of the bytes
+// from replaceFrom to replaceTo (the encoder's own tag frame, or nothing).
+struct InfoFramePlacement {
+    QByteArray frame;
+    qint64 replaceFrom = 0;
+    qint64 replaceTo = 0;
+};
+
+std::optional<InfoFramePlacement> infoFrameFor(const QByteArray& result, qint64 musicSamples)
+{
+    const Mp3Scan scan = ReadMp3Frames(result);
+    if (!scan.valid || !scan.hasAudio() || musicSamples <= 0)
+        return std::nullopt;
+    const auto* data = reinterpret_cast<const unsigned char*>(result.constData());
+    auto headerAt = [&](qint64 pos) {
+        return pos + 4 <= result.size() ? Mp3FrameHeader::parse(data + pos) : std::nullopt;
+    };
+
+    // The audio frames, after the tag frame the encoder may have written (it is replaced).
+    qint64 audioStart = scan.firstFrameOffset;
+    if (!scan.tagFrame.isEmpty()) {
+        const auto tag = headerAt(audioStart);
+        if (!tag)
+            return std::nullopt;
+        audioStart += tag->frameLength;
+    }
+    const auto audio = headerAt(audioStart);
+    if (!audio)
+        return std::nullopt;
+    QList<qint64> frameOffsets; // from the first audio frame
+    frameOffsets.reserve(scan.frameCount);
+    qint64 pos = audioStart;
+    while (frameOffsets.size() < scan.frameCount) {
+        const auto header = headerAt(pos);
+        if (!header || header->sampleRate != audio->sampleRate || pos + header->frameLength > result.size())
+            return std::nullopt;
+        frameOffsets.append(pos - audioStart);
+        pos += header->frameLength;
+    }
+    const qint64 audioEnd = pos;
+    const qint64 frames = scan.frameCount;
+    const qint64 padding = frames * audio->samplesPerFrame - LameEncoderDelay - musicSamples;
+    // libmp3lame writes the fewest frames that hold its delay, the music and the decoder's delay,
+    // so its padding lies between the decoder's delay and that plus one frame. Anything else means
+    // the encoder was not fed musicSamples samples, and an Info frame would cut or add sound.
+    if (padding < Mp3DecoderDelay || padding >= Mp3DecoderDelay + audio->samplesPerFrame)
+        return std::nullopt;
+
+    // The Info frame: the stream's own bit rate when the tag fits in such a frame, else the lowest
+    // rate whose frame holds it.
+    const int needed = 4 + audio->sideInfoLength + XingSize + LameTagSize;
+    int bitRate = audio->bitRate;
+    if (frameLengthAt(audio->version, bitRate, audio->sampleRate) < needed) {
+        const QList<int>& rates = Mp3BitRates(audio->version);
+        const auto fits = std::find_if(rates.begin(), rates.end(), [&](int rate) {
+            return frameLengthAt(audio->version, rate, audio->sampleRate) >= needed;
+        });
+        if (fits == rates.end())
+            return std::nullopt;
+        bitRate = *fits;
+    }
+    const int frameLength = frameLengthAt(audio->version, bitRate, audio->sampleRate);
+    QByteArray frame(frameLength, '\0');
+    char* f = frame.data();
+    const unsigned char* first = data + audioStart;
+    f[0] = char(0xFF);
+    f[1] = char(first[1] | 0x01); // no CRC
+    f[2] = char((bitRateIndex(audio->version, bitRate) << 4) | (first[2] & 0x0C));
+    f[3] = char(first[3] & 0xCF); // no mode extension
+    const auto check = Mp3FrameHeader::parse(reinterpret_cast<const unsigned char*>(f));
+    if (!check || check->frameLength != frameLength || check->sideInfoLength != audio->sideInfoLength)
+        return std::nullopt;
+
+    const qint64 streamBytes = frameLength + (audioEnd - audioStart);
+    if (streamBytes > 0xFFFFFFFFLL || frames > 0xFFFFFFFFLL)
+        return std::nullopt;
+    char* x = f + 4 + audio->sideInfoLength;
+    std::memcpy(x, "Info", 4);
+    putBigEndian32(x + 4, 0x0F); // frames, bytes, seek table, quality
+    putBigEndian32(x + 8, quint32(frames));
+    putBigEndian32(x + 12, quint32(streamBytes));
+    for (int i = 0; i < 100; ++i) {
+        const qint64 at = frameOffsets[std::min<qint64>(frames - 1, qint64(double(i) * frames / 100.0))];
+        x[16 + i] = char(std::min<qint64>(255, qint64(double(at) * 256.0 / double(streamBytes))));
+    }
+    // x + 116: quality indicator, not known for this encode and left 0.
+
+    char* lame = x + XingSize;
+    const QByteArray encoder = lameEncoderString(result, audioStart, audioEnd);
+    std::memcpy(lame, encoder.constData(), 9);
+    lame[9] = 0x01; // tag revision 0, constant bit rate
+    lame[20] = char(std::min(audio->bitRate, 255));
+    lame[LameDelayAndPadding] = char(LameEncoderDelay >> 4);
+    lame[LameDelayAndPadding + 1] = char(((LameEncoderDelay & 0x0F) << 4) | int(padding >> 8));
+    lame[LameDelayAndPadding + 2] = char(padding & 0xFF);
+    lame[24] = char((lameSampleRateCode(audio->sampleRate) << 6) | (lameStereoMode(first[3]) << 2));
+    putBigEndian32(lame + LameMusicLength, quint32(streamBytes));
+    putBigEndian16(lame + LameMusicCrc, LameCrc16(result.constData() + audioStart, audioEnd - audioStart));
+    putBigEndian16(lame + LameTagCrc, LameCrc16(f, (lame + LameTagCrc) - f));
+
+    return InfoFramePlacement{frame, scan.firstFrameOffset, audioStart};
+}
+
+} // namespace
+
+std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSamples)
+{
+    const std::optional<InfoFramePlacement> info = infoFrameFor(result, musicSamples);
+    if (!info)
+        return std::nullopt;
+    QByteArray out;
+    out.reserve(result.size() + info->frame.size());
+    out.append(result.constData(), info->replaceFrom);
+    out.append(info->frame);
+    out.append(result.constData() + info->replaceTo, result.size() - info->replaceTo);
+    return out;
+}
+
+bool WriteInfoFrame(const QString& resultPath, qint64 musicSamples)
+{
+    try {
+        // Read through a mapping and written in pieces: a long result is never held twice.
+        QFile in(resultPath);
+        if (!in.open(QIODevice::ReadOnly) || in.size() <= 0)
+            return false;
+        const qint64 size = in.size();
+        const uchar* mapped = in.map(0, size);
+        if (!mapped)
+            return false;
+        const QByteArray result = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
+        const std::optional<InfoFramePlacement> info = infoFrameFor(result, musicSamples);
+        if (!info)
+            return false;
+        // Rewritten in place from the Info frame on, so that the result keeps the mode and attributes
+        // it was created with; a result cut short by a failure here is not placed.
+        const QByteArray tail =
+            info->frame + QByteArray(result.constData() + info->replaceTo, size - info->replaceTo);
+        in.unmap(const_cast<uchar*>(mapped));
+        in.close();
+        QFile out(resultPath);
+        if (!out.open(QIODevice::ReadWrite) || !out.seek(info->replaceFrom) || out.write(tail) != tail.size())
+            return false;
+        return out.resize(info->replaceFrom + tail.size()) && out.flush();
+    } catch (...) {
+        // Like the tag copy, this never costs the user the conversion itself.
+        return false;
+    }
+}
+
+} // namespace quillmoor

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "engine/Mp3FrameReader.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+// Sample-exact results: the encoder keeps exactly the source's music (no encoder delay or padding
+// of the source, nothing lost at its end), and the result's first frame tells decoders where the
+// new encoder's delay and padding lie, so that they give exactly the source's samples.
+//
+// Measured on this machine with a one-sample click (tests/engine/tst_exactlength.cpp keeps
+// checking it, with FFmpeg and mpg123 as the judges):
+// - sox decodes (through libmad) a Xing/Info/VBRI frame as one frame of silence, then every audio
+//   frame: a source's first sample of music comes after that frame, the encoder delay its LAME tag
+//   announces and the decoder's own 529 samples (1152 + 576 + 529 = 2257 samples for a LAME VBR
+//   file at 44.1 or 48 kHz, 576 + 576 + 529 = 1681 at 22.05 kHz). libmad, FFmpeg and mpg123 agree
+//   sample for sample on the raw decoded stream.
+// - sox drops the last frame of a file that ends with it (libmad decodes a frame only when 8 more
+//   bytes follow it), and stops at the length it estimates from the file's headers: both cut up to
+//   one frame of music off the end. The encoder is therefore given "--ignore-length" and, when
+//   nothing follows the last frame, a copy of the source with 8 bytes after it.
+// - sox seeks its input for a first trim that starts later than 0, and its MP3 seek loses frames:
+//   the trims are arranged so that it never seeks.
+// - libmp3lame 3.100 puts 576 samples before the music of every stream it writes (so the first one
+//   decodes at 576 + 529), at 22.05, 44.1 and 48 kHz, mono and stereo, and writes the fewest
+//   frames that hold 576 + the music + 529 samples: its padding is 529 to 529 + one frame less 1.
+
+namespace quillmoor {
+
+// Samples an MP3 decoder's synthesis filter gives before the first sample the encoder was fed.
+constexpr int Mp3DecoderDelay = 529;
+// Samples libmp3lame puts before the music of every stream it writes.
+constexpr int LameEncoderDelay = 576;
+
+// What an encoder wrote in a stream's first frame about where the music lies.
+struct Mp3GaplessInfo {
+    QString tagFrame;             // "Xing" or "Info" (with a LAME tag), or "VBRI"
+    std::optional<qint64> frames; // audio frames the tag counts
+    int encoderDelay = 0;         // samples the encoder put before the music
+    std::optional<int> padding;   // samples it put after the music (a LAME tag's only)
+    QByteArray encoder;           // a LAME tag's encoder string, such as "LAME3.100"
+    bool tagCrcMatches = false;   // a LAME tag's own CRC checks out
+};
+
+// Reads the LAME tag of a Xing/Info frame, or a VBRI header, from a first frame's bytes (header
+// included). Nothing when the frame has neither, or a LAME tag of an encoder whose delay and
+// padding decoders do not take (other than LAME and FFmpeg).
+std::optional<Mp3GaplessInfo> ReadGaplessInfo(const QByteArray& frame);
+
+// The CRC-16 LAME computes for its tag and for the music (polynomial 0x8005, reflected, from 0).
+quint16 LameCrc16(const char* data, qsizetype size, quint16 crc = 0);
+
+// Where a source's music lies in the stream the encoder's decoder gives.
+struct MusicSpan {
+    int sampleRate = 0;
+    qint64 start = 0;  // decoded samples before the first sample of music
+    qint64 length = 0; // samples of music
+};
+
+// The music of the source at path whose frames scan describes: after its tag frame and the delay
+// its LAME tag or VBRI header gives, and up to the padding a LAME tag gives when the tag counts the
+// frames the file holds. Without such a tag the whole decoded stream after the tag frame counts.
+// Nothing when the source does not read as clean MP3 frames (it then converts as it is).
+std::optional<MusicSpan> ReadMusicSpan(const QString& path, const Mp3Scan& scan);
+
+// The music's length in samples at the result's sample rate: the source's, or scaled to the rate
+// the encoder resamples to (to the nearest sample, as sox's rate effect gives it).
+qint64 ResultMusicSamples(const MusicSpan& music, std::optional<int> outputSampleRate);
+
+// What the encoder's arguments gain to keep exactly the music: options that go before the input
+// and effects that go after the output (the trims count input samples, before any resampling).
+struct TrimArguments {
+    QStringList options;
+    QStringList effects;
+};
+TrimArguments MusicTrimArguments(const MusicSpan& music);
+
+// True when nothing follows the file's last frame (no ID3v1 or APE tag), so that sox's decoder
+// would drop that frame.
+bool DecoderDropsLastFrame(const QString& path);
+// Writes a copy of the file with the 8 bytes sox's decoder needs after the last frame into folder;
+// returns its path, or an empty text when it cannot be written (nothing is left behind then).
+QString WriteDecoderGuardCopy(const QString& path, const QString& folder);
+
+// A file written for the encoder to read, removed when the last holder lets go of it.
+class ScratchFile {
+public:
+    explicit ScratchFile(QString path) : m_path(std::move(path)) {}
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// One source's sample-exact conversion, planned before the encoder runs.
+struct ExactLengthPlan {
+    MusicSpan music;
+    qint64 resultSamples = 0; // what the result's Info frame announces
+    QString encoderInput;     // the input the encoder reads: the given one, or a guard copy of it
+    TrimArguments arguments;
+    std::shared_ptr<ScratchFile> guardCopy; // holds the guard copy, when one was written
+};
+
+// Plans the conversion of encoderInput (the source or a copy of its audio), whose frames scan
+// describes, into a result at outputSampleRate (nothing: the source's rate). A guard copy, when
+// needed, goes into scratchFolder. Nothing when the source cannot be read this way or the copy
+// cannot be written: the file then converts as it always did.
+std::optional<ExactLengthPlan> PlanExactLength(const QString& encoderInput, const Mp3Scan& scan,
+                                               std::optional<int> outputSampleRate,
+                                               const QString& scratchFolder);
+
+// The encoder's result (bytes of a whole file) with a LAME-compatible Info frame as its first
+// frame, in place of any tag frame it has: frame count, byte count, seek table, libmp3lame's delay
+// and the padding that leaves musicSamples samples, the music's length and CRC, the tag's CRC, and
+// the encoder string libmp3lame left in the audio. Leading and trailing tags and every audio frame
+// stay as they are. Nothing when the bytes are not one clean stream of frames or the frames are not
+// the ones libmp3lame writes for musicSamples samples.
+std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSamples);
+// The same on the file at path, replaced in one step; false (file untouched) when it cannot be done.
+bool WriteInfoFrame(const QString& resultPath, qint64 musicSamples);
+
+} // namespace quillmoor

@@ -1,0 +1,483 @@
+#include "Mp3Fixtures.h"
+#include "RunRecorder.h"
+#include "engine/ConversionRun.h"
+#include "engine/EncoderStaging.h"
+#include "engine/ExactLength.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace quillmoor;
+using namespace Mp3Fixtures;
+
+namespace {
+
+// The one end-to-end conversion the tests need: source converted at bitRate into outputFolder by
+// "Start Converting". Returns the result's path, or an empty text when the file was not converted.
+QString convertOne(const QString& source, const QString& outputFolder, int bitRate,
+                   QString* commandLine = nullptr)
+{
+    RunRecorder recorder;
+    if (!RunToEnd(RequestInto(outputFolder, {source}, bitRate), recorder) || recorder.outcomes.size() != 1)
+        return {};
+    const FileOutcome& outcome = recorder.outcomes.first();
+    if (commandLine)
+        *commandLine = outcome.commandLine;
+    if (!outcome.converted) {
+        qWarning("%s", qPrintable(recorder.endMessage()));
+        return {};
+    }
+    return outcome.result;
+}
+
+// A lossy coder smears a one-sample click over a few samples, but with these sources the loudest
+// sample of every decode lands on the click's own sample (measured at each rate and bit rate here),
+// so a result one sample early or late fails. A resampled click lies between two samples.
+constexpr qint64 ClickTolerance = 0;
+constexpr double ResampledClickTolerance = 1.0;
+constexpr int ClickLevel = 30000;
+
+// 16-bit PCM: a quiet tone with one loud sample (on every channel) at each of clicks.
+bool writeClickWav(const QString& path, int sampleRate, int channels, qint64 samples,
+                   const QList<qint64>& clicks)
+{
+    QByteArray pcm;
+    pcm.reserve(samples * channels * 2);
+    for (qint64 i = 0; i < samples; ++i) {
+        const qint16 value = clicks.contains(i)
+                                 ? qint16(ClickLevel)
+                                 : qint16(2000 * std::sin(2 * M_PI * 440.0 * double(i) / sampleRate));
+        for (int c = 0; c < channels; ++c) {
+            pcm.append(char(value & 0xFF));
+            pcm.append(char((value >> 8) & 0xFF));
+        }
+    }
+    auto le32 = [](quint32 v) {
+        QByteArray b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    auto le16 = [](quint16 v) {
+        return QByteArray(1, char(v & 0xFF)) + char(v >> 8);
+    };
+    QByteArray wav = "RIFF" + le32(quint32(36 + pcm.size())) + "WAVEfmt " + le32(16) + le16(1) +
+                     le16(quint16(channels)) + le32(quint32(sampleRate)) +
+                     le32(quint32(sampleRate * channels * 2)) + le16(quint16(channels * 2)) + le16(16) +
+                     "data" + le32(quint32(pcm.size())) + pcm;
+    return WriteAll(path, wav);
+}
+
+// The bytes of the file without its first frame (a Xing/Info frame).
+QByteArray withoutTagFrame(const QByteArray& mp3)
+{
+    const Mp3Scan scan = ReadMp3Frames(mp3);
+    const auto header = Mp3FrameHeader::parse(reinterpret_cast<const unsigned char*>(mp3.constData()) +
+                                              scan.firstFrameOffset);
+    return mp3.left(scan.firstFrameOffset) + mp3.mid(scan.firstFrameOffset + header->frameLength);
+}
+
+// The first count audio frames after the first frame.
+QByteArray audioFrames(const QByteArray& mp3, int count)
+{
+    const auto* data = reinterpret_cast<const unsigned char*>(mp3.constData());
+    const qint64 start = ReadMp3Frames(mp3).firstFrameOffset;
+    qint64 pos = start + Mp3FrameHeader::parse(data + start)->frameLength;
+    const qint64 from = pos;
+    for (int i = 0; i < count; ++i)
+        pos += Mp3FrameHeader::parse(data + pos)->frameLength;
+    return mp3.mid(from, pos - from);
+}
+
+QByteArray firstFrame(const QByteArray& mp3)
+{
+    const Mp3Scan scan = ReadMp3Frames(mp3);
+    const auto header = Mp3FrameHeader::parse(reinterpret_cast<const unsigned char*>(mp3.constData()) +
+                                              scan.firstFrameOffset);
+    return mp3.mid(scan.firstFrameOffset, header->frameLength);
+}
+
+enum class Decoder { FFmpeg, Mpg123 };
+
+struct Decoded {
+    qint64 samples = -1; // per channel
+    // The loudest sample of the first channel in the first half and in the second half.
+    qint64 click = -1;
+    qint64 lateClick = -1;
+};
+
+// Decodes with the decoder as a listener's player would, gapless information honoured.
+Decoded decode(Decoder decoder, const QString& path, int channels)
+{
+    QProcess process;
+    if (decoder == Decoder::FFmpeg)
+        process.start(QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                       QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
+    else
+        process.start(QStringLiteral("mpg123"), {QStringLiteral("-q"), QStringLiteral("-s"), path});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        return {};
+    const QByteArray pcm = process.readAllStandardOutput();
+    const auto* samples = reinterpret_cast<const qint16*>(pcm.constData());
+    Decoded decoded;
+    decoded.samples = pcm.size() / 2 / channels;
+    auto loudestIn = [&](qint64 from, qint64 to) {
+        qint64 at = -1;
+        int loudest = -1;
+        for (qint64 i = from; i < to; ++i) {
+            const int level = std::abs(int(samples[i * channels]));
+            if (level > loudest) {
+                loudest = level;
+                at = i;
+            }
+        }
+        return at;
+    };
+    decoded.click = loudestIn(0, decoded.samples / 2);
+    decoded.lateClick = loudestIn(decoded.samples / 2, decoded.samples);
+    return decoded;
+}
+
+const char* decoderName(Decoder decoder)
+{
+    return decoder == Decoder::FFmpeg ? "FFmpeg" : "mpg123";
+}
+
+// The encoder FFmpeg reads from a LAME tag; it takes it only when the tag's CRC checks out.
+QString encoderFFmpegReads(const QString& path)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream_tags=encoder"), QStringLiteral("-of"),
+                 QStringLiteral("default=noprint_wrappers=1:nokey=1"), path});
+    probe.waitForFinished(60000);
+    return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+class TestExactLength : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<OwnTempFolder> m_temp;
+    QTemporaryDir m_dir;
+
+    // A VBR source made by the real sox from a click file of the given length, with the LAME tag
+    // sox writes or without it, and with ID3v2 and ID3v1 tags around it when asked.
+    QString makeSource(const QString& name, int sampleRate, int channels, qint64 samples,
+                       const QList<qint64>& clicks, bool lameTag, bool id3Tags)
+    {
+        const QString wav = m_dir.filePath(name + QStringLiteral(".wav"));
+        const QString mp3 = m_dir.filePath(name + QStringLiteral(".mp3"));
+        if (!writeClickWav(wav, sampleRate, channels, samples, clicks) ||
+            !RunSox({wav, QStringLiteral("-C"), QStringLiteral("-4.2"), mp3}))
+            return {};
+        QByteArray bytes = ReadAll(mp3);
+        if (ReadMp3Frames(bytes).tagFrame != QLatin1String("Xing"))
+            return {}; // sox no longer writes the tag these tests are about
+        if (!lameTag)
+            bytes = withoutTagFrame(bytes);
+        if (id3Tags)
+            bytes = Id3v2Tag(300) + bytes + Id3v1Tag();
+        return WriteAll(mp3, bytes) ? mp3 : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        for (const char* tool : {"ffmpeg", "mpg123"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                QFAIL(qPrintable(QStringLiteral("%1 is missing: the set-up (make test) installs it")
+                                     .arg(QString::fromLatin1(tool))));
+        QVERIFY(m_dir.isValid());
+    }
+    void init()
+    {
+        qunsetenv("QUILLMOOR_SOX");
+        m_temp = std::make_unique<OwnTempFolder>();
+    }
+    void cleanup() { m_temp.reset(); }
+
+    // The result decodes, in FFmpeg and in mpg123, to exactly the source's samples with the click
+    // where it was; a resampled result to the scaled length within one sample.
+    void resultHasTheSourcesSamples_data()
+    {
+        QTest::addColumn<int>("sampleRate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<bool>("lameTag");
+        QTest::addColumn<bool>("id3Tags");
+        QTest::addColumn<int>("bitRate");
+        QTest::addColumn<int>("resultRate");
+        QTest::newRow("44.1 kHz stereo, LAME tag, 128") << 44100 << 2 << true << false << 128 << 44100;
+        QTest::newRow("44.1 kHz stereo, LAME tag, 320") << 44100 << 2 << true << false << 320 << 44100;
+        QTest::newRow("44.1 kHz mono, no tag, 128") << 44100 << 1 << false << false << 128 << 44100;
+        QTest::newRow("44.1 kHz stereo, LAME and ID3 tags, 128")
+            << 44100 << 2 << true << true << 128 << 44100;
+        QTest::newRow("48 kHz stereo, no tag, 320") << 48000 << 2 << false << false << 320 << 48000;
+        QTest::newRow("48 kHz mono, LAME tag, 128") << 48000 << 1 << true << false << 128 << 48000;
+        QTest::newRow("22.05 kHz MPEG-2 mono, LAME tag, 128") << 22050 << 1 << true << false << 128 << 22050;
+        QTest::newRow("22.05 kHz MPEG-2 stereo, no tag, 128") << 22050 << 2 << false << false << 128 << 22050;
+        QTest::newRow("22.05 kHz stereo, LAME tag, 320: resampled")
+            << 22050 << 2 << true << false << 320 << 32000;
+        QTest::newRow("22.05 kHz mono, no tag, 320: resampled")
+            << 22050 << 1 << false << false << 320 << 32000;
+    }
+    void resultHasTheSourcesSamples()
+    {
+        QFETCH(int, sampleRate);
+        QFETCH(int, channels);
+        QFETCH(bool, lameTag);
+        QFETCH(bool, id3Tags);
+        QFETCH(int, bitRate);
+        QFETCH(int, resultRate);
+
+        // 4.3 s, a click at an odd place and one in the last frame's music: none falls on a frame
+        // boundary, and the late one is lost with the source's last frame.
+        const qint64 length = qint64(sampleRate) * 43 / 10;
+        const qint64 clickAt = length / 3 + 17;
+        const qint64 lateClickAt = length - 100;
+        const QString name = QStringLiteral("src-%1-%2-%3-%4-%5")
+                                 .arg(sampleRate)
+                                 .arg(channels)
+                                 .arg(lameTag)
+                                 .arg(id3Tags)
+                                 .arg(bitRate);
+        const QString source =
+            makeSource(name, sampleRate, channels, length, {clickAt, lateClickAt}, lameTag, id3Tags);
+        QVERIFY(!source.isEmpty());
+        const QString out = m_dir.filePath(name + QStringLiteral("-out"));
+        QVERIFY(QDir().mkpath(out));
+        QString commandLine;
+        const QString result = convertOne(source, out, bitRate, &commandLine);
+        QVERIFY(!result.isEmpty());
+        QVERIFY2(commandLine.contains(QStringLiteral(" trim ")), qPrintable(commandLine));
+
+        const Mp3Scan scan = ReadMp3Frames(result);
+        QVERIFY2(scan.valid, qPrintable(scan.problem));
+        QCOMPARE(scan.tagFrame, QStringLiteral("Info"));
+        QCOMPARE(scan.bitRates, QList<int>{bitRate});
+        QCOMPARE(scan.sampleRate, resultRate);
+        QCOMPARE(scan.channels, channels);
+        if (id3Tags) {
+            const QByteArray bytes = ReadAll(result);
+            QVERIFY(bytes.startsWith("ID3") && bytes.right(128).startsWith("TAG"));
+        }
+        QCOMPARE(encoderFFmpegReads(result), QStringLiteral("LAME3.100"));
+
+        const double scale = double(resultRate) / sampleRate;
+        for (Decoder decoder : {Decoder::FFmpeg, Decoder::Mpg123}) {
+            const Decoded original = decode(decoder, source, channels);
+            const Decoded converted = decode(decoder, result, channels);
+            const QByteArray what =
+                QByteArray(decoderName(decoder)) + ": source " + QByteArray::number(original.samples) +
+                " samples, clicks at " + QByteArray::number(original.click) + " and " +
+                QByteArray::number(original.lateClick) + "; result " + QByteArray::number(converted.samples) +
+                ", clicks at " + QByteArray::number(converted.click) + " and " +
+                QByteArray::number(converted.lateClick);
+            // The source decodes as its tag says (or whole without one), the clicks where they were put.
+            QVERIFY2(original.samples > 0, what);
+            if (lameTag)
+                QVERIFY2(original.samples == length && original.click == clickAt &&
+                             original.lateClick == lateClickAt,
+                         what);
+            if (resultRate == sampleRate) {
+                QVERIFY2(converted.samples == original.samples, what);
+                QVERIFY2(std::abs(converted.click - original.click) <= ClickTolerance, what);
+                QVERIFY2(std::abs(converted.lateClick - original.lateClick) <= ClickTolerance, what);
+            } else {
+                QVERIFY2(std::abs(converted.samples - double(original.samples) * scale) <= 1.0, what);
+                QVERIFY2(std::abs(converted.click - double(original.click) * scale) <=
+                             ResampledClickTolerance,
+                         what);
+                QVERIFY2(std::abs(converted.lateClick - double(original.lateClick) * scale) <=
+                             ResampledClickTolerance,
+                         what);
+            }
+        }
+        // The copy the encoder read is gone with the run's folder.
+        QVERIFY(QDir(m_temp->path()).isEmpty());
+    }
+
+    // A source whose frames do not read cleanly converts as it always did: no trim, no Info frame.
+    void unclearSourceConvertsAsBefore()
+    {
+        const QString source = makeSource(QStringLiteral("junk"), 44100, 2, 44100 * 2, {1000}, true, false);
+        QVERIFY(!source.isEmpty());
+        QByteArray bytes = ReadAll(source);
+        bytes.insert(bytes.size() / 2, QByteArray(300, 'x'));
+        QVERIFY(WriteAll(source, bytes));
+        QVERIFY(!ReadMp3Frames(source).valid);
+        const QString out = m_dir.filePath(QStringLiteral("junk-out"));
+        QVERIFY(QDir().mkpath(out));
+        QString commandLine;
+        const QString result = convertOne(source, out, 128, &commandLine);
+        QVERIFY(!result.isEmpty());
+        QVERIFY2(!commandLine.contains(QStringLiteral("trim")), qPrintable(commandLine));
+        QVERIFY(ReadMp3Frames(result).tagFrame.isEmpty());
+    }
+
+    // LAME's own tag, as sox writes it: its delay and padding, and both of its CRCs as this program
+    // computes them.
+    void readsLameTagOfTheRealEncoder()
+    {
+        const qint64 length = 44100 * 2 + 123;
+        const QString source = makeSource(QStringLiteral("lame"), 44100, 2, length, {500}, true, false);
+        QVERIFY(!source.isEmpty());
+        const QByteArray bytes = ReadAll(source);
+        const QByteArray frame = firstFrame(bytes);
+        const auto info = ReadGaplessInfo(frame);
+        QVERIFY(info);
+        QCOMPARE(info->tagFrame, QStringLiteral("Xing"));
+        QVERIFY(info->encoder.startsWith("LAME"));
+        QCOMPARE(info->encoderDelay, LameEncoderDelay);
+        const Mp3Scan scan = ReadMp3Frames(bytes);
+        QCOMPARE(info->frames.value_or(-1), scan.frameCount);
+        QCOMPARE(scan.frameCount * 1152 - info->encoderDelay - info->padding.value_or(0), length);
+        QVERIFY(info->tagCrcMatches);
+        // The music CRC (the two bytes before the tag's CRC) covers every frame after the tag frame.
+        const qsizetype crcAt = 4 + 32 + 120 + 32;
+        const quint16 musicCrc = quint16((quint8(frame[crcAt]) << 8) | quint8(frame[crcAt + 1]));
+        QCOMPARE(LameCrc16(bytes.constData() + frame.size(), bytes.size() - frame.size()), musicCrc);
+
+        const auto span = ReadMusicSpan(source, scan);
+        QVERIFY(span);
+        QCOMPARE(span->start, 1152 + LameEncoderDelay + Mp3DecoderDelay);
+        QCOMPARE(span->length, length);
+    }
+
+    // Tags that give less than a LAME tag, or that no longer fit the file.
+    void musicSpanWithoutFullInformation_data()
+    {
+        QTest::addColumn<QByteArray>("change");
+        QTest::addColumn<qint64>("start");
+        QTest::newRow("no tag frame") << QByteArray("cut tag frame") << qint64(0);
+        QTest::newRow("Xing frame of an encoder FFmpeg does not trust") << QByteArray("GOGO") << qint64(1152);
+        QTest::newRow("frames added after encoding")
+            << QByteArray("append frames") << qint64(1152 + LameEncoderDelay + Mp3DecoderDelay);
+    }
+    // Without a padding that fits the file, the whole decoded stream after the start counts.
+    void musicSpanWithoutFullInformation()
+    {
+        QFETCH(QByteArray, change);
+        QFETCH(qint64, start);
+        const QString source = makeSource(QStringLiteral("span"), 44100, 2, 44100, {500}, true, false);
+        QVERIFY(!source.isEmpty());
+        QByteArray bytes = ReadAll(source);
+        const QByteArray frame = firstFrame(bytes);
+        if (change == "cut tag frame")
+            bytes = withoutTagFrame(bytes);
+        else if (change == "GOGO")
+            bytes.replace(4 + 32 + 120, 4, "GOGO");
+        else
+            bytes += audioFrames(bytes, 4);
+        const QString path = m_dir.filePath(QStringLiteral("span-changed.mp3"));
+        QVERIFY(WriteAll(path, bytes));
+        const Mp3Scan scan = ReadMp3Frames(path);
+        QVERIFY(scan.valid);
+        const auto span = ReadMusicSpan(path, scan);
+        QVERIFY(span);
+        QCOMPARE(span->start, start);
+        const qint64 decoded = (scan.tagFrame.isEmpty() ? 0 : 1152) + scan.frameCount * 1152;
+        QCOMPARE(span->start + span->length, decoded);
+    }
+
+    void readsVbriHeader()
+    {
+        // A 160 kbps MPEG-1 frame with "VBRI", version 1, delay 1105, quality 75, bytes, 250 frames.
+        QByteArray frame(522, '\0');
+        frame[0] = char(0xFF);
+        frame[1] = char(0xFB);
+        frame[2] = char(0xA0);
+        frame[3] = char(0x00);
+        frame.replace(36, 18,
+                      QByteArray::fromHex("56425249"
+                                          "0001"
+                                          "0451"
+                                          "004b"
+                                          "00010000"
+                                          "000000fa"));
+        const auto info = ReadGaplessInfo(frame);
+        QVERIFY(info);
+        QCOMPARE(info->tagFrame, QStringLiteral("VBRI"));
+        QCOMPARE(info->encoderDelay, 1105);
+        QCOMPARE(info->frames.value_or(-1), 250);
+        QVERIFY(!info->padding);
+        // Nothing at all in an audio frame.
+        frame.replace(36, 4, "xxxx");
+        QVERIFY(!ReadGaplessInfo(frame));
+    }
+
+    void resampledLengthScales()
+    {
+        const MusicSpan music{22050, 0, 110263};
+        QCOMPARE(ResultMusicSamples(music, std::nullopt), 110263);
+        QCOMPARE(ResultMusicSamples(music, 22050), 110263);
+        QCOMPARE(ResultMusicSamples(music, 32000), 160019); // 160018.6, as sox's rate effect gives it
+    }
+
+    // The Info frame on a result of the real encoder: what it announces, and that it stays out of
+    // the audio (one bit rate) even where the stream's own frames are too small to hold it.
+    void infoFrameOfAResult_data()
+    {
+        QTest::addColumn<int>("bitRate");
+        QTest::addColumn<int>("sampleRate");
+        QTest::addColumn<int>("channels");
+        QTest::newRow("128 kbps, 44.1 kHz stereo") << 128 << 44100 << 2;
+        QTest::newRow("8 kbps, 8 kHz mono: a larger Info frame") << 8 << 8000 << 1;
+        QTest::newRow("32 kbps, 48 kHz stereo: a larger Info frame") << 32 << 48000 << 2;
+    }
+    void infoFrameOfAResult()
+    {
+        QFETCH(int, bitRate);
+        QFETCH(int, sampleRate);
+        QFETCH(int, channels);
+        const QString path = m_dir.filePath(QStringLiteral("cbr-%1-%2.mp3").arg(bitRate).arg(sampleRate));
+        QVERIFY(MakeCbrMp3(path, bitRate, sampleRate, channels, 1.5));
+        const QByteArray encoded = ReadAll(path);
+        const Mp3Scan before = ReadMp3Frames(encoded);
+        QVERIFY(before.tagFrame.isEmpty());
+        const int frameSamples = before.version == MpegVersion::Mpeg1 ? 1152 : 576;
+        const qint64 music = before.frameCount * frameSamples - LameEncoderDelay - Mp3DecoderDelay - 10;
+
+        const auto tagged = WithInfoFrame(encoded, music);
+        QVERIFY(tagged);
+        const Mp3Scan after = ReadMp3Frames(*tagged);
+        QVERIFY2(after.valid, qPrintable(after.problem));
+        QCOMPARE(after.tagFrame, QStringLiteral("Info"));
+        QCOMPARE(after.frameCount, before.frameCount);
+        QCOMPARE(after.bitRates, QList<int>{bitRate});
+        const QByteArray frame = firstFrame(*tagged);
+        QCOMPARE(tagged->mid(frame.size()), encoded);
+
+        const auto info = ReadGaplessInfo(frame);
+        QVERIFY(info);
+        QCOMPARE(info->frames.value_or(-1), before.frameCount);
+        QCOMPARE(info->encoderDelay, LameEncoderDelay);
+        QCOMPARE(info->padding.value_or(-1), Mp3DecoderDelay + 10);
+        QVERIFY(info->tagCrcMatches);
+        QVERIFY(info->encoder.startsWith("LAME"));
+        if (encoded.contains("LAME3."))
+            QVERIFY(info->encoder.startsWith("LAME3."));
+
+        // Written again, the frame takes the place of the one there, not a second place.
+        QCOMPARE(WithInfoFrame(*tagged, music).value_or(QByteArray()), *tagged);
+        // More music than the frames hold, or a frame less than they hold: the encoder was fed
+        // another length, and the result is left alone.
+        QVERIFY(!WithInfoFrame(encoded, music + 11));
+        QVERIFY(!WithInfoFrame(encoded, music - frameSamples));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestExactLength)
+#include "tst_exactlength.moc"
