@@ -112,7 +112,7 @@ struct ConversionRun::Job {
     QString source;
     PlannedOutput plan;
     JobState state = JobState::Waiting;
-    bool active = false; // counts against the number of files at once
+    bool active = false; // holds one of the run's encoder slots (preparing or encoding)
     int startSerial = -1;
     PreparedFile prepared;
     QProcess* process = nullptr;
@@ -358,6 +358,12 @@ void ConversionRun::encoderEnded(Job& job)
         return;
     }
     finishJob(job);
+    // The slot is the encoder's: while this result is checked on a worker, the next file starts.
+    if (job.active) {
+        job.active = false;
+        --m_active;
+    }
+    startMoreJobs();
 }
 
 void ConversionRun::finishJob(Job& job)
@@ -549,7 +555,9 @@ void ConversionRun::reportProgress(bool force)
             done += std::min(job->secondsRead, length);
         else if (job->state == JobState::Verifying || job->state == JobState::Placing)
             done += length;
-        if (job->active && (!earliest || job->startSerial < earliest->startSerial))
+        const bool running = job->state == JobState::Preparing || job->state == JobState::Encoding ||
+                             job->state == JobState::Verifying;
+        if (running && (!earliest || job->startSerial < earliest->startSerial))
             earliest = job.get();
     }
     const double share = total > 0 ? done / total : 0;
