@@ -8,8 +8,9 @@
 namespace quillmoor {
 
 // Runs the numbered steps of a reporting procedure: a step that throws shows one report with its
-// line number and the procedure goes on with its next step. A step assigns its results only at its
-// end, so a failed step leaves every value it was to set as it was.
+// line number and the procedure goes on with its next step. A step that throws may already have set
+// some of the values it was to give: a caller that must not go on with half a result checks what
+// run() returns and leaves the values of a failed step alone.
 class StepRunner {
 public:
     StepRunner(IErrorReporter* reporter, QString tag) : m_reporter(reporter), m_tag(std::move(tag)) {}
