@@ -6,18 +6,9 @@
 set -euo pipefail
 appdir=$1
 here=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-xvfb_pid=""
-app_pid=""
-cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  # Let a still running stand-in finish before its folder goes.
-  pkill -f "$work/slow-sox" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$here/tests/common/real-window.sh"
+# A stand-in still running goes before its folder does.
+cleanup_extra() { pkill -f "$work/slow-sox" 2>/dev/null || true; }
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/config TMPDIR=$work/tmp
 mkdir -p "$XDG_CONFIG_HOME" "$TMPDIR" "$work/out"
@@ -46,25 +37,11 @@ exit \$status
 STUB
 chmod +x "$work/slow-sox"
 
-# A display number of its own, chosen by the server, so parallel tests never share one.
-exec 5> "$work/display"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 5>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
+start_xvfb
 
 QUILLMOOR_SOX="$work/slow-sox" "$appdir/quillmoor" >"$work/app.log" 2>&1 &
 app_pid=$!
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null | head -n 1 || true)
-  [ -n "$win" ] && break
-  sleep 0.1
-done
-[ -n "$win" ] || fail "the window did not open"
-sleep 0.5
+wait_for_main_window
 
 visible_windows() { xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null || true; }
 

@@ -2,7 +2,9 @@
 
 #include <QFile>
 #include <QProcess>
+
 #include <QRegularExpression>
+#include <unistd.h>
 
 namespace Mp3Fixtures {
 
@@ -127,6 +129,20 @@ QByteArray ApeTag()
                littleEndian(flags) + QByteArray(8, '\0');
     };
     return block(0xA0000000u) + item + block(0x80000000u);
+}
+
+SmallFileSystem::SmallFileSystem(const QString& folder, const QString& options) : m_folder(folder)
+{
+    m_mounted = !folder.isEmpty() && ::geteuid() == 0 &&
+                QProcess::execute(QStringLiteral("mount"),
+                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                   options, QStringLiteral("tmpfs"), folder}) == 0;
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (m_mounted)
+        QProcess::execute(QStringLiteral("umount"), {m_folder});
 }
 
 OwnTempFolder::OwnTempFolder()

@@ -37,6 +37,19 @@ QByteArray Id3v1Tag();
 // An APEv2 tag with header and footer and one item.
 QByteArray ApeTag();
 
+// A small tmpfs mounted on an existing folder for as long as it lives (only root can mount one):
+// a full disk or a read-only file system on demand.
+class SmallFileSystem {
+public:
+    SmallFileSystem(const QString& folder, const QString& options);
+    ~SmallFileSystem();
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
 // Points TMPDIR (and so QDir::tempPath) at a folder of its own for as long as it lives, so that the
 // encoder's staging folder never meets another test's.
 class OwnTempFolder {

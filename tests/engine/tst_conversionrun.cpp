@@ -462,16 +462,9 @@ private slots:
         QVERIFY(QDir().mkpath(small));
         // Room for the original (or a file that stood at the output path) and a third of a result.
         const qint64 room = (replace ? QFileInfo(m_vbr).size() : 0) + 20 * 1024;
-        const QString size = QStringLiteral("size=%1k").arg((room + 4095) / 4096 * 4);
-        if (::geteuid() != 0 ||
-            QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"), size,
-                               QStringLiteral("tmpfs"), small}) != 0)
+        const SmallFileSystem fileSystem(small, QStringLiteral("size=%1k").arg((room + 4095) / 4096 * 4));
+        if (!fileSystem.mounted())
             QSKIP("a small file system cannot be mounted here");
-        struct Unmount {
-            QString path;
-            ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
-        } unmount{small};
 
         const QString a = replace ? small + QStringLiteral("/a.mp3") : source(QStringLiteral("a.mp3"));
         QVERIFY(replace ? QFile::copy(m_vbr, a) : true);
@@ -653,22 +646,16 @@ private slots:
         QString expected = QStringLiteral(": the output folder no longer exists");
         if (problem == QLatin1String("read-only")) {
             QVERIFY(QDir().mkpath(folder));
-            // Root writes anywhere; a file system mounted read-only stops it too.
-            const bool mounted =
-                ::geteuid() == 0 &&
-                QProcess::execute(QStringLiteral("mount"),
-                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                   QStringLiteral("ro,size=64k"), QStringLiteral("tmpfs"), folder}) == 0;
-            if (::geteuid() == 0 && !mounted)
-                QSKIP("a read-only file system cannot be mounted here");
-            if (!mounted)
-                QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
             expected = QStringLiteral(": no permission to write in ") + folder;
         }
-        struct Unmount {
-            QString path;
-            ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
-        } unmount{problem == QLatin1String("read-only") && ::geteuid() == 0 ? folder : QString()};
+        // Root writes anywhere; a file system mounted read-only stops it too.
+        const SmallFileSystem readOnly(problem == QLatin1String("read-only") ? folder : QString(),
+                                       QStringLiteral("ro,size=64k"));
+        if (problem == QLatin1String("read-only") && !readOnly.mounted()) {
+            if (::geteuid() == 0)
+                QSKIP("a read-only file system cannot be mounted here");
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        }
         const QString a = source(QStringLiteral("a.mp3"));
         RunRecorder recorder;
         QVERIFY(RunToEnd(RequestInto(folder, {a}), recorder));

@@ -226,15 +226,9 @@ private slots:
     {
         const QString small = m_work->filePath(QStringLiteral("small"));
         QVERIFY(QDir().mkpath(small));
-        if (::geteuid() != 0 ||
-            QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("size=160k"), QStringLiteral("tmpfs"), small}) != 0)
+        const SmallFileSystem fileSystem(small, QStringLiteral("size=160k"));
+        if (!fileSystem.mounted())
             QSKIP("a small file system cannot be mounted here");
-        struct Unmount {
-            QString path;
-            ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
-        } unmount{small};
         // Room for the encoder's result (about 50 kB), not for it with 400 kB of tags.
         const QString a = m_src + QStringLiteral("/tagged.mp3");
         QVERIFY(WriteAll(a, bigTag(400 * 1024) + ReadAll(m_vbr)));
