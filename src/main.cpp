@@ -1,20 +1,57 @@
+#include "app/CommandLine.h"
 #include "app/SettingsStore.h"
+#include "app/SingleInstance.h"
 #include "ui/Form1.h"
 #include "ui/QtDialogs.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 
-int main(int argc, char* argv[])
+namespace {
+
+using quillmoor::CommandLineRequest;
+using quillmoor::SingleInstance;
+
+void bringToFront(QWidget& window)
 {
-    QApplication app(argc, argv);
+    if (window.isMinimized())
+        window.showNormal();
+    window.raise();
+    window.activateWindow();
+}
+
+int runWindow(char* programName, const CommandLineRequest& request)
+{
+    // Files handed over to a window that is already open need no display of this start's own.
+    SingleInstance instance(SingleInstance::locateFromEnvironment());
+    const SingleInstance::Start start = instance.begin(request.paths, request.newWindow);
+    if (start == SingleInstance::Start::Delivered)
+        return 0;
+    if (start == SingleInstance::Start::Failed) {
+        std::fprintf(stderr, "quillmoor: %s\n", qPrintable(instance.problem()));
+        return 1;
+    }
+    if (start == SingleInstance::Start::Alone && !instance.problem().isEmpty())
+        std::fprintf(stderr, "quillmoor: %s; later starts will open windows of their own.\n",
+                     qPrintable(instance.problem()));
+
+    // Qt sees only the program's name: the file names are ours, and none is taken for a Qt option.
+    int qtArgc = 1;
+    char* qtArgv[] = {programName, nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Quillmoor"));
     QApplication::setDesktopFileName(QStringLiteral("quillmoor"));
+    if (start == SingleInstance::Start::Listen && !instance.listen())
+        std::fprintf(stderr, "quillmoor: %s; later starts will open windows of their own.\n",
+                     qPrintable(instance.problem()));
 
     quillmoor::SettingsStore settings;
     quillmoor::QtDialogs dialogs;
@@ -27,8 +64,10 @@ int main(int argc, char* argv[])
     deps.random100 = [&random] {
         return static_cast<int>(random.bounded(1, 101));
     };
-    deps.endProgram = [] {
-        // Settings are already on disk; end without destructors so a running encoder is left alone.
+    deps.endProgram = [&instance] {
+        // Settings are already on disk; end without destructors, after the socket has gone so that
+        // the next start opens a window of its own at once.
+        instance.close();
         std::fflush(nullptr);
         std::_Exit(0);
     };
@@ -39,5 +78,39 @@ int main(int argc, char* argv[])
     if (QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+
+    instance.setOpenHandler([&window](const QStringList& paths) {
+        bringToFront(window);
+        window.AddCommandLinePaths(paths);
+    });
+    if (!request.paths.isEmpty())
+        QTimer::singleShot(0, &window,
+                           [&window, paths = request.paths] { window.AddCommandLinePaths(paths); });
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    // Decided before any application object exists: help, version and usage errors need no display.
+    const CommandLineRequest request = quillmoor::CommandLine::parse(arguments, QDir::currentPath());
+    switch (request.mode) {
+    case CommandLineRequest::Mode::Help:
+    case CommandLineRequest::Mode::Version:
+        std::fputs(request.message.toLocal8Bit().constData(), stdout);
+        return 0;
+    case CommandLineRequest::Mode::UsageError:
+        std::fputs(request.message.toLocal8Bit().constData(), stderr);
+        return quillmoor::CommandLine::UsageErrorStatus;
+    case CommandLineRequest::Mode::Convert:
+        std::fputs("quillmoor: converting without a window is not available yet.\n", stderr);
+        return 1;
+    case CommandLineRequest::Mode::Window:
+        break;
+    }
+    return runWindow(argv[0], request);
 }

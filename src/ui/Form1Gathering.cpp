@@ -153,18 +153,29 @@ void Form1::ListView1_OLEDragDrop(const QMimeData* data)
     // Taken at once: the data object belongs to the drag, and a folder scan lets events run.
     const QList<QUrl> urls = localFileUrls(data);
     for (const QUrl& url : urls) {
-        QString path = url.toLocalFile();
+        const QString path = url.toLocalFile();
         const int attributes = GetAttributes(path);
         if (attributes == -1)
             continue; // gone since it was dragged: nothing to add
-        if (attributes & Attribute::Directory) {
-            while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-                path.chop(1);
-            FolderScanner scanner = makeScanner(this);
-            scanner.ScanFolderTree(path, QStringLiteral("*.*"));
-        } else {
-            fileList()->AddFileRow(path);
-        }
+        addFileOrFolder(path, attributes, QStringLiteral("*.*"));
+    }
+}
+
+void Form1::AddCommandLinePaths(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        addFileOrFolder(NormalizeBackslashes(path), GetAttributes(path), QStringLiteral("*.mp3"));
+}
+
+void Form1::addFileOrFolder(QString path, int attributes, const QString& folderPattern)
+{
+    if (attributes != -1 && (attributes & Attribute::Directory)) {
+        while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        FolderScanner scanner = makeScanner(this);
+        scanner.ScanFolderTree(path, folderPattern);
+    } else {
+        fileList()->AddFileRow(path);
     }
 }
 
