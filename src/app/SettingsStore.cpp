@@ -1,7 +1,7 @@
 #include "app/SettingsStore.h"
 
-#include "app/Vendor.h"
 #include "engine/QuillmoorError.h"
+#include "engine/Vendor.h"
 
 #include <QSettings>
 

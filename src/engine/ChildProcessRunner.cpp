@@ -21,9 +21,10 @@ namespace {
 
 constexpr qsizetype OutputKept = 64 * 1024;
 
-// The errno an exec of the program would fail with, or 0 when it looks startable. QProcess reports
-// a failed start only as text, so the usual causes are found beforehand.
-int startProblem(const QString& program)
+} // namespace
+
+// QProcess reports a failed start only as text, so the usual causes are found beforehand.
+int StartProblem(const QString& program)
 {
     QString path = program;
     if (!program.contains(QLatin1Char('/'))) {
@@ -42,8 +43,8 @@ int startProblem(const QString& program)
     return 0;
 }
 
-// The errno named in QProcess's description of a failed start (it ends with strerror's text).
-int errnoFromDescription(const QString& description)
+// The description ends with strerror's text.
+int ErrnoFromStartFailure(const QString& description)
 {
     for (int err = 1; err < 134; ++err) {
         const QString text = QString::fromLocal8Bit(std::strerror(err));
@@ -52,6 +53,8 @@ int errnoFromDescription(const QString& description)
     }
     return ENOEXEC;
 }
+
+namespace {
 
 // The counter and the bar advance of one wait.
 class WaitDisplay {
@@ -119,7 +122,7 @@ int RunAndWait(const QString& program, const QStringList& arguments, int windowS
     ChildOutcome& result = outcome ? *outcome : local;
     result = ChildOutcome();
 
-    if (const int err = startProblem(program)) {
+    if (const int err = StartProblem(program)) {
         result.errorNumber = err;
         return StartFailureBase + err;
     }
@@ -142,7 +145,7 @@ int RunAndWait(const QString& program, const QStringList& arguments, int windowS
 
     child.start();
     if (!child.waitForStarted(-1)) {
-        result.errorNumber = errnoFromDescription(child.errorString());
+        result.errorNumber = ErrnoFromStartFailure(child.errorString());
         return StartFailureBase + result.errorNumber;
     }
 

@@ -28,6 +28,11 @@ struct ChildOutcome {
     int errorNumber = 0;  // errno of a failed start
 };
 
+// The errno an exec of the program would fail with, or 0 when it looks startable.
+int StartProblem(const QString& program);
+// The errno named in QProcess's description of a failed start.
+int ErrnoFromStartFailure(const QString& description);
+
 // Starts the program with the arguments (never through a shell) and waits for it to end in a
 // nested event loop, so that the window stays live. The loop wakes at once when the child ends and
 // every `interval` milliseconds for the wait counter: from the 50th wake on, the bar's text shows

@@ -1,527 +1,568 @@
 #include "engine/ConversionRun.h"
 
 #include "engine/EncoderStaging.h"
-#include "engine/FileHelpers.h"
+#include "engine/FileConversion.h"
+#include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
-#include "engine/StepRunner.h"
-#include "engine/TagCopier.h"
 
+#include <QDir>
 #include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryFile>
+#include <QProcess>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quillmoor {
 
 namespace {
 
-// Results may differ from their source by the encoder's delay and padding, a few frames at most.
-constexpr double DurationTolerance = 0.5;
-// Bytes in one file name on the file systems in use.
-constexpr qsizetype NameMax = 255;
-constexpr int MaxListedFailures = 20;
+constexpr qsizetype OutputKept = 64 * 1024;
+// The estimate of the time left is shown once it has something to stand on.
+constexpr qint64 SteadyAfterMs = 3000;
+constexpr double SteadyAfterShare = 0.05;
+// How long the program's end waits for children and workers, so that it ends within a second.
+constexpr int AbortChildWaitMs = 300;
+constexpr int AbortWorkerWaitMs = 400;
 
-QByteArray native(const QString& path)
+enum class JobState { Waiting, Preparing, Encoding, Verifying, Placing, Converted, Failed, Stopped };
+
+bool isFinal(JobState state)
 {
-    return QFile::encodeName(path);
+    return state == JobState::Converted || state == JobState::Failed || state == JobState::Stopped;
 }
 
-QString seconds(double value)
+Failure stoppedFailure()
 {
-    return QString::number(value, 'f', 1);
+    return {FailureKind::Stopped, QStringLiteral("stopped before it was converted"), {}};
 }
 
-bool isLayer3BitRate(int bitRate)
+struct StagingResult {
+    QString runFolder;
+    QString toolPath;
+    QString problem; // why the encoder could not be prepared
+    QList<PlannedOutput> plans;
+    QList<StepFailure> reports;
+};
+
+template <typename Body> bool stagingStep(int line, StagingResult& result, Body body)
 {
-    for (MpegVersion v : {MpegVersion::Mpeg1, MpegVersion::Mpeg2, MpegVersion::Mpeg25})
-        if (Mp3BitRates(v).contains(bitRate))
-            return true;
+    if (!result.problem.isEmpty())
+        return false;
+    try {
+        body();
+        return true;
+    } catch (const QuillmoorError& e) {
+        result.reports.append({line, e.description()});
+        result.problem = e.description();
+    } catch (const std::exception& e) {
+        result.reports.append({line, QString::fromLocal8Bit(e.what())});
+        result.problem = QString::fromLocal8Bit(e.what());
+    }
     return false;
 }
 
-// A path the encoder cannot mistake for an option ("-n"), a pipe ("|cmd") or an address.
-QString asFileArgument(const QString& path)
+// Stages the run's own tool and decides every output name, off the window's thread.
+StagingResult stageAndPlan(const ConversionRequest& request)
 {
-    return path.startsWith(QLatin1Char('/')) ? path : QStringLiteral("./") + path;
-}
-
-bool sameFile(const QString& a, const QString& b)
-{
-    if (a == b)
-        return true;
-    struct stat sa, sb;
-    return ::stat(native(a).constData(), &sa) == 0 && ::stat(native(b).constData(), &sb) == 0 &&
-           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
-
-// Creates the temporary result file so that the name is ours before the encoder writes to it; a
-// name that is taken belongs to someone else's file and is never deleted. Returns the path, or an
-// empty text and the reason.
-QString reserveTemporaryResult(const QString& outputPath, QString& reason)
-{
-    int err = 0;
-    for (int variant = 1; variant < 100; ++variant) {
-        const QString path = TemporaryResultPath(outputPath, variant);
-        const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd >= 0) {
-            ::close(fd);
-            return path;
-        }
-        err = errno;
-        if (err != EEXIST)
-            break;
+    StagingResult result;
+    QByteArray bytes;
+    stagingStep(110, result, [&] { bytes = ReadEncoderToolBytes(); });
+    stagingStep(112, result, [&] {
+        PrepareEncoderToolFolder();
+        RemoveAbandonedRunFolders();
+        result.runFolder = CreateRunFolder();
+    });
+    stagingStep(114, result, [&] { result.toolPath = WriteEncoderTool(result.runFolder, bytes); });
+    try {
+        result.plans = PlanOutputs(request);
+    } catch (const std::exception& e) {
+        result.reports.append({154, QString::fromLocal8Bit(e.what())});
     }
-    reason = QStringLiteral("the result cannot be written in %1 (%2)")
-                 .arg(GetFolderPart(outputPath), QString::fromLocal8Bit(std::strerror(err)));
-    return {};
+    // Temporary results that a killed program left in the folders this run writes to.
+    QSet<QString> folders;
+    for (const PlannedOutput& plan : std::as_const(result.plans))
+        if (!plan.outputPath.isEmpty())
+            folders.insert(GetFolderPart(plan.outputPath));
+    for (const QString& folder : std::as_const(folders))
+        RemoveStaleTemporaryResults(folder.isEmpty() ? QStringLiteral(".") : folder);
+    return result;
 }
 
-// The encoder's lines, each without the folder of the program that sox puts in front of it.
-QStringList outputLines(const QByteArray& output)
+void removeOwnTemporaryResults(const QString& folder)
 {
-    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
-    static const QRegularExpression programFolder(QStringLiteral("^\\S*/(?=\\S+ (FAIL|WARN|INFO) )"));
-    QStringList lines;
-    for (const QString& line : QString::fromLocal8Bit(output).split(lineBreaks)) {
-        QString trimmed = line.trimmed();
-        trimmed.remove(programFolder);
-        if (!trimmed.isEmpty())
-            lines.append(trimmed);
+    const QStringList names =
+        QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
+            .entryList({QStringLiteral(".*.mp3")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        pid_t pid = 0;
+        if (IsTemporaryResultName(name, &pid) && pid == ::getpid())
+            RemoveJobFile(QDir(folder).filePath(name));
     }
-    return lines;
 }
 
 } // namespace
 
-qint16 BitRateFromText(const QString& text)
-{
-    QString rest = text;
-    rest.remove(QStringLiteral("kbps"), Qt::CaseInsensitive);
-    qsizetype from = 0, to = rest.size();
-    while (from < to && rest[from] == QLatin1Char(' '))
-        ++from;
-    while (to > from && rest[to - 1] == QLatin1Char(' '))
-        --to;
-    rest = rest.mid(from, to - from);
-
-    static const QRegularExpression leadingNumber(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
-    const QRegularExpressionMatch match = leadingNumber.match(rest);
-    const double value = match.hasMatch() ? match.captured(0).toDouble() : 0.0;
-    const double rounded = RoundHalfEven(value);
-    if (!(rounded >= -32768.0 && rounded <= 32767.0))
-        throw QuillmoorError(ErrorNumber::Overflow, QStringLiteral("Overflow"));
-    return static_cast<qint16>(rounded);
-}
-
-std::optional<int> OutputSampleRateFor(int bitRate, int sourceSampleRate)
-{
-    const auto sourceVersion = MpegVersionOfSampleRate(sourceSampleRate);
-    if (!sourceVersion || Mp3BitRates(*sourceVersion).contains(bitRate))
-        return std::nullopt;
-    std::optional<int> best;
-    for (MpegVersion v : {MpegVersion::Mpeg1, MpegVersion::Mpeg2, MpegVersion::Mpeg25}) {
-        if (!Mp3BitRates(v).contains(bitRate))
-            continue;
-        for (int rate : Mp3SampleRates(v)) {
-            const int distance = std::abs(rate - sourceSampleRate);
-            if (!best || distance < std::abs(*best - sourceSampleRate) ||
-                (distance == std::abs(*best - sourceSampleRate) && rate > *best))
-                best = rate;
-        }
-    }
-    return best;
-}
-
-QString BuildEncoderCommandLine(const QString& toolPath, const QString& source, int bitRate,
-                                const QString& output, std::optional<int> sampleRate)
-{
-    const QChar quote = QLatin1Char('"');
-    QString line = quote + toolPath + quote + QLatin1Char(' ') + quote + source + quote +
-                   QStringLiteral(" -C ") + QString::number(bitRate);
-    if (sampleRate)
-        line += QStringLiteral(" -r ") + QString::number(*sampleRate);
-    return line + QLatin1Char(' ') + quote + output + quote;
-}
-
-QStringList EncoderArguments(const QString& source, int bitRate, const QString& output,
-                             std::optional<int> sampleRate)
-{
-    QStringList arguments = {asFileArgument(source), QStringLiteral("-C"), QString::number(bitRate)};
-    if (sampleRate)
-        arguments << QStringLiteral("-r") << QString::number(*sampleRate);
-    arguments << asFileArgument(output);
-    return arguments;
-}
-
-QString TemporaryResultPath(const QString& outputPath, int variant)
-{
-    const QString folder = GetFolderPart(outputPath);
-    const QString name = GetFileNamePart(outputPath);
-    // The extension of the name itself: a dot in a folder name is no extension.
-    const bool hasExtension = name.lastIndexOf(QLatin1Char('.')) >= 1;
-    QString stem = hasExtension ? StripExtension(name) : name;
-    const QString tail = QStringLiteral("_tmp") + (variant > 1 ? QString::number(variant) : QString()) +
-                         (hasExtension ? QLatin1Char('.') + GetExtension(name) : QString());
-    while (!stem.isEmpty() && native(stem + tail).size() > NameMax) {
-        stem.chop(1);
-        if (!stem.isEmpty() && stem.back().isHighSurrogate())
-            stem.chop(1);
-    }
-    return folder + stem + tail;
-}
-
-QString CheckConvertedResult(int exitCode, const ChildOutcome& child, const Mp3Scan& source,
-                             const Mp3Scan& result, int bitRate)
-{
-    if (IsStartFailure(exitCode))
-        return QStringLiteral("the encoder could not be started (%1)")
-            .arg(QString::fromLocal8Bit(std::strerror(exitCode - StartFailureBase)));
-    if (child.crashed)
-        return QStringLiteral("the encoder stopped abnormally");
-
-    const QStringList lines = outputLines(child.output);
-    // sox's lines read "<program> FAIL|WARN <part>: <text>", file names quoted as `name'.
-    static const QRegularExpression failLine(QStringLiteral("^\\S+ FAIL\\s"));
-    static const QRegularExpression warnLine(QStringLiteral("^\\S+ WARN\\s"));
-    static const QRegularExpression quotedName(QStringLiteral("`[^']*'"));
-    auto isWriteWarning = [&](const QString& line) {
-        return warnLine.match(line).hasMatch() &&
-               QString(line).remove(quotedName).contains(QStringLiteral("writ"), Qt::CaseInsensitive);
-    };
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (failLine.match(lines[i]).hasMatch())
-            return QStringLiteral("the encoder failed: ") + lines[i];
-    if (exitCode != 0)
-        return lines.isEmpty() ? QStringLiteral("the encoder ended with exit code %1").arg(exitCode)
-                               : QStringLiteral("the encoder failed: ") + lines.last();
-    for (qsizetype i = lines.size() - 1; i >= 0; --i)
-        if (isWriteWarning(lines[i]))
-            return QStringLiteral("the encoder could not write the whole result: ") + lines[i];
-
-    if (!source.hasAudio())
-        return QStringLiteral("it could not be read as an MP3 file (%1)").arg(source.problem);
-    if (result.fileSize == 0)
-        return QStringLiteral("the encoder wrote no result");
-    if (!result.valid)
-        return QStringLiteral("the result is not a complete MP3 file: ") + result.problem;
-    if (!result.isConstantBitRate()) {
-        QStringList rates;
-        for (int rate : result.bitRates)
-            rates.append(QString::number(rate));
-        return QStringLiteral("the result is not at one constant bit rate (it holds %1 kbps)")
-            .arg(rates.join(QStringLiteral(", ")));
-    }
-    if (isLayer3BitRate(bitRate) && result.bitRates.first() != bitRate)
-        return QStringLiteral("the result is at %1 kbps instead of %2 kbps")
-            .arg(result.bitRates.first())
-            .arg(bitRate);
-    if (std::abs(result.durationSeconds - source.durationSeconds) > DurationTolerance)
-        return QStringLiteral("the result lasts %1 s, the original %2 s")
-            .arg(seconds(result.durationSeconds), seconds(source.durationSeconds));
-    return {};
-}
-
-void ConversionRun::ReportRecorder::ShowErrorReport(const QString& tag, int line, const QString& description)
-{
-    lastDescription = description;
-    m_host.errorReporter().ShowErrorReport(tag, line, description);
-}
-
-struct ConversionRun::FileJob {
+struct ConversionRun::Job {
+    int index = 0;
     QString source;
-    // What the encoder reads: the source itself, or a copy of its audio without a broken tag.
-    QString encoderInput;
-    QString repairedInput; // that copy, removed after the encoder ran
-    Mp3Scan sourceScan;
-    QString outputPath; // where the result is to end up
-    bool replacesSource = false;
-    QString temporaryPath; // reserved by this run when not empty
-    int bitRate = 0;
-    std::optional<int> sampleRate;
-    QString commandLine;
-    QStringList arguments;
-    int exitCode = 0;
+    PlannedOutput plan;
+    JobState state = JobState::Waiting;
+    bool active = false; // counts against the number of files at once
+    int startSerial = -1;
+    PreparedFile prepared;
+    QProcess* process = nullptr;
+    QByteArray pendingOutput; // an unfinished line of the encoder
     ChildOutcome child;
-    bool placed = false;
-    QString reason; // set when the file is not to be (or was not) converted
+    int exitCode = 0;
+    double secondsRead = 0;
+    QString commandLine;
+    FileOutcome outcome;
 
-    bool skipped() const { return !reason.isEmpty(); }
+    double duration() const
+    {
+        return prepared.sourceScan.hasAudio() ? prepared.sourceScan.durationSeconds : -1;
+    }
 };
 
-ConversionRun::ConversionRun(IConversionHost& host, bool& isConverting, int pollInterval)
-    : m_host(host), m_isConverting(isConverting), m_pollInterval(pollInterval), m_recorder(host)
+ConversionRun::ConversionRun(IConversionObserver& observer, QObject* parent)
+    : QObject(parent), m_observer(observer)
 {
+    m_pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
 }
 
-void ConversionRun::PushButton2_Click()
+ConversionRun::~ConversionRun()
 {
-    StepRunner steps(&m_recorder, ErrorTag::PushButton2_Click);
-    bool refused = false;
-    steps.run(100, [&] { refused = m_isConverting; });
-    if (refused)
+    abortNow();
+    m_pool.waitForDone();
+}
+
+template <typename Work, typename Done> void ConversionRun::onWorker(Work work, Done done)
+{
+    ++m_pendingWorkers;
+    const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
+    m_pool.start([this, work, done, cancelled] {
+        auto result = work();
+        QMetaObject::invokeMethod(
+            this,
+            [this, done, cancelled, result = std::move(result)] {
+                --m_pendingWorkers;
+                // After abortNow() nothing of the old run may act any more.
+                if (m_cancelled != cancelled || !m_running)
+                    return;
+                done(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ConversionRun::start(const ConversionRequest& request)
+{
+    if (m_running)
         return;
-    // Every way out of the run leaves the flag false, whatever fails on the way.
-    struct FlagReset {
-        bool& flag;
-        ~FlagReset() { flag = false; }
-    } flagReset{m_isConverting};
-    steps.run(102, [&] { m_isConverting = true; });
+    m_running = true;
+    m_stopping = false;
+    m_phase = Phase::Staging;
+    m_request = request;
+    m_request.jobs = std::clamp(request.jobs, 1, 64);
+    m_cancelled = std::make_shared<std::atomic<bool>>(false);
+    m_jobs.clear();
     m_outcomes.clear();
+    m_nextJob = m_active = m_done = m_percent = m_startSerial = 0;
+    m_runFolder.clear();
+    m_toolPath.clear();
+    m_clock.start();
+    m_lastProgress.invalidate();
 
-    bool empty = false;
-    steps.run(104, [&] { empty = m_host.rowCount() == 0; });
-    if (empty) {
-        steps.run(212, [&] { m_host.showMessage(QStringLiteral("No files added.")); });
-        steps.run(214, [&] { m_isConverting = false; });
+    const ConversionRequest snapshot = m_request;
+    onWorker([snapshot] { return stageAndPlan(snapshot); },
+             [this](const StagingResult& staging) {
+                 m_runFolder = staging.runFolder;
+                 m_toolPath = staging.toolPath;
+                 report(staging.reports);
+                 m_jobs.reserve(size_t(m_request.files.size()));
+                 for (int i = 0; i < m_request.files.size(); ++i) {
+                     auto job = std::make_unique<Job>();
+                     job->index = i;
+                     job->source = m_request.files.at(i);
+                     job->outcome.source = job->source;
+                     if (i < staging.plans.size())
+                         job->plan = staging.plans.at(i);
+                     else
+                         job->plan = {{},
+                                      false,
+                                      false,
+                                      FailureKind::Other,
+                                      QStringLiteral("no output name could be decided"),
+                                      {}};
+                     if (!staging.problem.isEmpty() && job->plan.failure == FailureKind::None) {
+                         job->plan.failure = FailureKind::Other;
+                         job->plan.reason = QStringLiteral("the encoder could not be prepared");
+                         job->plan.detail = staging.problem;
+                     }
+                     m_jobs.push_back(std::move(job));
+                 }
+                 m_phase = Phase::Converting;
+                 reportProgress(true);
+                 startMoreJobs();
+                 checkForEnd();
+             });
+}
+
+void ConversionRun::startMoreJobs()
+{
+    while (!m_stopping && m_phase == Phase::Converting && m_nextJob < int(m_jobs.size()) &&
+           m_active < std::min<int>(m_request.jobs, int(m_jobs.size()))) {
+        Job& job = *m_jobs[size_t(m_nextJob++)];
+        if (job.plan.failure != FailureKind::None) {
+            job.outcome.failure = job.plan.failure;
+            job.outcome.reason = job.plan.reason;
+            job.outcome.detail = job.plan.detail;
+            job.state = JobState::Failed;
+            settle(job);
+            continue;
+        }
+        prepareJob(job);
+    }
+}
+
+void ConversionRun::prepareJob(Job& job)
+{
+    job.state = JobState::Preparing;
+    job.active = true;
+    job.startSerial = m_startSerial++;
+    ++m_active;
+    const QString source = job.source, output = job.plan.outputPath, runFolder = m_runFolder;
+    const bool replaces = job.plan.replacesSource;
+    const int bitRate = m_request.bitRate;
+    Job* target = &job;
+    onWorker([=] { return PrepareFile(source, output, replaces, bitRate, runFolder); },
+             [this, target](const PreparedFile& prepared) {
+                 Job& job = *target;
+                 job.prepared = prepared;
+                 report(prepared.reports);
+                 if (m_stopping) {
+                     RemoveJobFile(prepared.temporaryPath);
+                     RemoveJobFile(prepared.repairedInput);
+                     job.outcome.failure = FailureKind::Stopped;
+                     job.state = JobState::Stopped;
+                 } else if (prepared.failure) {
+                     job.outcome.failure = prepared.failure.kind;
+                     job.outcome.reason = prepared.failure.reason;
+                     job.outcome.detail = prepared.failure.detail;
+                     job.state = JobState::Failed;
+                 } else {
+                     startEncoder(job);
+                     return;
+                 }
+                 settle(job);
+             });
+}
+
+void ConversionRun::startEncoder(Job& job)
+{
+    const PreparedFile& prepared = job.prepared;
+    job.commandLine = BuildEncoderCommandLine(m_toolPath, prepared.encoderInput, m_request.bitRate,
+                                              prepared.temporaryPath, prepared.sampleRate);
+    job.outcome.commandLine = job.commandLine;
+    job.state = JobState::Encoding;
+    reportProgress(true);
+    if (const int err = StartProblem(m_toolPath)) {
+        job.exitCode = StartFailureBase + err;
+        job.child.errorNumber = err;
+        encoderEnded(job);
         return;
     }
-    bool folderMissing = false;
-    steps.run(106, [&] { folderMissing = !FolderExists(m_host.text1()); });
-    if (folderMissing) {
-        steps.run(210, [&] {
-            m_host.showMessage(QStringLiteral("Folder does not exist. Please select another folder."));
-        });
-        steps.run(214, [&] { m_isConverting = false; });
+    auto* process = new QProcess(this);
+    job.process = process;
+    process->setProgram(m_toolPath);
+    process->setArguments(EncoderArguments(prepared.encoderInput, m_request.bitRate, prepared.temporaryPath,
+                                           prepared.sampleRate));
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    Job* target = &job;
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, target] { encoderOutput(*target); });
+    connect(process, &QProcess::finished, this, [this, target] {
+        Job& job = *target;
+        encoderOutput(job);
+        job.child.crashed = job.process->exitStatus() == QProcess::CrashExit;
+        job.exitCode =
+            job.child.crashed ? CrashedChildBase + job.process->exitCode() : job.process->exitCode();
+        encoderEnded(job);
+    });
+    connect(process, &QProcess::errorOccurred, this, [this, target](QProcess::ProcessError error) {
+        Job& job = *target;
+        if (error != QProcess::FailedToStart || !job.process)
+            return;
+        job.child.errorNumber = ErrnoFromStartFailure(job.process->errorString());
+        job.exitCode = StartFailureBase + job.child.errorNumber;
+        encoderEnded(job);
+    });
+    process->start();
+}
+
+void ConversionRun::encoderOutput(Job& job)
+{
+    if (!job.process)
+        return;
+    job.pendingOutput += job.process->readAllStandardOutput();
+    // Progress lines end with a carriage return, messages with a line feed.
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < job.pendingOutput.size(); ++i) {
+        const char c = job.pendingOutput.at(i);
+        if (c != '\r' && c != '\n')
+            continue;
+        const QByteArray line = job.pendingOutput.mid(from, i - from);
+        from = i + 1;
+        if (const std::optional<double> read = EncoderSecondsRead(QString::fromLatin1(line))) {
+            job.secondsRead = std::max(job.secondsRead, *read);
+            continue;
+        }
+        if (line.isEmpty())
+            continue;
+        job.child.output += line + '\n';
+        if (job.child.output.size() > OutputKept)
+            job.child.output.remove(0, job.child.output.size() - OutputKept);
+    }
+    job.pendingOutput.remove(0, from);
+    reportProgress(false);
+}
+
+void ConversionRun::encoderEnded(Job& job)
+{
+    if (job.state != JobState::Encoding)
+        return; // a failed start reports both an error and, sometimes, an end
+    if (!job.pendingOutput.isEmpty()) {
+        job.child.output += job.pendingOutput;
+        job.pendingOutput.clear();
+    }
+    if (job.process) {
+        job.process->disconnect(this);
+        job.process->deleteLater();
+        job.process = nullptr;
+    }
+    RemoveJobFile(job.prepared.repairedInput);
+    if (m_stopping) {
+        RemoveJobFile(job.prepared.temporaryPath);
+        job.outcome.failure = FailureKind::Stopped;
+        job.state = JobState::Stopped;
+        settle(job);
         return;
     }
-
-    steps.run(108, [&] { m_host.setBusyPointer(true); });
-    QByteArray toolBytes;
-    bool folderReady = false, toolPresent = false, toolReady = false;
-    steps.run(110, [&] { toolBytes = ReadEncoderToolBytes(); });
-    steps.run(112, [&] {
-        if (toolBytes.isEmpty())
-            return;
-        PrepareEncoderToolFolder();
-        folderReady = true;
-        toolPresent = IsEncoderToolStaged(toolBytes);
-    });
-    steps.run(114, [&] {
-        if (folderReady && !toolPresent)
-            WriteEncoderTool(toolBytes);
-        toolReady = folderReady;
-    });
-    toolBytes.clear();
-    QString toolPath;
-    steps.run(140, [&] { toolPath = EncoderToolPath(); });
-
-    int count = 0;
-    steps.run(142, [&] { count = m_host.rowCount(); });
-    for (int i = 1; i <= count; ++i)
-        convertRow(i, toolPath, toolReady && !toolPath.isEmpty());
-
-    steps.run(192, [&] { RemoveEncoderTools([this] { m_host.pumpEvents(); }); });
-    steps.run(202, [&] { m_host.setBusyPointer(false); });
-    steps.run(204, [&] { m_host.progressBar().setValue(0); });
-    steps.run(206, [&] { m_host.progressBar().setText(QStringLiteral("Progress Bar")); });
-    steps.run(208, [&] { m_host.showMessage(DoneMessage(m_outcomes)); });
-    steps.run(214, [&] { m_isConverting = false; });
+    finishJob(job);
 }
 
-void ConversionRun::convertRow(int i, const QString& toolPath, bool toolReady)
+void ConversionRun::finishJob(Job& job)
 {
-    StepRunner steps(&m_recorder, ErrorTag::PushButton2_Click);
-    FileJob job;
-    // A step that fails leaves the file without the value it was to give: the file is skipped.
-    auto step = [&](int line, const std::function<void()>& body) {
-        if (job.skipped())
-            return;
-        if (!steps.run(line, body))
-            job.reason = QStringLiteral("an error was reported: ") + m_recorder.lastDescription;
-    };
-
-    steps.run(144, [&] { m_host.setBusyPointer(true); });
-    std::optional<QString> row;
-    steps.run(146, [&] {
-        row = m_host.rowText(i);
-        if (row)
-            job.source = NormalizeBackslashes(*row);
-    });
-    if (!row)
-        return; // the row has gone while the run was waiting
-    IProgressDisplay& bar = m_host.progressBar();
-    steps.run(148, [&] {
-        const int rows = m_host.rowCount();
-        if (rows > 0)
-            bar.setValue(static_cast<int>(std::floor(double(i) / rows * 100)));
-    });
-    steps.run(150, [&] { bar.setText(QStringLiteral("Processing: ") + GetFileNamePart(job.source)); });
-    steps.run(152, [&] { m_host.pumpEvents(); });
-
-    m_outcomes.append(FileOutcome{job.source, {}, false, {}});
-    step(152, [&] {
-        // Only a regular file is opened: a named pipe would hold the run forever.
-        struct stat st;
-        if (::stat(native(job.source).constData(), &st) != 0) {
-            job.reason = errno == ENOENT || errno == ENOTDIR
-                             ? QStringLiteral("the file no longer exists")
-                             : QStringLiteral("the file cannot be read (%1)")
-                                   .arg(QString::fromLocal8Bit(std::strerror(errno)));
-            return;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            job.reason = QStringLiteral("it is not a regular file (a folder, a pipe or a device)");
-            return;
-        }
-        job.sourceScan = ReadMp3Frames(job.source, [this] { m_host.pumpEvents(); });
-        job.encoderInput = job.source;
-        if (!job.sourceScan.valid)
-            repairBrokenTag(job);
-        const double announced = job.sourceScan.declaredDurationSeconds();
-        if (announced >= 0 && job.sourceScan.durationSeconds + DurationTolerance < announced)
-            job.reason =
-                QStringLiteral("the original is incomplete: it holds %1 s of the %2 s its header announces")
-                    .arg(seconds(job.sourceScan.durationSeconds), seconds(announced));
-    });
-    step(154, [&] {
-        const QString name = GetFileNamePart(job.source);
-        if (m_host.option1()) {
-            // Read anew for every file: a folder changed during the run must exist as well.
-            const QString folder = m_host.text1();
-            if (FolderExists(folder))
-                job.outputPath = folder + QLatin1Char('/') + name;
-            else
-                job.reason = QStringLiteral("the output folder \"%1\" does not exist").arg(folder);
-        } else if (m_host.option2())
-            job.outputPath = GetFolderPart(job.source).isEmpty()
-                                 ? name
-                                 : GetFolderPart(job.source) + QLatin1Char('/') + name;
-        else
-            job.reason = QStringLiteral("no output place is chosen (neither save option is selected)");
-    });
-    step(162, [&] { job.outputPath = NormalizeBackslashes(job.outputPath); });
-    step(164, [&] {
-        job.replacesSource = sameFile(job.outputPath, job.source);
-        job.temporaryPath = reserveTemporaryResult(job.outputPath, job.reason);
-    });
-    step(176, [&] { job.bitRate = BitRateFromText(m_host.combo1Text()); });
-    step(178, [&] {
-        if (job.sourceScan.hasAudio())
-            job.sampleRate = OutputSampleRateFor(job.bitRate, job.sourceScan.sampleRate);
-        job.commandLine = BuildEncoderCommandLine(toolPath, job.encoderInput, job.bitRate, job.temporaryPath,
-                                                  job.sampleRate);
-        job.arguments = EncoderArguments(job.encoderInput, job.bitRate, job.temporaryPath, job.sampleRate);
-        m_outcomes.last().commandLine = job.commandLine;
-    });
-    if (!toolReady && !job.skipped())
-        job.reason = QStringLiteral("the encoder could not be prepared (see the error report)");
-    step(180, [&] {
-        job.exitCode = RunAndWait(toolPath, job.arguments, 0, &bar, bar.text(), bar.value(),
-                                  m_host.rowCount(), m_pollInterval, &job.child);
-    });
-    if (!job.repairedInput.isEmpty())
-        QFile::remove(job.repairedInput);
-    finishResult(job);
-
-    FileOutcome& outcome = m_outcomes.last();
-    outcome.converted = job.placed;
-    outcome.reason = job.reason;
+    job.state = JobState::Verifying;
+    FinishInput input;
+    input.source = job.source;
+    input.outputPath = job.plan.outputPath;
+    input.replacesSource = job.plan.replacesSource;
+    input.temporaryPath = job.prepared.temporaryPath;
+    input.sourceScan = job.prepared.sourceScan;
+    input.identity = job.prepared.identity;
+    input.bitRate = m_request.bitRate;
+    input.exitCode = job.exitCode;
+    input.child = job.child;
+    const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
+    Job* target = &job;
+    onWorker([input, cancelled] { return FinishFile(input, *cancelled); },
+             [this, target](const FinishedFile& finished) {
+                 Job& job = *target;
+                 report(finished.reports);
+                 if (finished.placed) {
+                     job.state = JobState::Converted;
+                     job.outcome.converted = true;
+                     job.outcome.result = job.plan.outputPath;
+                     job.outcome.savedUnderAnotherName = job.plan.savedUnderAnotherName;
+                     job.outcome.note = finished.note;
+                 } else if (finished.failure.kind == FailureKind::Stopped || m_stopping) {
+                     job.state = JobState::Stopped;
+                     job.outcome.failure = FailureKind::Stopped;
+                 } else {
+                     job.state = JobState::Failed;
+                     job.outcome.failure = finished.failure.kind;
+                     job.outcome.reason = finished.failure.reason;
+                     job.outcome.detail = finished.failure.detail;
+                 }
+                 settle(job);
+             });
 }
 
-void ConversionRun::repairBrokenTag(FileJob& job)
+void ConversionRun::settle(Job& job)
 {
-    // A tag whose size runs past the audio hides the audio from the encoder; it reads a copy of
-    // the audio instead, kept in the private tool folder. The source itself is never changed.
-    const std::optional<qint64> audioStart = AudioStartAfterBrokenTag(job.source);
-    if (!audioStart)
+    if (job.state == JobState::Stopped) {
+        const Failure stopped = stoppedFailure();
+        job.outcome.failure = stopped.kind;
+        job.outcome.reason = stopped.reason;
+        job.outcome.detail.clear();
+    }
+    if (job.active) {
+        job.active = false;
+        --m_active;
+    }
+    ++m_done;
+    m_observer.fileFinished(job.outcome);
+    reportProgress(true);
+    startMoreJobs();
+    checkForEnd();
+}
+
+void ConversionRun::checkForEnd()
+{
+    if (m_phase != Phase::Converting || m_active > 0 || m_pendingWorkers > 0)
         return;
-    QFile source(job.source);
-    if (!source.open(QIODevice::ReadOnly) || !source.seek(*audioStart))
+    if (!m_stopping && m_nextJob < int(m_jobs.size()))
         return;
-    QTemporaryFile copy(EncoderToolFolder() + QStringLiteral("/input-XXXXXX.mp3"));
-    copy.setAutoRemove(false);
-    if (!copy.open())
+    m_phase = Phase::Finishing;
+    // Files that never started are listed as stopped.
+    for (auto& job : m_jobs) {
+        if (job->state == JobState::Waiting) {
+            job->state = JobState::Stopped;
+            const Failure stopped = stoppedFailure();
+            job->outcome.failure = stopped.kind;
+            job->outcome.reason = stopped.reason;
+        }
+        m_outcomes.append(job->outcome);
+    }
+    RemoveRunFolder(m_runFolder);
+    m_runFolder.clear();
+    const bool stopped = m_stopping;
+    if (!stopped) {
+        m_percent = 100;
+        reportProgress(true);
+    }
+    m_jobs.clear();
+    m_running = false;
+    m_phase = Phase::Idle;
+    const QList<FileOutcome> outcomes = m_outcomes;
+    // Queued behind any error report still on its way, so the end comes last.
+    QMetaObject::invokeMethod(
+        this, [this, outcomes, stopped] { m_observer.runFinished(outcomes, stopped); }, Qt::QueuedConnection);
+}
+
+void ConversionRun::stop()
+{
+    if (!m_running || m_stopping)
         return;
-    char buffer[1 << 16];
-    for (qint64 n; (n = source.read(buffer, sizeof buffer)) > 0;) {
-        if (copy.write(buffer, n) != n) {
-            copy.remove();
-            return;
+    m_stopping = true;
+    m_cancelled->store(true);
+    for (auto& job : m_jobs)
+        if (job->state == JobState::Encoding && job->process)
+            endChild(*job);
+    checkForEnd();
+}
+
+void ConversionRun::endChild(Job& job)
+{
+    QProcess* process = job.process;
+    process->terminate();
+    QTimer::singleShot(m_stopGrace, process, [process] {
+        if (process->state() != QProcess::NotRunning)
+            process->kill();
+    });
+}
+
+void ConversionRun::abortNow()
+{
+    if (!m_running)
+        return;
+    m_cancelled->store(true);
+    m_stopping = true;
+    QSet<QString> folders;
+    QList<QProcess*> children;
+    for (auto& job : m_jobs) {
+        if (!job->plan.outputPath.isEmpty())
+            folders.insert(GetFolderPart(job->plan.outputPath));
+        if (job->process) {
+            job->process->disconnect(this);
+            job->process->terminate();
+            children.append(job->process);
         }
     }
-    copy.close();
-    job.repairedInput = copy.fileName();
-    job.encoderInput = job.repairedInput;
-    job.sourceScan = ReadMp3Frames(job.repairedInput, [this] { m_host.pumpEvents(); });
-}
-
-void ConversionRun::finishResult(FileJob& job)
-{
-    StepRunner steps(&m_recorder, ErrorTag::PushButton2_Click);
-    auto step = [&](int line, const std::function<void()>& body) {
-        if (job.skipped())
-            return;
-        if (!steps.run(line, body))
-            job.reason = QStringLiteral("an error was reported: ") + m_recorder.lastDescription;
-    };
-
-    step(182, [&] {
-        job.reason = CheckConvertedResult(job.exitCode, job.child, job.sourceScan,
-                                          ReadMp3Frames(job.temporaryPath, [this] { m_host.pumpEvents(); }),
-                                          job.bitRate);
-    });
-    step(184, [&] { prepareVerifiedResult(job); });
-    step(186, [&] {
-        // The result takes the final name in one step; whatever stood there (the original itself
-        // when it is replaced) stays whole until then. It keeps the permissions of what it replaces.
-        struct stat st;
-        if (::stat(native(job.outputPath).constData(), &st) == 0 && S_ISREG(st.st_mode))
-            ::chmod(native(job.temporaryPath).constData(), st.st_mode & 07777);
-        // The result's bytes reach the disk before its name replaces the original, so that a
-        // power cut right after the rename cannot leave an empty file where the original stood.
-        const int fd = ::open(native(job.temporaryPath).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || ::fsync(fd) != 0) {
-            const int err = errno;
-            if (fd >= 0)
-                ::close(fd);
-            job.reason = QStringLiteral("the result could not be written to disk (%1)")
-                             .arg(QString::fromLocal8Bit(std::strerror(err)));
-            return;
+    QElapsedTimer waited;
+    waited.start();
+    for (QProcess* child : children) {
+        const int left = std::max<qint64>(1, AbortChildWaitMs - waited.elapsed());
+        if (!child->waitForFinished(int(left))) {
+            child->kill();
+            child->waitForFinished(100);
         }
-        ::close(fd);
-        if (std::rename(native(job.temporaryPath).constData(), native(job.outputPath).constData()) != 0) {
-            job.reason = QStringLiteral("the result could not take the name %1 (%2)")
-                             .arg(job.outputPath, QString::fromLocal8Bit(std::strerror(errno)));
-            return;
+    }
+    // Workers may be writing a temporary result; give them a moment, then take what is ours.
+    m_pool.waitForDone(AbortWorkerWaitMs);
+    for (const QString& folder : std::as_const(folders))
+        removeOwnTemporaryResults(folder);
+    RemoveRunFolder(m_runFolder);
+    m_runFolder.clear();
+    for (auto& job : m_jobs)
+        if (job->process)
+            job->process->deleteLater();
+    m_jobs.clear();
+    m_running = false;
+    m_phase = Phase::Idle;
+}
+
+void ConversionRun::report(const QList<StepFailure>& reports)
+{
+    for (const StepFailure& failure : reports)
+        QMetaObject::invokeMethod(
+            this, [this, failure] { m_observer.stepFailed(failure.line, failure.description); },
+            Qt::QueuedConnection);
+}
+
+void ConversionRun::reportProgress(bool force)
+{
+    if (m_phase != Phase::Converting && m_phase != Phase::Finishing)
+        return;
+    // At most ten reports a second from the encoders' progress; every change of file at once.
+    if (!force && m_lastProgress.isValid() && m_lastProgress.elapsed() < 100)
+        return;
+    m_lastProgress.start();
+
+    double known = 0;
+    int knownCount = 0;
+    for (const auto& job : m_jobs)
+        if (job->duration() >= 0) {
+            known += job->duration();
+            ++knownCount;
         }
-        job.placed = true;
-    });
-    // Line 188: a result that did not take its place is removed; the original stays as it was.
-    if (!job.placed && !job.temporaryPath.isEmpty())
-        steps.run(188, [&] { DeleteFileQuietly(job.temporaryPath, [this] { m_host.pumpEvents(); }); });
-}
+    const double typical = knownCount > 0 ? known / knownCount : 1.0;
+    double total = 0, done = 0;
+    const Job* earliest = nullptr;
+    for (const auto& job : m_jobs) {
+        const double length = job->duration() >= 0 ? job->duration() : typical;
+        total += length;
+        if (isFinal(job->state))
+            done += length;
+        else if (job->state == JobState::Encoding)
+            done += std::min(job->secondsRead, length);
+        else if (job->state == JobState::Verifying || job->state == JobState::Placing)
+            done += length;
+        if (job->active && (!earliest || job->startSerial < earliest->startSerial))
+            earliest = job.get();
+    }
+    const double share = total > 0 ? done / total : 0;
+    if (m_phase == Phase::Converting)
+        m_percent = std::max(m_percent, std::min(99, int(std::floor(share * 100))));
 
-void ConversionRun::prepareVerifiedResult(const FileJob& job)
-{
-    // The result at job.temporaryPath is complete and checked, and job.source is still untouched:
-    // the source's tags (cover art, lyrics, every frame) replace the reduced tag the encoder wrote.
-    // The audio bytes are kept as they are, and a tag that cannot be read never fails the file.
-    CopyTags(job.source, job.temporaryPath);
-}
-
-QString ConversionRun::DoneMessage(const QList<FileOutcome>& outcomes)
-{
-    QStringList failed;
-    for (const FileOutcome& outcome : outcomes)
-        if (!outcome.converted)
-            failed.append(outcome.source + QStringLiteral(": ") + outcome.reason);
-    QString text = QStringLiteral("Done.");
-    if (failed.isEmpty())
-        return text;
-    text += QStringLiteral("\r\r");
-    text += failed.mid(0, MaxListedFailures).join(QLatin1Char('\r'));
-    if (failed.size() > MaxListedFailures)
-        text += QStringLiteral("\rand %1 more not converted.").arg(failed.size() - MaxListedFailures);
-    return text;
+    RunProgress progress;
+    progress.percent = m_percent;
+    progress.filesDone = m_done;
+    progress.fileCount = int(m_jobs.size());
+    if (earliest) {
+        progress.fileName = GetFileNamePart(earliest->source);
+        progress.filePosition = earliest->index + 1;
+    }
+    const qint64 elapsed = m_clock.elapsed();
+    if (elapsed >= SteadyAfterMs && share >= SteadyAfterShare && share < 1)
+        progress.secondsLeft = int(std::lround(elapsed / 1000.0 * (1 - share) / share));
+    m_observer.progressChanged(progress);
 }
 
 } // namespace quillmoor

@@ -5,17 +5,23 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillmoor {
 
 namespace {
+
+const QString RunFolderPrefix = QStringLiteral("run-");
 
 QByteArray native(const QString& path)
 {
@@ -49,16 +55,60 @@ QString folderProblem(const QString& folder, bool allowMissing)
         .arg(folder, what);
 }
 
+// Why another user could rename things inside the folder or one above it; empty when nobody but
+// this user (and root) can.
+QString rearrangeableProblem(const QString& temporaryFolder)
+{
+    QString path = QDir::cleanPath(QDir(temporaryFolder).absolutePath());
+    for (;;) {
+        struct stat st;
+        if (::stat(native(path).constData(), &st) != 0)
+            return QStringLiteral("The temporary folder %1 cannot be read: %2")
+                .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        QString what;
+        if (st.st_uid != ::geteuid() && st.st_uid != 0)
+            what = QStringLiteral("belongs to another user");
+        else if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
+            what = QStringLiteral("can be changed by other users (it is writable by others and has no "
+                                  "sticky bit)");
+        if (!what.isEmpty())
+            return QStringLiteral("The temporary folder %1 %2, so another user could replace the encoder "
+                                  "while it runs. Please set TMPDIR to a folder of your own and start again.")
+                .arg(path, what);
+        if (path == QLatin1String("/"))
+            return {};
+        path = QFileInfo(path).path();
+    }
+}
+
+bool processIsGone(qint64 pid)
+{
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+// Removes the regular files in the folder (never following a link), then the folder.
+void removeFolderWithFiles(const QString& folder, const EventPump& pumpEvents)
+{
+    if (DIR* dir = ::opendir(native(folder).constData())) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            const QString path = folder + QLatin1Char('/') + QFile::decodeName(name);
+            struct stat st;
+            if (::lstat(native(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+                DeleteFileQuietly(path, pumpEvents);
+        }
+        ::closedir(dir);
+    }
+    ::rmdir(native(folder).constData());
+}
+
 } // namespace
 
 QString EncoderToolFolder()
 {
     return QDir::tempPath() + QStringLiteral("/quillmoor-") + QString::number(::getuid());
-}
-
-QString EncoderToolPath()
-{
-    return EncoderToolFolder() + QLatin1Char('/') + EncoderToolName;
 }
 
 QString EncoderToolSource()
@@ -97,8 +147,11 @@ QByteArray ReadEncoderToolBytes()
 
 void PrepareEncoderToolFolder()
 {
+    QString problem = rearrangeableProblem(QDir::tempPath());
+    if (!problem.isEmpty())
+        throw QuillmoorError(ErrorNumber::PermissionDenied, problem);
     const QString folder = EncoderToolFolder();
-    QString problem = folderProblem(folder, true);
+    problem = folderProblem(folder, true);
     if (problem.isEmpty()) {
         if (::mkdir(native(folder).constData(), 0700) == 0)
             ::chmod(native(folder).constData(), 0700); // whatever the umask took away
@@ -110,48 +163,55 @@ void PrepareEncoderToolFolder()
         throw QuillmoorError(ErrorNumber::PermissionDenied, problem);
 }
 
-bool IsEncoderToolStaged(const QByteArray& bytes)
+void RemoveAbandonedRunFolders()
 {
-    const QString path = EncoderToolPath();
-    if (!FileExists(path))
-        return false;
-    QFile file(path);
-    if (file.size() != bytes.size() || !file.open(QIODevice::ReadOnly))
-        return false;
-    return file.readAll() == bytes;
-}
-
-void WriteEncoderTool(const QByteArray& bytes)
-{
-    const QString target = EncoderToolPath();
-    // Written beside the target and renamed over it: a run of another instance may be executing
-    // the old file, which cannot be written while it runs but can be replaced.
-    const QString part = target + QStringLiteral(".part-") + QString::number(::getpid());
-    WriteBytesToFile(bytes, part);
-    if (!QFile::setPermissions(part,
-                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner) ||
-        std::rename(native(part).constData(), native(target).constData()) != 0) {
-        const int err = errno;
-        QFile::remove(part);
-        throw QuillmoorError::fromErrno(err, target);
+    const QString folder = EncoderToolFolder();
+    if (!folderProblem(folder, false).isEmpty())
+        return;
+    const QStringList runs = QDir(folder).entryList({RunFolderPrefix + QLatin1Char('*')},
+                                                    QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& run : runs) {
+        // run-<pid>-<random>
+        const QStringList parts = run.split(QLatin1Char('-'));
+        bool ok = false;
+        const qint64 pid = parts.size() == 3 ? parts[1].toLongLong(&ok) : 0;
+        const QString path = folder + QLatin1Char('/') + run;
+        if (ok && processIsGone(pid) && folderProblem(path, false).isEmpty())
+            removeFolderWithFiles(path, {});
     }
 }
 
-void StageEncoderTools()
+QString CreateRunFolder()
 {
-    const QByteArray bytes = ReadEncoderToolBytes();
-    PrepareEncoderToolFolder();
-    if (!IsEncoderToolStaged(bytes))
-        WriteEncoderTool(bytes);
+    QByteArray path = native(EncoderToolFolder() + QLatin1Char('/') + RunFolderPrefix +
+                             QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
+    if (!::mkdtemp(path.data()))
+        throw QuillmoorError::fromErrno(errno, QFile::decodeName(path));
+    return QFile::decodeName(path);
 }
 
-void RemoveEncoderTools(const EventPump& pumpEvents)
+QString WriteEncoderTool(const QString& runFolder, const QByteArray& bytes)
 {
+    const QString target = runFolder + QLatin1Char('/') + EncoderToolName;
+    WriteBytesToFile(bytes, target);
+    if (!QFile::setPermissions(target,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+        const int err = errno;
+        QFile::remove(target);
+        throw QuillmoorError::fromErrno(err, target);
+    }
+    return target;
+}
+
+void RemoveRunFolder(const QString& runFolder, const EventPump& pumpEvents)
+{
+    if (runFolder.isEmpty())
+        return;
     const QString folder = EncoderToolFolder();
     // Through a folder that is not ours a delete could reach another user's files.
-    if (!folderProblem(folder, false).isEmpty())
+    if (!folderProblem(folder, false).isEmpty() || !folderProblem(runFolder, false).isEmpty())
         return;
-    DeleteFileQuietly(EncoderToolPath(), pumpEvents);
+    removeFolderWithFiles(runFolder, pumpEvents);
     ::rmdir(native(folder).constData()); // only when empty; another run may still use it
 }
 

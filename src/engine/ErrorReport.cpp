@@ -1,6 +1,6 @@
 #include "engine/ErrorReport.h"
 
-#include "app/Vendor.h"
+#include "engine/Vendor.h"
 
 namespace quillmoor {
 

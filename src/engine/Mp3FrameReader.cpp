@@ -186,6 +186,7 @@ Mp3Scan scanSource(ByteSource& source)
     qint64 pos = skipId3v2(source, 0);
     if (pos < 0) {
         scan.problem = QStringLiteral("its ID3v2 tag runs past the end of the file");
+        scan.tagRunsPastAudio = true;
         return scan;
     }
     const qint64 audioEnd = trailingTagsStart(source, pos);
@@ -204,11 +205,13 @@ Mp3Scan scanSource(ByteSource& source)
             break;
     }
     if (!stream) {
+        scan.tagRunsPastAudio = pos > 0;
         scan.junkBytes = audioEnd - pos;
         scan.problem = QStringLiteral("it holds no MPEG layer III audio frames");
         return scan;
     }
     if (first > pos) {
+        scan.tagRunsPastAudio = pos > 0;
         scan.junkBytes += first - pos;
         noteProblem(
             scan, QStringLiteral("it holds %1 bytes of other data before its first frame").arg(first - pos));

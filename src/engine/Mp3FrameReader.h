@@ -60,6 +60,9 @@ struct Mp3Scan {
     double durationSeconds = 0; // of the audio frames found
     bool truncatedLastFrame = false;
     qint64 junkBytes = 0; // bytes that belong to no frame and no tag
+    // The leading ID3v2 tag's size runs past the end of the file, or into data that is no frame:
+    // the audio may start inside what the tag claims.
+    bool tagRunsPastAudio = false;
 
     bool hasAudio() const { return frameCount > 0; }
     bool isConstantBitRate() const { return bitRates.size() == 1; }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <vector>
+
 #include <taglib/id3v2frame.h>
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
@@ -111,18 +113,46 @@ std::optional<qint64> AudioStartAfterBrokenTag(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QByteArray data = file.readAll();
-    if (data.size() < 10 || !data.startsWith("ID3"))
+    const qsizetype size = data.size();
+    if (size < 10 || !data.startsWith("ID3"))
         return std::nullopt;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
+    auto headerAt = [&](qsizetype at) -> std::optional<Mp3FrameHeader> {
+        if (at + 4 > size)
+            return std::nullopt;
+        return Mp3FrameHeader::parse(bytes + at);
+    };
+    auto trailingTagAt = [&](qsizetype at) {
+        const QByteArrayView rest(data.constData() + at, size - at);
+        return rest.startsWith("TAG") || rest.startsWith("APETAGEX") || rest.startsWith("LYRICSBEGIN");
+    };
     const qsizetype declaredEnd = 10 + static_cast<qsizetype>(syncSafe(data, 6));
-    if (declaredEnd < data.size() && ReadMp3Frames(data.mid(declaredEnd)).valid)
-        return std::nullopt; // the tag is sound
-    // The first frame header from which the rest of the file reads as MP3 frames.
-    for (qsizetype at = 10; at + 4 <= data.size(); ++at) {
-        if (static_cast<unsigned char>(data[at]) != 0xff ||
-            (static_cast<unsigned char>(data[at + 1]) & 0xe0) != 0xe0)
+    if (declaredEnd + 4 <= size && headerAt(declaredEnd))
+        return std::nullopt; // the tag is sound: audio starts where it says
+
+    // One pass from the end: reaches[at] tells whether a chain of frames of one stream starting at
+    // `at` runs to the end of the file (its last frame may be cut short) or to a trailing tag.
+    std::vector<unsigned char> reaches(static_cast<size_t>(size) + 1, 0);
+    for (qsizetype at = size - 4; at >= 10; --at) {
+        const std::optional<Mp3FrameHeader> header = headerAt(at);
+        if (!header)
             continue;
-        const Mp3Scan scan = ReadMp3Frames(QByteArray::fromRawData(data.constData() + at, data.size() - at));
-        if (scan.valid && scan.hasAudio())
+        const qsizetype next = at + header->frameLength;
+        if (next >= size || trailingTagAt(next)) {
+            reaches[at] = 1;
+            continue;
+        }
+        const std::optional<Mp3FrameHeader> following = headerAt(next);
+        reaches[at] = reaches[next] && following && following->version == header->version &&
+                      following->sampleRate == header->sampleRate;
+    }
+    // The first frame confirmed by the one after it from which the rest reads as audio.
+    for (qsizetype at = 10; at + 4 <= size; ++at) {
+        if (!reaches[at])
+            continue;
+        const std::optional<Mp3FrameHeader> header = headerAt(at);
+        const qsizetype next = at + header->frameLength;
+        if (next + 4 <= size && reaches[next])
             return at;
     }
     return std::nullopt;

@@ -1,6 +1,6 @@
 #include "filelist/FolderChooser.h"
 
-#include "ui/IDialogs.h"
+#include "filelist/IDialogs.h"
 
 namespace quillmoor {
 

@@ -1,10 +1,10 @@
 #include "ui/Form1.h"
 
-#include "app/Vendor.h"
 #include "engine/StepRunner.h"
+#include "engine/Vendor.h"
 #include "filelist/FileListModel.h"
+#include "filelist/IDialogs.h"
 #include "ui/FileListView.h"
-#include "ui/IDialogs.h"
 #include "ui/ProgressBar.h"
 
 #include <QCloseEvent>
@@ -49,6 +49,7 @@ Form1::Form1(Dependencies deps, QWidget* parent)
     m_applicationTitle = DeriveApplicationTitle(Vendor::ProductName);
     buildControls();
     connectReactions();
+    createConversionRun();
 }
 
 Form1::~Form1() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ConversionRequest.h"
 #include "engine/ErrorReport.h"
 
 #include <QCursor>
@@ -17,6 +18,7 @@ class QRadioButton;
 
 namespace quillmoor {
 
+class ConversionRun;
 class FileListModel;
 class FileListView;
 class IDialogs;
@@ -25,7 +27,7 @@ class SettingsStore;
 
 // The main window. Controls carry the object names of the window design; the reactions are thin and
 // run numbered steps that call classes which know nothing of widgets.
-class Form1 : public QWidget, public IErrorReporter {
+class Form1 : public QWidget, public IErrorReporter, private IConversionObserver {
     Q_OBJECT
 public:
     struct Dependencies {
@@ -56,6 +58,8 @@ public:
     // The 18 entries of the bit-rate box, top to bottom.
     static QStringList bitRateEntries();
     bool IsConverting() const { return m_isConverting; }
+    // The conversion run of the window (there is one, idle between runs).
+    ConversionRun& conversionRun() const { return *m_conversionRun; }
     FileListModel* fileList() const { return m_fileList; }
     IDialogs& dialogs() const { return *m_deps.dialogs; }
     SettingsStore& settings() const { return *m_deps.settings; }
@@ -123,6 +127,12 @@ private:
     void buildControls();
     void connectReactions();
     void ApplySkin();
+    void createConversionRun();
+    // How the conversion run reports to the window.
+    void progressChanged(const RunProgress& progress) override;
+    void fileFinished(const FileOutcome& outcome) override;
+    void stepFailed(int line, const QString& description) override;
+    void runFinished(const QList<FileOutcome>& outcomes, bool stopped) override;
     void loadHandCursor();
     // A file becomes one row; a folder (attributes with the directory bit) is scanned with the pattern.
     void addFileOrFolder(QString path, int attributes, const QString& folderPattern);
@@ -130,6 +140,7 @@ private:
     Dependencies m_deps;
     FileListModel* m_fileList = nullptr;
     bool m_isConverting = false;
+    ConversionRun* m_conversionRun = nullptr; // a child of the window
     Pointer m_pointer = Pointer::Default;
     QCursor m_handCursor{Qt::PointingHandCursor};
     QCursor m_dragCursor{Qt::ArrowCursor};

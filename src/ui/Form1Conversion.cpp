@@ -1,61 +1,125 @@
 #include "ui/Form1.h"
 
+#include "app/SettingsStore.h"
 #include "engine/ConversionRun.h"
+#include "engine/FileHelpers.h"
+#include "engine/PathHelpers.h"
+#include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
-#include "ui/IDialogs.h"
+#include "filelist/IDialogs.h"
 #include "ui/ProgressBar.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace quillmoor {
 
 namespace {
 
-// The window as the conversion run sees it; every read goes to the controls as they stand.
-class Form1ConversionHost : public IConversionHost {
-public:
-    explicit Form1ConversionHost(Form1& form) : m_form(form) {}
-
-    int rowCount() const override { return m_form.fileList()->count(); }
-    std::optional<QString> rowText(int i) const override
-    {
-        const FileListModel* list = m_form.fileList();
-        if (i < 1 || i > list->count())
-            return std::nullopt;
-        return list->rowText(i);
-    }
-    bool option1() const override { return m_form.Option1->isChecked(); }
-    bool option2() const override { return m_form.Option2->isChecked(); }
-    QString text1() const override { return m_form.Text1->text(); }
-    QString combo1Text() const override { return m_form.Combo1->currentText(); }
-    IProgressDisplay& progressBar() override { return *m_form.ProgressBar1; }
-    void setBusyPointer(bool busy) override
-    {
-        m_form.setPointer(busy ? Form1::Pointer::Busy : Form1::Pointer::Default);
-    }
-    void pumpEvents() override { m_form.pumpEvents(); }
-    void showMessage(const QString& text) override
-    {
-        m_form.dialogs().showMessage(text, m_form.applicationTitle());
-    }
-    IErrorReporter& errorReporter() override { return m_form; }
-
-private:
-    Form1& m_form;
-};
+QString minutesAndSeconds(int seconds)
+{
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
-// While a run waits for the encoder the window keeps processing events, so any reaction can run in
-// the middle of it: another Start Converting (turned away by m_isConverting), gathering more files,
-// option changes (they apply to the following files), dragging rows, and closing the window.
+void Form1::createConversionRun()
+{
+    m_conversionRun = new ConversionRun(*this, this);
+}
+
+void Form1::progressChanged(const RunProgress& progress)
+{
+    ProgressBar1->setValue(progress.percent);
+    if (progress.fileName.isEmpty())
+        return;
+    QString text = QStringLiteral("Processing: ") + progress.fileName;
+    if (progress.secondsLeft)
+        text += QStringLiteral(" (%1 of %2, about %3 left)")
+                    .arg(progress.filePosition)
+                    .arg(progress.fileCount)
+                    .arg(minutesAndSeconds(*progress.secondsLeft));
+    ProgressBar1->setText(text);
+}
+
+void Form1::fileFinished(const FileOutcome&) {}
+
+void Form1::stepFailed(int line, const QString& description)
+{
+    ShowErrorReport(ErrorTag::PushButton2_Click, line, description);
+}
+
+// Start Converting takes the list and the options as they stand at the press; what changes during
+// the run applies to the next one. While a run is going the same button stops it.
 void Form1::PushButton2_Click()
 {
-    Form1ConversionHost host(*this);
-    ConversionRun run(host, m_isConverting);
-    run.PushButton2_Click();
+    StepRunner steps(this, ErrorTag::PushButton2_Click);
+    if (m_isConverting) {
+        steps.run(100, [&] { m_conversionRun->stop(); });
+        return;
+    }
+    steps.run(102, [&] { m_isConverting = true; });
+    auto refuse = [&](int line, const QString& text) {
+        steps.run(line, [&] { m_deps.dialogs->showMessage(text, m_applicationTitle); });
+        steps.run(214, [&] { m_isConverting = false; });
+    };
+
+    bool empty = false;
+    steps.run(104, [&] { empty = m_fileList->count() == 0; });
+    if (empty)
+        return refuse(212, QStringLiteral("No files added."));
+    bool folderMissing = false;
+    steps.run(106, [&] { folderMissing = !FolderExists(Text1->text()); });
+    if (folderMissing)
+        return refuse(210, QStringLiteral("Folder does not exist. Please select another folder."));
+
+    ConversionRequest request;
+    bool requestReady = false;
+    steps.run(176, [&] {
+        request.bitRate = BitRateFromText(Combo1->currentText());
+        for (const QString& row : m_fileList->rows())
+            request.files.append(NormalizeBackslashes(row));
+        request.outputFolder = Text1->text();
+        request.destination = Option2->isChecked() ? Destination::BesideOriginal : Destination::OutputFolder;
+        request.jobs = JobCountFromText(m_deps.settings->LoadSetting(QStringLiteral("Jobs"), QString()));
+        request.ifExists =
+            IfExistsFromText(m_deps.settings->LoadSetting(QStringLiteral("IfExists"), QString()));
+        requestReady = true;
+    });
+    if (!requestReady) {
+        steps.run(214, [&] { m_isConverting = false; });
+        return;
+    }
+    // A stored bit rate that is no entry leaves the box empty; the encoder would fail every file.
+    if (request.bitRate <= 0)
+        return refuse(176, QStringLiteral("Please select a bit rate."));
+    if (!Option1->isChecked() && !Option2->isChecked())
+        return refuse(154, QStringLiteral("Please choose where to save the results."));
+
+    steps.run(108, [&] { setPointer(Pointer::Busy); });
+    PushButton2->setText(QStringLiteral("Stop Converting"));
+    m_conversionRun->start(request);
+}
+
+void Form1::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
+{
+    StepRunner steps(this, ErrorTag::PushButton2_Click);
+    PushButton2->setText(QStringLiteral("Start Converting"));
+    steps.run(202, [&] { setPointer(Pointer::Default); });
+    steps.run(204, [&] { ProgressBar1->setValue(0); });
+    steps.run(206, [&] { ProgressBar1->setText(QStringLiteral("Progress Bar")); });
+    const bool allConverted =
+        std::all_of(outcomes.cbegin(), outcomes.cend(), [](const FileOutcome& o) { return o.converted; });
+    steps.run(208, [&] {
+        const QString text = EndMessage(outcomes, stopped);
+        if (allConverted)
+            m_deps.dialogs->showMessage(text, m_applicationTitle);
+        else
+            m_deps.dialogs->showWarning(text, m_applicationTitle);
+    });
+    steps.run(214, [&] { m_isConverting = false; });
 }
 
 } // namespace quillmoor

@@ -8,7 +8,7 @@
 #include "filelist/FileSelection.h"
 #include "filelist/FolderChooser.h"
 #include "filelist/FolderScanner.h"
-#include "ui/IDialogs.h"
+#include "filelist/IDialogs.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>

@@ -2,14 +2,15 @@
 
 #include "app/SampleFiles.h"
 #include "app/SettingsStore.h"
-#include "app/Vendor.h"
+#include "engine/ConversionRun.h"
 #include "engine/FileHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "engine/StepRunner.h"
+#include "engine/Vendor.h"
 #include "filelist/FileListModel.h"
+#include "filelist/IDialogs.h"
 #include "ui/CursorFile.h"
 #include "ui/FileListView.h"
-#include "ui/IDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -186,6 +187,9 @@ void Form1::Form_QueryUnload()
     steps.run(104, [&] { pumpEvents(); });
     steps.run(106, [&] { pumpEvents(); });
     steps.run(108, [&] {
+        // Nothing half-done stays behind: running encoders end, their temporary results and the
+        // run's tool go.
+        m_conversionRun->abortNow();
         if (m_deps.endProgram)
             m_deps.endProgram();
     });

@@ -4,11 +4,17 @@
 
 namespace quillmoor {
 
+namespace {
+constexpr qint64 MinAnnouncementGapMs = 1000;
+}
+
 ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent)
 {
     setRange(0, 100);
     setTextVisible(true);
     setAlignment(Qt::AlignCenter);
+    m_pendingAnnouncement.setSingleShot(true);
+    connect(&m_pendingAnnouncement, &QTimer::timeout, this, &ProgressBar::announce);
     setText(QStringLiteral("Progress Bar"));
     setValue(0);
 }
@@ -27,7 +33,23 @@ void ProgressBar::setText(const QString& text)
     QString format = text;
     format.replace(QLatin1Char('%'), QLatin1String("%%"));
     setFormat(format);
-    setAccessibleName(text);
+    const QString subject = text.section(QStringLiteral(" ("), 0, 0);
+    const bool sameSubject = accessibleName().section(QStringLiteral(" ("), 0, 0) == subject;
+    if (!sameSubject || !m_lastAnnounced.isValid() || m_lastAnnounced.elapsed() >= MinAnnouncementGapMs) {
+        announce();
+        return;
+    }
+    if (!m_pendingAnnouncement.isActive())
+        m_pendingAnnouncement.start(int(MinAnnouncementGapMs - m_lastAnnounced.elapsed()));
+}
+
+void ProgressBar::announce()
+{
+    m_pendingAnnouncement.stop();
+    m_lastAnnounced.start();
+    if (accessibleName() == m_text)
+        return;
+    setAccessibleName(m_text);
     QAccessibleEvent event(this, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
 }

@@ -2,13 +2,16 @@
 
 #include "engine/ProgressDisplay.h"
 
+#include <QElapsedTimer>
 #include <QProgressBar>
+#include <QTimer>
 
 namespace quillmoor {
 
 // A progress bar that shows a free text. The text is shown literally (a "%" in a file name is not a
-// placeholder), is also the bar's accessible name, and a value above the maximum is kept as given
-// while the bar shows it full.
+// placeholder) and a value above the maximum is kept as given while the bar shows it full. The
+// accessible name follows the text at most once a second, and at once when the text names another
+// file (what comes before " (" changes), so that screen readers are not flooded.
 class ProgressBar : public QProgressBar, public IProgressDisplay {
     Q_OBJECT
 public:
@@ -20,7 +23,11 @@ public:
     void setText(const QString& text) override;
 
 private:
+    void announce();
+
     int m_value = 0;
+    QElapsedTimer m_lastAnnounced;
+    QTimer m_pendingAnnouncement;
     QString m_text;
 };
 

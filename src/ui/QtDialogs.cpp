@@ -34,6 +34,11 @@ void QtDialogs::showMessage(const QString& text, const QString& title)
     execBox(m_parent, QMessageBox::NoIcon, title, text, QMessageBox::Ok);
 }
 
+void QtDialogs::showWarning(const QString& text, const QString& title)
+{
+    execBox(m_parent, QMessageBox::Warning, title, text, QMessageBox::Ok);
+}
+
 bool QtDialogs::askYesNo(const QString& text, const QString& title)
 {
     return execBox(m_parent, QMessageBox::NoIcon, title, text, QMessageBox::Yes | QMessageBox::No) ==

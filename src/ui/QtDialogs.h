@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/IDialogs.h"
+#include "filelist/IDialogs.h"
 
 class QWidget;
 
@@ -12,6 +12,7 @@ public:
     void setParentWidget(QWidget* parent) { m_parent = parent; }
 
     void showMessage(const QString& text, const QString& title) override;
+    void showWarning(const QString& text, const QString& title) override;
     bool askYesNo(const QString& text, const QString& title) override;
     void showErrorReport(const QString& text) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer) override;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the real program in a real window, starts a conversion with a slow encoder, closes the
-# window, and checks that the program ends at once while the encoder goes on and writes its file.
+# window, and checks that the program ends at once and leaves nothing half-done: no encoder still
+# running, no temporary result, no staged encoder.
 # Usage: test_close_during_conversion.sh APPDIR BUILDDIR
 set -euo pipefail
 appdir=$1
@@ -28,11 +29,14 @@ Text1=$work/out/
 kbps=128 kbps
 CONF
 
-# The stand-in encoder: says it started, takes its time, then encodes for real.
+# The stand-in encoder: says it started, takes its time (ending with what it waits for when it is
+# asked to end), then encodes for real.
 cat > "$work/slow-sox" <<STUB
 #!/bin/sh
-echo \$\$ > "$work/encoder.pid"
-sleep 6
+echo \$\$ >> "$work/encoder.pid"
+trap 'kill \$! 2>/dev/null; exit 143' TERM
+sleep 6 &
+wait \$!
 /usr/bin/sox "\$@"
 status=\$?
 for last; do :; done
@@ -84,7 +88,9 @@ done
 xdotool mousemove --window "$win" 268 481 click 1
 for _ in $(seq 200); do [ -s "$work/encoder.pid" ] && break; sleep 0.1; done
 [ -s "$work/encoder.pid" ] || fail "the encoder was not started"
-encoder_pid=$(cat "$work/encoder.pid")
+sleep 0.5
+encoder_pids=$(cat "$work/encoder.pid")
+ls -A "$work/out" | grep -q 'quillmoor-' || fail "no temporary result was being written"
 
 # Close as a window manager's close button does.
 start=$(date +%s%N)
@@ -96,11 +102,13 @@ app_pid=""
 echo "program ended ${elapsed_ms} ms after the close request"
 [ "$elapsed_ms" -lt 2000 ] || fail "the program took ${elapsed_ms} ms to end"
 
-kill -0 "$encoder_pid" 2>/dev/null || fail "the encoder did not go on after the program ended"
-[ -e "$work/encoder.done" ] && fail "the encoder had already finished; the close was not during the conversion"
-for _ in $(seq 150); do [ -e "$work/encoder.done" ] && break; sleep 0.1; done
-[ -e "$work/encoder.done" ] || fail "the encoder did not finish"
-output=$(cat "$work/encoder.done")
-[ -s "$output" ] || fail "the encoder did not write its file ($output)"
-echo "encoder went on and wrote $output"
+for pid in $encoder_pids; do
+  kill -0 "$pid" 2>/dev/null && fail "encoder $pid still runs after the program ended"
+done
+[ -e "$work/encoder.done" ] && fail "an encoder had finished; the close was not during the conversion"
+left=$(ls -A "$work/out")
+[ -z "$left" ] || fail "files left in the output folder: $left"
+staged=$(ls -A "$TMPDIR" | grep -v "^runtime-" || true)
+[ -z "$staged" ] || fail "left in the temporary folder: $staged"
+echo "no encoder, no temporary result and no staged encoder left"
 echo "PASS"

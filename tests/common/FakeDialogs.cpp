@@ -12,6 +12,20 @@ void FakeDialogs::showMessage(const QString& text, const QString& title)
     record({Shown::Message, text, title, {}});
 }
 
+void FakeDialogs::showWarning(const QString& text, const QString& title)
+{
+    record({Shown::Warning, text, title, {}});
+}
+
+QStringList FakeDialogs::messages() const
+{
+    QStringList out;
+    for (const Shown& s : shown)
+        if (s.kind == Shown::Message || s.kind == Shown::Warning)
+            out.append(s.text);
+    return out;
+}
+
 bool FakeDialogs::askYesNo(const QString& text, const QString& title)
 {
     record({Shown::Question, text, title, {}});

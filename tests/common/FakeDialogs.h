@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/IDialogs.h"
+#include "filelist/IDialogs.h"
 
 #include <QList>
 #include <QQueue>
@@ -12,7 +12,7 @@
 class FakeDialogs : public quillmoor::IDialogs {
 public:
     struct Shown {
-        enum Kind { Message, Question, ErrorReport, Input, OpenFiles, BrowseFolder } kind;
+        enum Kind { Message, Warning, Question, ErrorReport, Input, OpenFiles, BrowseFolder } kind;
         QString text;
         QString title;
         QString extra; // default answer, start folder or filter
@@ -28,6 +28,7 @@ public:
     std::function<void(const Shown&)> onShow;
 
     void showMessage(const QString& text, const QString& title) override;
+    void showWarning(const QString& text, const QString& title) override;
     bool askYesNo(const QString& text, const QString& title) override;
     void showErrorReport(const QString& text) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer) override;
@@ -36,7 +37,8 @@ public:
     void openUrl(const QUrl& url) override { openedUrls.append(url); }
 
     QStringList texts(Shown::Kind kind) const;
-    QStringList messages() const { return texts(Shown::Message); }
+    // Message boxes with or without the warning icon, in the order shown.
+    QStringList messages() const;
     QStringList errorReports() const { return texts(Shown::ErrorReport); }
 
 private:

@@ -1,5 +1,5 @@
-#include "FakeConversionHost.h"
 #include "Mp3Fixtures.h"
+#include "RunRecorder.h"
 #include "engine/ConversionRun.h"
 #include "engine/EncoderStaging.h"
 
@@ -88,14 +88,9 @@ private slots:
         QFETCH(int, bitRate);
         const QString out = m_dir.filePath(QStringLiteral("out%1").arg(bitRate));
         QVERIFY(QDir().mkpath(out));
-        FakeConversionHost host;
-        host.rows = m_sources;
-        host.folderText = out;
-        host.bitRateText = QStringLiteral("%1 kbps").arg(bitRate);
-        bool converting = false;
-        ConversionRun run(host, converting, 5);
-        run.PushButton2_Click();
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Done.")});
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestInto(out, m_sources, bitRate), recorder));
+        QCOMPARE(recorder.notConverted(), QStringList());
 
         for (qsizetype i = 0; i < m_sources.size(); ++i) {
             const QString name = QFileInfo(m_sources[i]).fileName();
@@ -109,37 +104,27 @@ private slots:
             const auto resampled = OutputSampleRateFor(bitRate, m_sourceRates[i]);
             QCOMPARE(scan.sampleRate, resampled.value_or(m_sourceRates[i]));
             // The plain command whenever the source's rate carries the bit rate: no sample-rate option.
-            const QString plain =
-                QStringLiteral("\"%1\" \"%2\" -C %3 \"%4/%5\"")
-                    .arg(EncoderToolPath(), m_sources[i])
-                    .arg(bitRate)
-                    .arg(out, QFileInfo(name).completeBaseName() + QStringLiteral("_tmp.mp3"));
             const QString expected =
-                resampled ? QString(plain).replace(QStringLiteral(" \"") + out,
-                                                   QStringLiteral(" -r %1 \"").arg(*resampled) + out)
-                          : plain;
-            QCOMPARE(run.outcomes().at(i).commandLine, expected);
+                QStringLiteral("\" --no-glob -S \"%1\" -C %2%3 \"%4/.%5.quillmoor-")
+                    .arg(m_sources[i])
+                    .arg(bitRate)
+                    .arg(resampled ? QStringLiteral(" -r %1").arg(*resampled) : QString(), out,
+                         QFileInfo(name).completeBaseName());
+            const QString command = recorder.outcomes.at(i).commandLine;
+            QVERIFY2(command.contains(expected), qPrintable(command));
         }
     }
 
-    void unreadableSourceKeepsThePlainCommand()
+    void unreadableSourceIsNotEncoded()
     {
         const QString text = m_dir.filePath(QStringLiteral("text.mp3"));
         QVERIFY(WriteAll(text, QByteArray("no audio here\n").repeated(40)));
         const QString out = m_dir.filePath(QStringLiteral("outText"));
         QVERIFY(QDir().mkpath(out));
-        FakeConversionHost host;
-        host.rows = {text};
-        host.folderText = out;
-        host.bitRateText = QStringLiteral("8 kbps");
-        bool converting = false;
-        ConversionRun run(host, converting, 5);
-        run.PushButton2_Click();
-        QCOMPARE(run.outcomes().at(0).commandLine,
-                 QStringLiteral("\"%1\" \"%2\" -C 8 \"%3/text_tmp.mp3\"").arg(EncoderToolPath(), text, out));
-        QVERIFY(!run.outcomes().at(0).converted);
-        QVERIFY(host.messages.value(0).startsWith(QStringLiteral("Done.\r\r") + text +
-                                                  QStringLiteral(": the encoder failed: ")));
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestInto(out, {text}, 8), recorder));
+        QVERIFY(recorder.outcomes.at(0).commandLine.isEmpty());
+        QCOMPARE(recorder.notConverted(), QStringList{text + QStringLiteral(": not an MP3 file")});
         QVERIFY(QDir(out).isEmpty());
     }
 };

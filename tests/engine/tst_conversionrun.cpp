@@ -1,7 +1,8 @@
-#include "FakeConversionHost.h"
 #include "Mp3Fixtures.h"
+#include "RunRecorder.h"
 #include "engine/ConversionRun.h"
 #include "engine/EncoderStaging.h"
+#include "engine/OutputNames.h"
 #include "engine/QuillmoorError.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,10 +42,11 @@ class TestConversionRun : public QObject {
 
 private:
     QTemporaryDir m_fixtures;
-    QString m_vbr;    // 3 s, 44.1 kHz stereo, variable bit rate
-    QString m_cbr128; // 3 s, 44.1 kHz stereo, 128 kbps
-    QString m_cbr64;  // 3 s, 44.1 kHz stereo, 64 kbps
-    QString m_short;  // 1 s, 44.1 kHz stereo, 128 kbps
+    QString m_vbr;     // 3 s, 44.1 kHz stereo, variable bit rate
+    QString m_cbr128;  // 3 s, 44.1 kHz stereo, 128 kbps
+    QString m_cbr64;   // 3 s, 44.1 kHz stereo, 64 kbps
+    QString m_short;   // 1 s, 44.1 kHz stereo, 128 kbps
+    QString m_vbrMono; // 3 s, 22.05 kHz mono, variable bit rate
     std::unique_ptr<OwnTempFolder> m_temp;
     std::unique_ptr<QTemporaryDir> m_work;
     QString m_src;
@@ -56,14 +59,12 @@ private:
         return path;
     }
 
-    // Runs Start Converting once with the host as the window.
-    static void start(FakeConversionHost& host, bool* flag = nullptr, QList<FileOutcome>* outcomes = nullptr)
+    // A stand-in encoder: the shell body runs with $out set to the output argument.
+    void useEncoder(const QString& body)
     {
-        bool local = false;
-        ConversionRun run(host, flag ? *flag : local, 5);
-        run.PushButton2_Click();
-        if (outcomes)
-            *outcomes = run.outcomes();
+        const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
+        QVERIFY(WriteScript(encoder, QStringLiteral("for a; do out=\"$a\"; done\n") + body));
+        qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
     }
 
     static void verifyConstantBitRate(const QString& path, int bitRate, double seconds)
@@ -73,6 +74,15 @@ private:
         QCOMPARE(scan.bitRates, QList<int>{bitRate});
         QVERIFY2(qAbs(scan.durationSeconds - seconds) < 0.3,
                  qPrintable(QString::number(scan.durationSeconds)));
+    }
+
+    // No temporary result and no staged tool anywhere.
+    void verifyNothingLeft()
+    {
+        for (const QString& folder : {m_src, m_out})
+            for (const QString& name : namesIn(folder))
+                QVERIFY2(!IsTemporaryResultName(name), qPrintable(name));
+        QVERIFY2(!QFileInfo::exists(EncoderToolFolder()), qPrintable(namesIn(EncoderToolFolder()).join(',')));
     }
 
 private slots:
@@ -86,6 +96,8 @@ private slots:
         QVERIFY(MakeCbrMp3(m_cbr128, 128));
         QVERIFY(MakeCbrMp3(m_cbr64, 64));
         QVERIFY(MakeCbrMp3(m_short, 128, 44100, 2, 1.0));
+        m_vbrMono = m_fixtures.filePath(QStringLiteral("vbrmono.mp3"));
+        QVERIFY(MakeVbrMp3(m_vbrMono, 22050, 1));
     }
 
     void init()
@@ -149,117 +161,153 @@ private slots:
         }
     }
 
-    void temporaryNames_data()
+    void outputNames_data()
     {
         QTest::addColumn<QString>("output");
-        QTest::addColumn<int>("variant");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("usual name") << QStringLiteral("/music/song.mp3") << 1
-                                    << QStringLiteral("/music/song_tmp.mp3");
-        QTest::newRow("two dots") << QStringLiteral("/music/a.b.mp3") << 1
-                                  << QStringLiteral("/music/a.b_tmp.mp3");
-        QTest::newRow("name taken") << QStringLiteral("/music/song.mp3") << 2
-                                    << QStringLiteral("/music/song_tmp2.mp3");
-        // The last dot of the path lies in a folder name: the temporary file stays in its folder.
+        QTest::addColumn<QString>("numbered");
+        QTest::addColumn<QString>("temporaryStart");
+        QTest::newRow("usual name") << QStringLiteral("/music/song.mp3")
+                                    << QStringLiteral("/music/song (2).mp3")
+                                    << QStringLiteral("/music/.song.quillmoor-");
+        QTest::newRow("two dots") << QStringLiteral("/music/a.b.MP3") << QStringLiteral("/music/a.b (2).MP3")
+                                  << QStringLiteral("/music/.a.b.quillmoor-");
+        // The last dot of the path lies in a folder name: the name has no extension.
         QTest::newRow("dotted folder, no extension")
-            << QStringLiteral("/my.dir/song") << 1 << QStringLiteral("/my.dir/song_tmp");
-        QTest::newRow("fits exactly")
-            << QStringLiteral("/m/") + QString(247, QLatin1Char('a')) + QStringLiteral(".mp3") << 1
-            << QStringLiteral("/m/") + QString(247, QLatin1Char('a')) + QStringLiteral("_tmp.mp3");
+            << QStringLiteral("/my.dir/song") << QStringLiteral("/my.dir/song (2)")
+            << QStringLiteral("/my.dir/.song.quillmoor-");
         QTest::newRow("too long") << QStringLiteral("/m/") + QString(250, QLatin1Char('a')) +
                                          QStringLiteral(".mp3")
-                                  << 1
                                   << QStringLiteral("/m/") + QString(247, QLatin1Char('a')) +
-                                         QStringLiteral("_tmp.mp3");
+                                         QStringLiteral(" (2).mp3")
+                                  << QStringLiteral("/m/.aaaa");
         // Two bytes per character: the cut falls between characters.
         QTest::newRow("too long, multibyte")
-            << QStringLiteral("/m/") + QString(125, QChar(0xFC)) + QStringLiteral(".mp3") << 1
-            << QStringLiteral("/m/") + QString(123, QChar(0xFC)) + QStringLiteral("_tmp.mp3");
-        QTest::newRow("too long, four-byte characters")
-            << QStringLiteral("/m/") + QString::fromUcs4(U"\U0001F3B5").repeated(63) + QStringLiteral(".mp3")
-            << 1
-            << QStringLiteral("/m/") + QString::fromUcs4(U"\U0001F3B5").repeated(61) +
-                   QStringLiteral("_tmp.mp3");
+            << QStringLiteral("/m/") + QString(125, QChar(0xFC)) + QStringLiteral(".mp3")
+            << QStringLiteral("/m/") + QString(123, QChar(0xFC)) + QStringLiteral(" (2).mp3")
+            << QStringLiteral("/m/.") + QString(4, QChar(0xFC));
     }
-    void temporaryNames()
+    void outputNames()
     {
         QFETCH(QString, output);
-        QFETCH(int, variant);
-        QFETCH(QString, expected);
-        const QString name = TemporaryResultPath(output, variant);
-        QCOMPARE(name, expected);
-        QVERIFY(QFile::encodeName(name.mid(name.lastIndexOf(QLatin1Char('/')) + 1)).size() <= 255);
+        QFETCH(QString, numbered);
+        QFETCH(QString, temporaryStart);
+        QCOMPARE(NumberedName(output, 2), numbered);
+        const QString temporary = TemporaryResultTemplate(output);
+        QVERIFY2(temporary.startsWith(temporaryStart), qPrintable(temporary));
+        const QString name = temporary.mid(temporary.lastIndexOf(QLatin1Char('/')) + 1);
+        QVERIFY(QFile::encodeName(name).size() <= 255);
+        // Filled in as the file is created: then it reads as ours.
+        pid_t pid = 0;
+        QVERIFY(IsTemporaryResultName(
+            QString(name).replace(QStringLiteral("XXXXXX"), QStringLiteral("a1B2c3")), &pid));
+        QCOMPARE(pid, ::getpid());
+        QVERIFY(!IsTemporaryResultName(name.mid(1)));
+        QVERIFY(!IsTemporaryResultName(QStringLiteral("song.mp3")));
     }
 
     void encoderCommand()
     {
-        QCOMPARE(BuildEncoderCommandLine(QStringLiteral("/tmp/quillmoor-0/sox"),
+        QCOMPARE(BuildEncoderCommandLine(QStringLiteral("/tmp/quillmoor-0/run-1-x/sox"),
                                          QStringLiteral("/music/a b.mp3"), 320,
-                                         QStringLiteral("/out/a b_tmp.mp3")),
-                 QStringLiteral("\"/tmp/quillmoor-0/sox\" \"/music/a b.mp3\" -C 320 \"/out/a b_tmp.mp3\""));
-        QCOMPARE(EncoderArguments(QStringLiteral("/music/a b.mp3"), 128, QStringLiteral("/out/x.mp3")),
-                 (QStringList{QStringLiteral("/music/a b.mp3"), QStringLiteral("-C"), QStringLiteral("128"),
+                                         QStringLiteral("/out/.a b.mp3")),
+                 QStringLiteral("\"/tmp/quillmoor-0/run-1-x/sox\" --no-glob -S \"/music/a b.mp3\" -C 320 "
+                                "\"/out/.a b.mp3\""));
+        QCOMPARE(EncoderArguments(QStringLiteral("/music/a [1].mp3"), 128, QStringLiteral("/out/x.mp3")),
+                 (QStringList{QStringLiteral("--no-glob"), QStringLiteral("-S"),
+                              QStringLiteral("/music/a [1].mp3"), QStringLiteral("-C"), QStringLiteral("128"),
                               QStringLiteral("/out/x.mp3")}));
         // Names that the encoder would read as an option, a pipe command or "no file".
         QCOMPARE(EncoderArguments(QStringLiteral("-n"), 8, QStringLiteral("|rm x.mp3")),
-                 (QStringList{QStringLiteral("./-n"), QStringLiteral("-C"), QStringLiteral("8"),
-                              QStringLiteral("./|rm x.mp3")}));
+                 (QStringList{QStringLiteral("--no-glob"), QStringLiteral("-S"), QStringLiteral("./-n"),
+                              QStringLiteral("-C"), QStringLiteral("8"), QStringLiteral("./|rm x.mp3")}));
+        QCOMPARE(EncoderSecondsRead(QStringLiteral("In:12.50%  00:01:02.50 [00:00:08.77] Out:0")), 62.5);
+        QCOMPARE(EncoderSecondsRead(QStringLiteral("sox WARN mp3: something")), std::nullopt);
     }
 
-    void doneMessageListsWhatWasNotConverted()
+    void endMessage()
     {
-        QCOMPARE(ConversionRun::DoneMessage({{QStringLiteral("/a.mp3"), QStringLiteral("cmd"), true, {}}}),
-                 QStringLiteral("Done."));
-        QList<FileOutcome> outcomes;
-        for (int i = 1; i <= 23; ++i)
-            outcomes.append(
-                {QStringLiteral("/m/%1.mp3").arg(i), {}, i == 5, QStringLiteral("reason %1").arg(i)});
-        const QString text = ConversionRun::DoneMessage(outcomes);
-        QVERIFY(text.startsWith(
-            QStringLiteral("Done.\r\r/m/1.mp3: reason 1\r/m/2.mp3: reason 2\r/m/3.mp3: reason 3\r"
-                           "/m/4.mp3: reason 4\r/m/6.mp3: reason 6\r")));
-        QVERIFY(text.contains(QStringLiteral("\r/m/21.mp3: reason 21\rand 2 more not converted.")));
-        QVERIFY(!text.contains(QStringLiteral("/m/22.mp3")));
+        FileOutcome good;
+        good.source = QStringLiteral("/a.mp3");
+        good.result = QStringLiteral("/o/a.mp3");
+        good.converted = true;
+        QCOMPARE(EndMessage({good}, false), QStringLiteral("Done.\r1 of 1 files converted."));
+        QCOMPARE(EndMessage({}, true), QStringLiteral("Stopped.\r0 of 0 files converted."));
+        FileOutcome renamed = good;
+        renamed.source = QStringLiteral("/b/a.mp3");
+        renamed.result = QStringLiteral("/o/a (2).mp3");
+        renamed.savedUnderAnotherName = true;
+        QList<FileOutcome> outcomes{good, renamed};
+        for (int i = 1; i <= 23; ++i) {
+            FileOutcome failed;
+            failed.source = QStringLiteral("/m/%1.mp3").arg(i);
+            failed.reason = QStringLiteral("reason %1").arg(i);
+            failed.detail = i == 1 ? QStringLiteral("detail") : QString();
+            outcomes.append(failed);
+        }
+        const QString text = EndMessage(outcomes, false);
+        QVERIFY2(
+            text.startsWith(QStringLiteral("Done.\r2 of 25 files converted.\r\rSaved under another name:\r"
+                                           "/b/a.mp3 as a (2).mp3\r\rNot converted:\r"
+                                           "/m/1.mp3: reason 1 (detail)\r/m/2.mp3: reason 2\r")),
+            qPrintable(text));
+        QVERIFY(text.endsWith(QStringLiteral("\r/m/20.mp3: reason 20\rand 3 more.")));
         QVERIFY(!text.contains(QLatin1Char('\n')));
     }
 
+    // The same batch with one, two and four files at once: the same audio, the same tags.
+    void convertsIntoAnotherFolder_data()
+    {
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("one at a time") << 1;
+        QTest::newRow("two at once") << 2;
+        QTest::newRow("four at once") << 4;
+    }
     void convertsIntoAnotherFolder()
     {
+        QFETCH(int, jobs);
         const QString a = source(QStringLiteral("a.mp3"));
-        const QString b = m_src + QStringLiteral("/b.mp3");
-        QVERIFY(MakeVbrMp3(b, 22050, 1));
+        const QString b = source(QStringLiteral("b.mp3"), m_vbrMono);
+        const QString c = source(QStringLiteral("c.mp3"), m_cbr64);
         const QByteArray aBytes = ReadAll(a), bBytes = ReadAll(b);
-        FakeConversionHost host;
-        host.rows = {a, b};
-        host.folderText = m_out + QLatin1Char('/'); // a trailing separator gives one separator
-        bool converting = false;
-        QList<FileOutcome> outcomes;
-        start(host, &converting, &outcomes);
+        RunRecorder recorder;
+        // A trailing separator gives one separator.
+        QVERIFY(RunToEnd(RequestInto(m_out + QLatin1Char('/'), {a, b, c}, 128, jobs), recorder));
 
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Done.")});
-        QVERIFY(host.errorReports.isEmpty());
-        QCOMPARE(namesIn(m_out), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
+        QCOMPARE(recorder.endMessage(), QStringLiteral("Done.\r3 of 3 files converted."));
+        QVERIFY(recorder.errorReports.isEmpty());
+        QCOMPARE(namesIn(m_out),
+                 (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
         verifyConstantBitRate(m_out + QStringLiteral("/a.mp3"), 128, 3.0);
         verifyConstantBitRate(m_out + QStringLiteral("/b.mp3"), 128, 3.0);
         QCOMPARE(ReadMp3Frames(m_out + QStringLiteral("/b.mp3")).channels, 1);
         QCOMPARE(ReadAll(a), aBytes);
         QCOMPARE(ReadAll(b), bBytes);
-        QCOMPARE(namesIn(m_src), (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}));
+        verifyNothingLeft();
 
-        QCOMPARE(outcomes.size(), 2);
-        QCOMPARE(outcomes[0].commandLine,
-                 QStringLiteral("\"%1\" \"%2\" -C 128 \"%3/a_tmp.mp3\"").arg(EncoderToolPath(), a, m_out));
-        QVERIFY(outcomes[0].converted && outcomes[1].converted);
-        // Progress: each file's share when it starts, then the bar back at rest.
-        QVERIFY(host.bar.values.contains(50) && host.bar.values.contains(100));
-        QVERIFY(host.bar.texts.contains(QStringLiteral("Processing: a.mp3")));
-        QVERIFY(host.bar.texts.contains(QStringLiteral("Processing: b.mp3")));
-        QCOMPARE(host.bar.value(), 0);
-        QCOMPARE(host.bar.text(), QStringLiteral("Progress Bar"));
-        QCOMPARE(host.pointerChanges.first(), true);
-        QCOMPARE(host.pointerChanges.last(), false);
-        QVERIFY(!converting);
-        QVERIFY(!QFileInfo::exists(EncoderToolFolder()));
+        QCOMPARE(recorder.outcomes.size(), 3);
+        QCOMPARE(recorder.outcomes[0].source, a);
+        QCOMPARE(recorder.outcomes[2].source, c);
+        QVERIFY(recorder.outcomes[0].commandLine.contains(
+            QStringLiteral("\" -C 128 \"%1/.a.quillmoor-").arg(m_out)));
+        // Results of every job count are the same bytes, whichever order the files finished in.
+        static QMap<QString, QByteArray> first;
+        for (const QString& name :
+             {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}) {
+            const QByteArray result = ReadAll(m_out + QLatin1Char('/') + name);
+            if (jobs == 1)
+                first[name] = result;
+            else
+                QVERIFY2(result == first.value(name), qPrintable(name));
+        }
+        // Progress: never backwards, 100 only at the very end.
+        int last = 0;
+        for (const RunProgress& p : std::as_const(recorder.progress)) {
+            QVERIFY(p.percent >= last);
+            last = p.percent;
+        }
+        QCOMPARE(last, 100);
+        QVERIFY(recorder.progress.size() >= 2 &&
+                recorder.progress[recorder.progress.size() - 2].percent < 100);
     }
 
     void replacesOriginalsInTheirFolder()
@@ -268,14 +316,9 @@ private slots:
         QVERIFY(QFile::setPermissions(a, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                              QFileDevice::ReadGroup));
         const ino_t before = inodeOf(a);
-        FakeConversionHost host;
-        host.rows = {a};
-        host.isOption1 = false;
-        host.isOption2 = true;
-        host.folderText = m_out; // tested for existence whichever option is chosen
-        host.bitRateText = QStringLiteral("192 kbps");
-        start(host);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Done.")});
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestReplacing({a}, 192), recorder));
+        QCOMPARE(recorder.endMessage(), QStringLiteral("Done.\r1 of 1 files converted."));
         verifyConstantBitRate(a, 192, 3.0);
         QVERIFY(inodeOf(a) != before); // renamed into place, not written over
         struct stat st {};
@@ -283,6 +326,7 @@ private slots:
         QCOMPARE(st.st_mode & 07777, mode_t(0640)); // the original's permissions
         QCOMPARE(namesIn(m_src), QStringList{QStringLiteral("a.mp3")});
         QVERIFY(namesIn(m_out).isEmpty());
+        verifyNothingLeft();
     }
 
     void taggedSourceConverts()
@@ -295,70 +339,12 @@ private slots:
                     QStringLiteral("--comment"), QStringLiteral("Title=Tagged"), a, QStringLiteral("synth"),
                     QStringLiteral("3"), QStringLiteral("sine"), QStringLiteral("300-2000")}));
         QVERIFY(ReadMp3Frames(a).firstFrameOffset > 0);
-        FakeConversionHost host;
-        host.rows = {a};
-        host.folderText = m_out;
-        start(host);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Done.")});
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestInto(m_out, {a}), recorder));
+        QCOMPARE(recorder.notConverted(), QStringList());
         const QString result = m_out + QStringLiteral("/tagged.mp3");
         verifyConstantBitRate(result, 128, 3.0);
         QVERIFY(ReadMp3Frames(result).firstFrameOffset > 0);
-    }
-
-    void refusalsWriteNothing()
-    {
-        FakeConversionHost empty;
-        empty.folderText = m_out;
-        bool converting = false;
-        start(empty, &converting);
-        QCOMPARE(empty.messages, QStringList{QStringLiteral("No files added.")});
-        QVERIFY(empty.pointerChanges.isEmpty());
-        QVERIFY(!QFileInfo::exists(EncoderToolFolder()));
-        QVERIFY(!converting);
-
-        FakeConversionHost noFolder;
-        noFolder.rows = {source(QStringLiteral("a.mp3"))};
-        noFolder.isOption1 = false;
-        noFolder.isOption2 = true;
-        noFolder.folderText = m_work->filePath(QStringLiteral("missing"));
-        const QByteArray before = ReadAll(noFolder.rows[0]);
-        start(noFolder, &converting);
-        QCOMPARE(noFolder.messages,
-                 QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
-        QVERIFY(noFolder.pointerChanges.isEmpty());
-        QVERIFY(noFolder.bar.texts.isEmpty());
-        QVERIFY(!QFileInfo::exists(EncoderToolFolder()));
-        QCOMPARE(namesIn(m_src), QStringList{QStringLiteral("a.mp3")});
-        QCOMPARE(ReadAll(noFolder.rows[0]), before);
-        QVERIFY(!converting);
-    }
-
-    void secondStartDuringARunDoesNothing()
-    {
-        FakeConversionHost host;
-        host.rows = {source(QStringLiteral("a.mp3")), source(QStringLiteral("b.mp3"))};
-        host.folderText = m_out;
-        bool converting = false;
-        int refused = 0;
-        // Clicks while the run lets events run, and while it waits for the encoder.
-        auto clickAgain = [&] {
-            ConversionRun again(host, converting, 5);
-            again.PushButton2_Click();
-            ++refused;
-        };
-        host.onPump = clickAgain;
-        QTimer clicker;
-        QObject::connect(&clicker, &QTimer::timeout, clickAgain);
-        clicker.start(1);
-        start(host, &converting);
-        clicker.stop();
-        QVERIFY(refused > 2);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Done.")});
-        QVERIFY(host.errorReports.isEmpty());
-        verifyConstantBitRate(m_out + QStringLiteral("/a.mp3"), 128, 3.0);
-        verifyConstantBitRate(m_out + QStringLiteral("/b.mp3"), 128, 3.0);
-        QCOMPARE(host.bar.texts.count(QStringLiteral("Processing: a.mp3")),
-                 2); // set, then restored by the wait
     }
 
     // Stand-in encoders that fail in the ways sox does; the original, and a file that stood at the
@@ -368,41 +354,40 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QString>("reason");
         QTest::addColumn<bool>("replace");
-        const QString last = QStringLiteral("for a; do out=\"$a\"; done\n");
         const struct {
             const char* name;
             QString body;
             QString reason;
         } cases[] = {
             {"half a file, exit 1", QStringLiteral("head -c 24000 '%1' > \"$out\"\nexit 1").arg(m_cbr128),
-             QStringLiteral("the encoder ended with exit code 1")},
-            {"half a file, exit 0 (full disk)", QStringLiteral("head -c 24000 '%1' > \"$out\"").arg(m_cbr128),
-             QStringLiteral("the result is not a complete MP3 file: its last frame is cut short")},
+             QStringLiteral("the encoder could not convert it (the encoder ended with exit code 1)")},
+            {"half a file, exit 0", QStringLiteral("head -c 24000 '%1' > \"$out\"").arg(m_cbr128),
+             QStringLiteral("(the result is not a complete MP3 file: its last frame is cut short)")},
             {"FAIL line, exit 0",
              QStringLiteral("cp '%1' \"$out\"\necho \"sox FAIL sox: \\`$out' File write failed\" >&2")
                  .arg(m_cbr128),
-             QStringLiteral("the encoder failed: sox FAIL sox: `")},
+             QStringLiteral("(the encoder failed: sox FAIL sox: `")},
             {"write warning",
              QStringLiteral("cp '%1' \"$out\"\necho 'sox WARN mp3: short write to output' >&2").arg(m_cbr128),
-             QStringLiteral("the encoder could not write the whole result: sox WARN mp3: short write")},
+             QStringLiteral("(the encoder could not write the whole result: sox WARN mp3: short write")},
             {"variable bit rate", QStringLiteral("cp '%1' \"$out\"").arg(m_vbr),
-             QStringLiteral("the result is not at one constant bit rate")},
+             QStringLiteral("(the result is not at one constant bit rate")},
             {"another bit rate", QStringLiteral("cp '%1' \"$out\"").arg(m_cbr64),
-             QStringLiteral("the result is at 64 kbps instead of 128 kbps")},
+             QStringLiteral("(the result is at 64 kbps instead of 128 kbps")},
             {"too short", QStringLiteral("cp '%1' \"$out\"").arg(m_short),
-             QStringLiteral("the result lasts 1.0 s")},
+             QStringLiteral("(the result lasts 1.0 s")},
             {"nothing written", QStringLiteral("rm -f \"$out\""),
-             QStringLiteral("the encoder wrote no result")},
+             QStringLiteral("(the encoder wrote no result")},
             {"not MP3", QStringLiteral("echo hello > \"$out\""),
              QStringLiteral(
-                 "the result is not a complete MP3 file: it holds no MPEG layer III audio frames")},
-            {"crash", QStringLiteral("kill -SEGV $$"), QStringLiteral("the encoder stopped abnormally")},
+                 "(the result is not a complete MP3 file: it holds no MPEG layer III audio frames")},
+            {"crash", QStringLiteral("kill -SEGV $$"), QStringLiteral("(the encoder stopped abnormally")},
             {"error line, exit 2", QStringLiteral("echo 'sox WARN something odd' >&2\nexit 2"),
-             QStringLiteral("the encoder failed: sox WARN something odd")},
+             QStringLiteral("(the encoder failed: sox WARN something odd")},
         };
         for (const auto& c : cases) {
-            QTest::addRow("%s, over the original", c.name) << last + c.body << c.reason << true;
-            QTest::addRow("%s, into a folder", c.name) << last + c.body << c.reason << false;
+            QTest::addRow("%s, over the original", c.name) << c.body << c.reason << true;
+            QTest::addRow("%s, into a folder", c.name) << c.body << c.reason << false;
         }
     }
     void failingEncoderLosesNothing()
@@ -410,47 +395,53 @@ private slots:
         QFETCH(QString, script);
         QFETCH(QString, reason);
         QFETCH(bool, replace);
-        const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
-        QVERIFY(WriteScript(encoder, script));
-        qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
-
+        useEncoder(script);
         const QString a = source(QStringLiteral("a.mp3"));
         const QByteArray original = ReadAll(a);
         const QString standing = m_out + QStringLiteral("/a.mp3");
         QVERIFY(WriteAll(standing, "a file that stood there before"));
-        FakeConversionHost host;
-        host.rows = {a};
-        host.isOption1 = !replace;
-        host.isOption2 = replace;
-        host.folderText = m_out;
-        start(host);
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(replace ? RequestReplacing({a}) : RequestInto(m_out, {a}), recorder));
 
         QCOMPARE(ReadAll(a), original);
         QCOMPARE(ReadAll(standing), QByteArray("a file that stood there before"));
         QCOMPARE(namesIn(m_src), QStringList{QStringLiteral("a.mp3")});
         QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("a.mp3")});
-        QCOMPARE(host.messages.size(), 1);
-        const QString expected = QStringLiteral("Done.\r\r") + a + QStringLiteral(": ") + reason;
-        QVERIFY2(host.messages[0].startsWith(expected), qPrintable(host.messages[0]));
-        QVERIFY(host.errorReports.isEmpty());
+        const QString message = recorder.endMessage();
+        QVERIFY2(message.startsWith(QStringLiteral("Done.\r0 of 1 files converted.\r\rNot converted:\r") + a +
+                                    QStringLiteral(": ")) &&
+                     message.contains(reason),
+                 qPrintable(message));
+        QVERIFY(recorder.errorReports.isEmpty());
+        verifyNothingLeft();
     }
 
     void harmlessWarningsDoNotFail()
     {
         // Clipping is reported by sox as a warning; a name with "FAIL" or "write" in it is just a name.
-        const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
-        QVERIFY(WriteScript(
-            encoder, QStringLiteral("for a; do out=\"$a\"; done\ncp '%1' \"$out\"\n"
-                                    "echo \"sox WARN sox: \\`$out' output clipped 12 samples; decrease "
-                                    "volume?\" >&2")
-                         .arg(m_cbr128)));
-        qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
-        FakeConversionHost host;
-        host.rows = {source(QStringLiteral("EPIC FAIL rewrite.mp3"))};
-        host.folderText = m_out;
-        start(host);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Done.")});
+        useEncoder(
+            QStringLiteral("cp '%1' \"$out\"\necho \"sox WARN sox: \\`$out' output clipped 12 samples; "
+                           "decrease volume?\" >&2")
+                .arg(m_cbr128));
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestInto(m_out, {source(QStringLiteral("EPIC FAIL rewrite.mp3"))}), recorder));
+        QCOMPARE(recorder.notConverted(), QStringList());
         QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("EPIC FAIL rewrite.mp3")});
+    }
+
+    // Names that sox would expand as patterns are taken literally.
+    void wildcardNamesAreLiteral()
+    {
+        const QString bracket = source(QStringLiteral("Song [1].mp3"));
+        const QString plain = source(QStringLiteral("Song 1.mp3"), m_short); // what "[1]" would match
+        const QString star = source(QStringLiteral("Take *.mp3"));
+        const QByteArray plainBytes = ReadAll(plain);
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestReplacing({bracket, star}), recorder));
+        QCOMPARE(recorder.notConverted(), QStringList());
+        verifyConstantBitRate(bracket, 128, 3.0); // its own 3 s, not the 1 s of the other file
+        verifyConstantBitRate(star, 128, 3.0);
+        QCOMPARE(ReadAll(plain), plainBytes);
     }
 
     // The real sox on a really full disk: it prints a FAIL line, exits with 0 and leaves a cut file.
@@ -485,20 +476,13 @@ private slots:
         if (!replace)
             QVERIFY(WriteAll(standing, "a file that stood there before"));
         const QByteArray standingBytes = ReadAll(standing);
-        FakeConversionHost host;
-        host.rows = {a};
-        host.isOption1 = !replace;
-        host.isOption2 = replace;
-        host.folderText = small;
-        start(host);
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(replace ? RequestReplacing({a}) : RequestInto(small, {a}), recorder));
 
         QCOMPARE(ReadAll(a), original);
         QCOMPARE(ReadAll(standing), standingBytes);
         QCOMPARE(namesIn(small), QStringList{QStringLiteral("a.mp3")});
-        QVERIFY2(host.messages.value(0).startsWith(QStringLiteral("Done.\r\r") + a +
-                                                   QStringLiteral(": the encoder failed: sox FAIL sox: `")) &&
-                     host.messages.value(0).contains(QStringLiteral("File write failed")),
-                 qPrintable(host.messages.value(0)));
+        QCOMPARE(recorder.notConverted(), QStringList{a + QStringLiteral(": the disk is full")});
     }
 
     void sameFileInAnotherWrittenForm_data()
@@ -519,17 +503,15 @@ private slots:
         } else if (folderForm == QLatin1String("double")) {
             folder = m_work->path() + QStringLiteral("//src");
         }
-        FakeConversionHost host;
-        host.rows = {a};
-        host.folderText = folder;
-        host.bitRateText = QStringLiteral("96 kbps");
-        start(host);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Done.")});
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestInto(folder, {a}, 96), recorder));
+        QCOMPARE(recorder.notConverted(), QStringList());
+        QVERIFY(!recorder.outcomes[0].savedUnderAnotherName);
         verifyConstantBitRate(a, 96, 3.0);
         QCOMPARE(namesIn(m_src), QStringList{QStringLiteral("a.mp3")});
     }
 
-    void sourcesThatAreNoRegularFilesAreSkipped()
+    void filesThatCannotBeConvertedAreListedWithAReason()
     {
         const QString good = source(QStringLiteral("good.mp3"));
         const QString pipe = m_src + QStringLiteral("/pipe.mp3");
@@ -537,98 +519,23 @@ private slots:
         const QString folder = m_src + QStringLiteral("/folder.mp3");
         QVERIFY(QDir().mkdir(folder));
         const QString missing = m_src + QStringLiteral("/missing.mp3");
-        FakeConversionHost host;
-        host.rows = {missing, pipe, folder, good};
-        host.folderText = m_out;
-        start(host);
-        QCOMPARE(host.messages,
-                 QStringList{
-                     QStringLiteral("Done.\r\r") + missing + QStringLiteral(": the file no longer exists\r") +
-                     pipe + QStringLiteral(": it is not a regular file (a folder, a pipe or a device)\r") +
-                     folder + QStringLiteral(": it is not a regular file (a folder, a pipe or a device)")});
+        const QString text = m_src + QStringLiteral("/text.mp3");
+        QVERIFY(WriteAll(text, QByteArray("not audio\n").repeated(50)));
+        // Cut in the middle: its Xing frame still announces 3 s. sox would convert it and exit 0.
+        const QString cut = m_src + QStringLiteral("/cut.mp3");
+        QVERIFY(WriteAll(cut, ReadAll(m_vbr).left(int(QFileInfo(m_vbr).size() / 2))));
+        const QByteArray cutBytes = ReadAll(cut);
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestInto(m_out, {missing, pipe, folder, text, cut, good}), recorder));
+        const QString notRegular =
+            QStringLiteral(": it is not a regular file (a folder, a pipe or a device)");
+        QCOMPARE(recorder.notConverted(),
+                 (QStringList{missing + QStringLiteral(": the file no longer exists"), pipe + notRegular,
+                              folder + notRegular, text + QStringLiteral(": not an MP3 file"),
+                              cut + QStringLiteral(": damaged or incomplete")}));
         QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("good.mp3")});
-    }
-
-    void noOutputPlaceAndFailedStepsSkipTheFile()
-    {
-        const QString a = source(QStringLiteral("a.mp3"));
-        const QString b = source(QStringLiteral("b.mp3"));
-        const QString c = source(QStringLiteral("c.mp3"));
-        FakeConversionHost host;
-        host.rows = {a, b, c};
-        host.folderText = m_out;
-        QList<FileOutcome> outcomes;
-        // Changes made while the run lets events run apply to the file that follows.
-        host.onPump = [&] {
-            const QString shown = host.bar.text();
-            host.isOption1 = shown != QStringLiteral("Processing: b.mp3");
-            host.bitRateText = shown == QStringLiteral("Processing: c.mp3") ? QStringLiteral("99999 kbps")
-                                                                            : QStringLiteral("128 kbps");
-        };
-        start(host, nullptr, &outcomes);
-        QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("a.mp3")});
-        verifyConstantBitRate(m_out + QStringLiteral("/a.mp3"), 128, 3.0);
-        QCOMPARE(host.errorReports,
-                 QStringList{QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton2_Click |176|Overflow")});
-        QCOMPARE(
-            host.messages,
-            QStringList{QStringLiteral("Done.\r\r") + b +
-                        QStringLiteral(": no output place is chosen (neither save option is selected)\r") +
-                        c + QStringLiteral(": an error was reported: Overflow")});
-        QVERIFY(outcomes[1].commandLine.isEmpty());
-        QVERIFY(outcomes[2].commandLine.isEmpty());
-        QCOMPARE(namesIn(m_src),
-                 (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
-    }
-
-    void outputFolderChangedDuringTheRun()
-    {
-        FakeConversionHost host;
-        host.rows = {source(QStringLiteral("a.mp3")), source(QStringLiteral("b.mp3"))};
-        host.folderText = m_out;
-        host.onPump = [&] {
-            if (host.bar.text() == QStringLiteral("Processing: b.mp3"))
-                host.folderText.clear();
-        };
-        start(host);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Done.\r\r") + host.rows[1] +
-                                            QStringLiteral(": the output folder \"\" does not exist")});
-        QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("a.mp3")});
-    }
-
-    void encoderThatDisappearsCannotBeStarted()
-    {
-        // As when the run of another instance ends and removes the shared staged encoder.
-        const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
-        QVERIFY(WriteScript(
-            encoder,
-            QStringLiteral("rm -f \"$0\"\nfor a; do out=\"$a\"; done\ncp '%1' \"$out\"").arg(m_cbr128)));
-        qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
-        FakeConversionHost host;
-        host.rows = {source(QStringLiteral("a.mp3")), source(QStringLiteral("b.mp3"))};
-        host.folderText = m_out;
-        start(host);
-        QCOMPARE(host.messages,
-                 QStringList{QStringLiteral("Done.\r\r") + host.rows[1] +
-                             QStringLiteral(": the encoder could not be started (No such file or "
-                                            "directory)")});
-        QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("a.mp3")});
-    }
-
-    void rowsThatDisappearAreSkipped()
-    {
-        FakeConversionHost host;
-        host.rows = {source(QStringLiteral("a.mp3")), source(QStringLiteral("b.mp3")),
-                     source(QStringLiteral("c.mp3"))};
-        host.folderText = m_out;
-        host.onPump = [&] {
-            if (host.rows.size() == 3)
-                host.rows = host.rows.mid(0, 1);
-        };
-        start(host);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Done.")});
-        QVERIFY(host.errorReports.isEmpty());
-        QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("a.mp3")});
+        QCOMPARE(ReadAll(cut), cutBytes);
+        QVERIFY(recorder.endMessage().startsWith(QStringLiteral("Done.\r1 of 6 files converted.")));
     }
 
     void longNamesStillConvert()
@@ -636,86 +543,48 @@ private slots:
         const QString name = QString(125, QChar(0xE9)) + QStringLiteral(".mp3"); // 254 bytes
         const QString a = source(name);
         QVERIFY(QFileInfo::exists(a));
-        FakeConversionHost host;
-        host.rows = {a};
-        host.isOption1 = false;
-        host.isOption2 = true;
-        host.folderText = m_src;
-        start(host);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Done.")});
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestReplacing({a}), recorder));
+        QCOMPARE(recorder.notConverted(), QStringList());
         verifyConstantBitRate(a, 128, 3.0);
         QCOMPARE(namesIn(m_src), QStringList{name});
-    }
-
-    void fileAtTheTemporaryNameIsNeverTouched()
-    {
-        const QString a = source(QStringLiteral("song.mp3"));
-        const QString taken = source(QStringLiteral("song_tmp.mp3"), m_cbr64);
-        const QByteArray takenBytes = ReadAll(taken);
-        FakeConversionHost host;
-        host.rows = {a};
-        host.isOption1 = false;
-        host.isOption2 = true;
-        host.folderText = m_src;
-        QList<FileOutcome> outcomes;
-        start(host, nullptr, &outcomes);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Done.")});
-        QVERIFY(outcomes[0].commandLine.endsWith(QStringLiteral("/song_tmp2.mp3\"")));
-        verifyConstantBitRate(a, 128, 3.0);
-        QCOMPARE(ReadAll(taken), takenBytes);
-        QCOMPARE(namesIn(m_src), (QStringList{QStringLiteral("song.mp3"), QStringLiteral("song_tmp.mp3")}));
-    }
-
-    void incompleteOriginalIsKept()
-    {
-        // Cut in the middle: its Xing frame still announces 3 s. sox would convert it and exit 0.
-        const QString a = m_src + QStringLiteral("/cut.mp3");
-        QVERIFY(WriteAll(a, ReadAll(m_vbr).left(int(QFileInfo(m_vbr).size() / 2))));
-        const QByteArray before = ReadAll(a);
-        FakeConversionHost host;
-        host.rows = {a};
-        host.isOption1 = false;
-        host.isOption2 = true;
-        host.folderText = m_src;
-        start(host);
-        QCOMPARE(ReadAll(a), before);
-        QVERIFY2(host.messages.value(0).startsWith(QStringLiteral("Done.\r\r") + a +
-                                                   QStringLiteral(": the original is incomplete: it holds ")),
-                 qPrintable(host.messages.value(0)));
-        QCOMPARE(namesIn(m_src), QStringList{QStringLiteral("cut.mp3")});
-    }
-
-    void unreadableSourceIsListedWithTheEncodersWords()
-    {
-        const QString a = m_src + QStringLiteral("/text.mp3");
-        QVERIFY(WriteAll(a, QByteArray("not audio\n").repeated(50)));
-        FakeConversionHost host;
-        host.rows = {a};
-        host.folderText = m_out;
-        start(host);
-        QVERIFY2(host.messages.value(0).startsWith(QStringLiteral("Done.\r\r") + a +
-                                                   QStringLiteral(": the encoder failed: ")),
-                 qPrintable(host.messages.value(0)));
-        QVERIFY(namesIn(m_out).isEmpty());
     }
 
     void encoderIsStagedForTheRunOnly()
     {
         const QString log = m_work->filePath(QStringLiteral("log"));
-        const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
-        QVERIFY(WriteScript(
-            encoder, QStringLiteral("echo \"$0\" >> '%1'\nfor a; do out=\"$a\"; done\ncp '%2' \"$out\"")
-                         .arg(log, m_cbr128)));
-        qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
-        FakeConversionHost host;
-        host.rows = {source(QStringLiteral("a.mp3")), source(QStringLiteral("b.mp3"))};
-        host.folderText = m_out;
-        start(host);
-        QCOMPARE(host.messages, QStringList{QStringLiteral("Done.")});
-        QCOMPARE(QString::fromUtf8(ReadAll(log)),
-                 EncoderToolPath() + QLatin1Char('\n') + EncoderToolPath() + QLatin1Char('\n'));
-        QVERIFY(!QFileInfo::exists(EncoderToolPath()));
-        QVERIFY(!QFileInfo::exists(EncoderToolFolder()));
+        useEncoder(QStringLiteral("echo \"$0\" >> '%1'\ncp '%2' \"$out\"").arg(log, m_cbr128));
+        RunRecorder recorder;
+        QVERIFY(
+            RunToEnd(RequestInto(m_out, {source(QStringLiteral("a.mp3")), source(QStringLiteral("b.mp3"))}),
+                     recorder));
+        QCOMPARE(recorder.notConverted(), QStringList());
+        const QStringList started =
+            QString::fromUtf8(ReadAll(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(started.size(), 2);
+        QCOMPARE(started[0], started[1]);
+        QVERIFY2(started[0].startsWith(EncoderToolFolder() + QStringLiteral("/run-%1-").arg(::getpid())),
+                 qPrintable(started[0]));
+        verifyNothingLeft();
+    }
+
+    // Two runs at once (as two instances would) each use their own tool and convert every file.
+    void twoRunsAtOnceBothConvertEverything()
+    {
+        QStringList first, second;
+        for (int i = 0; i < 3; ++i) {
+            first.append(source(QStringLiteral("a%1.mp3").arg(i)));
+            second.append(source(QStringLiteral("b%1.mp3").arg(i)));
+        }
+        RunRecorder r1, r2;
+        ConversionRun run1(r1), run2(r2);
+        run1.start(RequestInto(m_out, first, 128, 1));
+        QVERIFY(RunToEnd(RequestInto(m_out, second, 128, 1), r2, &run2));
+        QTRY_VERIFY_WITH_TIMEOUT(r1.ended, 60000);
+        QCOMPARE(r1.notConverted(), QStringList());
+        QCOMPARE(r2.notConverted(), QStringList());
+        QCOMPARE(namesIn(m_out).size(), 6);
+        verifyNothingLeft();
     }
 
     void stagingFailureConvertsNothing_data()
@@ -735,23 +604,190 @@ private slots:
             QVERIFY(QFile::link(m_work->path(), EncoderToolFolder()));
         const QString a = source(QStringLiteral("a.mp3"));
         const QByteArray before = ReadAll(a);
-        FakeConversionHost host;
-        host.rows = {a};
-        host.isOption1 = false;
-        host.isOption2 = true;
-        host.folderText = m_src;
-        start(host);
-        QCOMPARE(host.errorReports.size(), 1);
-        QVERIFY2(host.errorReports[0].startsWith(
-                     QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton2_Click |%1|").arg(line)),
-                 qPrintable(host.errorReports[0]));
-        QCOMPARE(host.messages,
-                 QStringList{QStringLiteral("Done.\r\r") + a +
-                             QStringLiteral(": the encoder could not be prepared (see the error report)")});
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestReplacing({a}), recorder));
+        QCOMPARE(recorder.errorReports.size(), 1);
+        QVERIFY2(recorder.errorReports[0].startsWith(QStringLiteral("%1|").arg(line)),
+                 qPrintable(recorder.errorReports[0]));
+        QCOMPARE(recorder.notConverted(),
+                 QStringList{a + QStringLiteral(": the encoder could not be prepared")});
         QCOMPARE(ReadAll(a), before);
         QCOMPARE(namesIn(m_src), QStringList{QStringLiteral("a.mp3")});
-        QCOMPARE(host.bar.value(), 0);
-        QCOMPARE(host.pointerChanges.last(), false);
+    }
+
+    // A temporary folder that another user could rearrange is refused before anything runs.
+    void temporaryFolderOpenToOthersIsRefused()
+    {
+        const QString open = m_work->filePath(QStringLiteral("open"));
+        QVERIFY(QDir().mkpath(open));
+        QCOMPARE(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+        qputenv("TMPDIR", QFile::encodeName(open));
+        const QString a = source(QStringLiteral("a.mp3"));
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestReplacing({a}), recorder));
+        QCOMPARE(recorder.errorReports.size(), 1);
+        QVERIFY2(recorder.errorReports[0].startsWith(QStringLiteral("112|The temporary folder ")) &&
+                     recorder.errorReports[0].contains(QStringLiteral("no sticky bit")),
+                 qPrintable(recorder.errorReports[0]));
+        QVERIFY(namesIn(open).isEmpty());
+        QCOMPARE(::chmod(QFile::encodeName(open).constData(), 01777), 0); // sticky: accepted
+        RunRecorder again;
+        QVERIFY(RunToEnd(RequestReplacing({a}), again));
+        QCOMPARE(again.notConverted(), QStringList());
+    }
+
+    // Stop: running children end at once, nothing half-done stays, finished results stay.
+    void stopEndsTheRunAndLosesNothing()
+    {
+        // The first file converts at once; every other waits until it is stopped.
+        useEncoder(QStringLiteral("case \"$out\" in */.a0.*) ;; *) sleep 30 ;; esac\ncp '%1' \"$out\"")
+                       .arg(m_cbr128));
+        QStringList files;
+        QMap<QString, QByteArray> originals;
+        for (int i = 0; i < 5; ++i) {
+            files.append(source(QStringLiteral("a%1.mp3").arg(i)));
+            originals[files.last()] = ReadAll(files.last());
+        }
+        RunRecorder recorder;
+        ConversionRun run(recorder);
+        run.setStopGraceMilliseconds(200);
+        recorder.onFileFinished = [&](const FileOutcome& o) {
+            if (o.converted)
+                QTimer::singleShot(300, &run, [&] { run.stop(); });
+        };
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(RunToEnd(RequestReplacing(files, 128, 2), recorder, &run));
+        QVERIFY(clock.elapsed() < 20000); // the sleeping children did not run out their time
+        QVERIFY(recorder.stopped);
+        QVERIFY(recorder.outcomes[0].converted);
+        verifyConstantBitRate(files[0], 128, 3.0);
+        for (int i = 1; i < 5; ++i) {
+            QCOMPARE(ReadAll(files[i]), originals[files[i]]);
+            QCOMPARE(recorder.outcomes[i].reason, QStringLiteral("stopped before it was converted"));
+        }
+        QVERIFY(recorder.endMessage().startsWith(QStringLiteral("Stopped.\r1 of 5 files converted.")));
+        verifyNothingLeft();
+    }
+
+    void abortNowLeavesNothingBehind()
+    {
+        useEncoder(QStringLiteral("echo $$ > \"$out.pid\"\nsleep 30\ncp '%1' \"$out\"").arg(m_cbr128));
+        const QString a = source(QStringLiteral("a.mp3"));
+        const QByteArray before = ReadAll(a);
+        RunRecorder recorder;
+        ConversionRun run(recorder);
+        run.start(RequestReplacing({a}));
+        QTRY_VERIFY(!QDir(m_src).entryList({QStringLiteral(".*.pid")}, QDir::Files | QDir::Hidden).isEmpty());
+        const QString pidFile =
+            m_src + QLatin1Char('/') +
+            QDir(m_src).entryList({QStringLiteral(".*.pid")}, QDir::Files | QDir::Hidden)[0];
+        const pid_t child = pid_t(ReadAll(pidFile).trimmed().toInt());
+        QFile::remove(pidFile);
+        run.abortNow();
+        QVERIFY(!run.isRunning());
+        QVERIFY(::kill(child, 0) != 0);
+        QCOMPARE(ReadAll(a), before);
+        verifyNothingLeft();
+    }
+
+    // Final names are decided in list order: nothing overwrites another file or an earlier result.
+    void resultsNeverOverwriteEachOther_data()
+    {
+        QTest::addColumn<QString>("ifExists");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("rename") << QStringLiteral("Rename")
+                                << QStringList{QStringLiteral("01 Intro (2).mp3"),
+                                               QStringLiteral("01 Intro (3).mp3"),
+                                               QStringLiteral("01 Intro.mp3")};
+        QTest::newRow("junk means rename")
+            << QStringLiteral("whatever")
+            << QStringList{QStringLiteral("01 Intro (2).mp3"), QStringLiteral("01 Intro (3).mp3"),
+                           QStringLiteral("01 Intro.mp3")};
+        QTest::newRow("skip") << QStringLiteral("Skip") << QStringList{QStringLiteral("01 Intro.mp3")};
+        QTest::newRow("overwrite") << QStringLiteral("overwrite")
+                                   << QStringList{QStringLiteral("01 Intro (2).mp3"),
+                                                  QStringLiteral("01 Intro.mp3")};
+    }
+    void resultsNeverOverwriteEachOther()
+    {
+        QFETCH(QString, ifExists);
+        QFETCH(QStringList, names);
+        QVERIFY(QDir().mkpath(m_src + QStringLiteral("/A")) && QDir().mkpath(m_src + QStringLiteral("/B")));
+        const QString a = source(QStringLiteral("A/01 Intro.mp3"));
+        const QString b = source(QStringLiteral("B/01 Intro.mp3"), m_short);
+        const QString standing = m_out + QStringLiteral("/01 Intro.mp3");
+        QVERIFY(WriteAll(standing, "the user's own file"));
+        ConversionRequest request = RequestInto(m_out, {a, b}, 128, 2);
+        request.ifExists = IfExistsFromText(ifExists);
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(request, recorder));
+        QCOMPARE(namesIn(m_out), names);
+        const QString message = recorder.endMessage();
+        if (request.ifExists == IfExists::Rename) {
+            QCOMPARE(ReadAll(standing), QByteArray("the user's own file"));
+            verifyConstantBitRate(m_out + QStringLiteral("/01 Intro (2).mp3"), 128, 3.0); // A's audio
+            verifyConstantBitRate(m_out + QStringLiteral("/01 Intro (3).mp3"), 128, 1.0); // B's audio
+            QVERIFY2(message.contains(QStringLiteral("Saved under another name:\r") + a +
+                                      QStringLiteral(" as 01 Intro (2).mp3\r") + b +
+                                      QStringLiteral(" as 01 Intro (3).mp3")),
+                     qPrintable(message));
+        } else if (request.ifExists == IfExists::Skip) {
+            QCOMPARE(ReadAll(standing), QByteArray("the user's own file"));
+            const QString reason = QStringLiteral(": a file of that name is already in the output folder");
+            QCOMPARE(recorder.notConverted(), (QStringList{a + reason, b + reason}));
+        } else {
+            verifyConstantBitRate(standing, 128, 3.0); // A's result over the file that was there
+            verifyConstantBitRate(m_out + QStringLiteral("/01 Intro (2).mp3"), 128, 1.0);
+        }
+        verifyNothingLeft();
+        // A second run into the same folder never replaces the first run's results.
+        if (request.ifExists == IfExists::Rename) {
+            const QByteArray first = ReadAll(m_out + QStringLiteral("/01 Intro (2).mp3"));
+            RunRecorder again;
+            QVERIFY(RunToEnd(RequestInto(m_out, {a}), again));
+            QCOMPARE(ReadAll(m_out + QStringLiteral("/01 Intro (2).mp3")), first);
+            QVERIFY(QFileInfo::exists(m_out + QStringLiteral("/01 Intro (4).mp3")));
+        }
+    }
+
+    void fileListedTwiceIsConvertedOnce()
+    {
+        const QString a = source(QStringLiteral("a.mp3"));
+        const QString sameFile = m_src + QStringLiteral("/./a.mp3");
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestReplacing({a, sameFile}), recorder));
+        QVERIFY(recorder.outcomes[0].converted);
+        QCOMPARE(recorder.notConverted(),
+                 QStringList{sameFile + QStringLiteral(": listed twice (it is converted once)")});
+        verifyConstantBitRate(a, 128, 3.0);
+    }
+
+    // Temporary results of a program that was killed go with the next run into that folder; those
+    // of a running program stay.
+    void staleTemporaryResultsAreRemoved()
+    {
+        QProcess sleeper;
+        sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(sleeper.waitForStarted());
+        QProcess gone; // says its process number and ends
+        gone.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
+        QVERIFY(gone.waitForFinished());
+        const qint64 gonePid = gone.readAllStandardOutput().trimmed().toLongLong();
+        QVERIFY(gonePid > 0);
+        const QString live = QStringLiteral(".x.quillmoor-%1-aaaaaa.mp3").arg(sleeper.processId());
+        const QString dead = QStringLiteral(".x.quillmoor-%1-bbbbbb.mp3").arg(gonePid);
+        const QString lookalike = QStringLiteral(".x.quillmoor-notapid.mp3");
+        for (const QString& name : {live, dead, lookalike})
+            QVERIFY(WriteAll(m_out + QLatin1Char('/') + name, "left over"));
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestInto(m_out, {source(QStringLiteral("a.mp3"))}), recorder));
+        QCOMPARE(namesIn(m_out),
+                 (QStringList{QStringLiteral(".x.quillmoor-") + QString::number(sleeper.processId()) +
+                                  QStringLiteral("-aaaaaa.mp3"),
+                              lookalike, QStringLiteral("a.mp3")}));
+        sleeper.kill();
+        sleeper.waitForFinished();
     }
 };
 

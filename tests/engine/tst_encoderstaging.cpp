@@ -24,6 +24,20 @@ struct stat statOf(const QString& path)
     return st;
 }
 
+// What a run does: its own folder with the tool in it.
+QString stage()
+{
+    const QByteArray bytes = ReadEncoderToolBytes();
+    PrepareEncoderToolFolder();
+    RemoveAbandonedRunFolders();
+    return WriteEncoderTool(CreateRunFolder(), bytes);
+}
+
+QString folderOf(const QString& path)
+{
+    return QFileInfo(path).path();
+}
+
 } // namespace
 
 class TestEncoderStaging : public QObject {
@@ -52,33 +66,37 @@ private slots:
     {
         QCOMPARE(EncoderToolFolder(),
                  m_temp->path() + QStringLiteral("/quillmoor-") + QString::number(::getuid()));
-        QCOMPARE(EncoderToolPath(), EncoderToolFolder() + QStringLiteral("/sox"));
-        StageEncoderTools();
-        const struct stat folder = statOf(EncoderToolFolder());
-        QVERIFY(S_ISDIR(folder.st_mode));
-        QCOMPARE(folder.st_mode & 07777, mode_t(0700));
-        QCOMPARE(ReadAll(EncoderToolPath()), ReadAll(m_standIn));
-        QVERIFY(QFileInfo(EncoderToolPath()).isExecutable());
+        const QString tool = stage();
+        QVERIFY2(tool.startsWith(EncoderToolFolder() + QStringLiteral("/run-%1-").arg(::getpid())),
+                 qPrintable(tool));
+        QVERIFY(tool.endsWith(QStringLiteral("/sox")));
+        for (const QString& folder : {EncoderToolFolder(), folderOf(tool)}) {
+            const struct stat st = statOf(folder);
+            QVERIFY(S_ISDIR(st.st_mode));
+            QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        }
+        QCOMPARE(ReadAll(tool), ReadAll(m_standIn));
+        QVERIFY(QFileInfo(tool).isExecutable());
 
-        RemoveEncoderTools();
-        QVERIFY(!QFile::exists(EncoderToolPath()));
+        RemoveRunFolder(folderOf(tool));
+        QVERIFY(!QFile::exists(tool));
         QVERIFY(!QFile::exists(EncoderToolFolder()));
     }
 
-    void presentFileIsReusedOnlyWhenItsBytesAreTheSame()
+    // Every run has its own tool; a run's folder goes when its process is gone, not before.
+    void runsHaveTheirOwnFolders()
     {
-        StageEncoderTools();
-        const struct stat first = statOf(EncoderToolPath());
-        StageEncoderTools();
-        const struct stat again = statOf(EncoderToolPath());
-        QCOMPARE(again.st_ino, first.st_ino); // not written again
-        QCOMPARE(again.st_mtim.tv_nsec, first.st_mtim.tv_nsec);
-
-        QVERIFY(WriteAll(EncoderToolPath(), QByteArray("#!/bin/sh\necho something else\n")));
-        StageEncoderTools();
-        QCOMPARE(ReadAll(EncoderToolPath()), ReadAll(m_standIn));
-        QVERIFY(QFileInfo(EncoderToolPath()).isExecutable());
-        RemoveEncoderTools();
+        const QString first = stage();
+        const QString second = stage();
+        QVERIFY(folderOf(first) != folderOf(second));
+        const QString abandoned = EncoderToolFolder() + QStringLiteral("/run-999999999-abcdef");
+        QCOMPARE(::mkdir(QFile::encodeName(abandoned).constData(), 0700), 0);
+        QVERIFY(WriteAll(abandoned + QStringLiteral("/sox"), "old"));
+        RemoveRunFolder(folderOf(first));
+        QVERIFY(QFileInfo::exists(second)); // the other run's tool stays
+        stage();
+        QVERIFY(!QFileInfo::exists(abandoned));
+        QVERIFY(QFileInfo::exists(second));
     }
 
     void installedSoxIsStagedByDefault()
@@ -87,9 +105,9 @@ private slots:
         const QString installed = QStandardPaths::findExecutable(QStringLiteral("sox"));
         QVERIFY(!installed.isEmpty());
         QCOMPARE(EncoderToolSource(), installed);
-        StageEncoderTools();
-        QCOMPARE(ReadAll(EncoderToolPath()), ReadAll(installed));
-        RemoveEncoderTools();
+        const QString tool = stage();
+        QCOMPARE(ReadAll(tool), ReadAll(installed));
+        RemoveRunFolder(folderOf(tool));
     }
 
     void missingSoxSaysWhatToInstall()
@@ -98,7 +116,7 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(m_tools.path()));
         try {
-            StageEncoderTools();
+            stage();
             qputenv("PATH", path);
             QFAIL("staging without sox succeeded");
         } catch (const QuillmoorError& e) {
@@ -111,7 +129,7 @@ private slots:
         QVERIFY(!QFile::exists(EncoderToolFolder())); // nothing was written
 
         qputenv("QUILLMOOR_SOX", "/nonexistent/sox");
-        QVERIFY_THROWS_EXCEPTION(QuillmoorError, StageEncoderTools());
+        QVERIFY_THROWS_EXCEPTION(QuillmoorError, stage());
     }
 
     void unsafeFolderIsRefused_data()
@@ -148,14 +166,15 @@ private slots:
             }
         }
         try {
-            StageEncoderTools();
+            stage();
             QFAIL("an unsafe folder was used");
         } catch (const QuillmoorError& e) {
             QCOMPARE(e.number(), 70);
             QVERIFY2(e.description().contains(folder) && e.description().contains(words),
                      qPrintable(e.description()));
         }
-        RemoveEncoderTools();
+        RemoveRunFolder(folder + QStringLiteral("/run-1-abcdef"));
+        RemoveAbandonedRunFolders();
         QCOMPARE(ReadAll(elsewhere + QStringLiteral("/sox")), QByteArray("precious"));
         QVERIFY(QFileInfo::exists(folder) || QFileInfo(folder).isSymLink());
     }

@@ -286,8 +286,9 @@ void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
     w->Option2->setChecked(true);
     w->fileList()->AddFileRow(song);
     w->PushButton2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->IsConverting(), 60000);
 
-    QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});
     const Mp3Scan scan = ReadMp3Frames(song);
     QVERIFY(scan.valid);
     QCOMPARE(scan.bitRates, QList<int>{128});

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 #include <memory>
 
 using namespace quillmoor;
@@ -65,80 +67,153 @@ private slots:
         m_temp.reset();
     }
 
+    // Presses Start Converting and waits for the run to end.
+    static void convert(TestWindow& w)
+    {
+        w->PushButton2->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->IsConverting(), 60000);
+    }
+
     void startConvertingConvertsEveryRow()
     {
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
         w->show();
-        w->PushButton2->click();
+        convert(w);
         for (const char* name : {"out/a.mp3", "out/b.mp3"}) {
             const Mp3Scan scan = ReadMp3Frames(m_work->filePath(QLatin1String(name)));
             QVERIFY2(scan.valid, name);
             QCOMPARE(scan.bitRates, QList<int>{128});
         }
-        QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.")});
+        QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r2 of 2 files converted.")});
+        QCOMPARE(w.dialogs.shown.first().kind, FakeDialogs::Shown::Message);
         QCOMPARE(w.dialogs.shown.first().title, w->applicationTitle());
         QCOMPARE(w->ProgressBar1->value(), 0);
         QCOMPARE(w->ProgressBar1->text(), QStringLiteral("Progress Bar"));
         QCOMPARE(w->pointer(), Form1::Pointer::Default);
-        QVERIFY(!w->IsConverting());
+        QCOMPARE(w->PushButton2->text().remove(QLatin1Char('&')), QStringLiteral("Start Converting"));
         QCOMPARE(w->fileList()->count(), 2);
     }
 
-    void windowStaysLiveAndGuardedDuringARun()
+    // The run converts the rows and options as they were at the press, whatever changes meanwhile.
+    void runConvertsWhatWasListedAtThePress()
     {
-        // An encoder that waits until the test lets it finish, then writes a good result.
         const QString release = m_work->filePath(QStringLiteral("release"));
-        const QString log = m_work->filePath(QStringLiteral("log"));
-        const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
-        QVERIFY(
-            WriteScript(encoder, QStringLiteral("echo run >> '%1'\nwhile [ ! -e '%2' ]; do sleep 0.01; done\n"
-                                                "for a; do out=\"$a\"; done\ncp '%3' \"$out\"")
-                                     .arg(log, release, m_cbr128)));
-        qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
-
+        QVERIFY(WriteScript(m_work->filePath(QStringLiteral("encoder.sh")),
+                            QStringLiteral("while [ ! -e '%1' ]; do sleep 0.01; done\n"
+                                           "for a; do out=\"$a\"; done\ncp '%2' \"$out\"")
+                                .arg(release, m_cbr128)));
+        qputenv("QUILLMOOR_SOX", QFile::encodeName(m_work->filePath(QStringLiteral("encoder.sh"))));
         TestWindow w;
-        prepare(w, {QStringLiteral("a.mp3")});
+        prepare(w, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
+        const QString other = m_work->filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other));
         w->show();
-        bool checked = false;
-        int ticks = 0;
-        QTimer during;
-        QObject::connect(&during, &QTimer::timeout, [&] {
-            if (++ticks < 10 || checked)
-                return;
-            checked = true;
-            QVERIFY(w->IsConverting());
-            QCOMPARE(w->pointer(), Form1::Pointer::Busy);
-            QCOMPARE(w->ProgressBar1->value(), 100);
-            QVERIFY(w->ProgressBar1->text().startsWith(QStringLiteral("Processing: a.mp3")));
-            w->PushButton2->click(); // turned away
-            w->PushButton4->click(); // Clear List does nothing while busy
-            QCOMPARE(w->fileList()->count(), 1);
-            WriteAll(release, QByteArray());
-        });
-        during.start(5);
         w->PushButton2->click();
-        during.stop();
-        QVERIFY(checked);
-        QCOMPARE(ReadAll(log), QByteArray("run\n"));
-        QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.")});
-        QVERIFY(!w->IsConverting());
+        QTRY_VERIFY(w->ProgressBar1->text().startsWith(QStringLiteral("Processing: a.mp3")));
+        QVERIFY(w->IsConverting());
+        QCOMPARE(w->pointer(), Form1::Pointer::Busy);
+        QCOMPARE(w->PushButton2->text().remove(QLatin1Char('&')), QStringLiteral("Stop Converting"));
+        // Rows moved, removed and added, and every option changed: all for the next run.
+        w->fileList()->setRowText(1, m_work->filePath(QStringLiteral("c.mp3")));
+        w->fileList()->removeFileRow(3);
+        w->fileList()->AddFileRow(m_work->filePath(QStringLiteral("d.mp3")));
+        w->Text1->setText(other);
+        w->Option2->setChecked(true);
+        w->Combo1->addItem(QStringLiteral("64 kbps"));
+        w->Combo1->setCurrentText(QStringLiteral("64 kbps"));
+        QVERIFY(WriteAll(release, QByteArray()));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->IsConverting(), 60000);
+        QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r3 of 3 files converted.")});
+        QCOMPARE(QDir(m_work->filePath(QStringLiteral("out"))).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
+        QVERIFY(QDir(other).isEmpty());
         QCOMPARE(w->pointer(), Form1::Pointer::Default);
     }
 
-    void failedStepShowsTheErrorReport()
+    void stopButtonStopsTheRun()
     {
+        QVERIFY(WriteScript(m_work->filePath(QStringLiteral("encoder.sh")), QStringLiteral("sleep 30")));
+        qputenv("QUILLMOOR_SOX", QFile::encodeName(m_work->filePath(QStringLiteral("encoder.sh"))));
         TestWindow w;
-        prepare(w, {QStringLiteral("a.mp3")}, QStringLiteral("40000 kbps"));
+        prepare(w, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
+        const QByteArray before = ReadAll(m_work->filePath(QStringLiteral("a.mp3")));
+        w->show();
         w->PushButton2->click();
-        QCOMPARE(w.dialogs.errorReports().size(), 1);
-        QVERIFY(w.dialogs.errorReports()[0].startsWith(
-            QStringLiteral("Overflow\r\nin Quillmoor2021/08/31.Form1.PushButton2_Click at line 176\r\r")));
+        QTRY_VERIFY(w->ProgressBar1->text().startsWith(QStringLiteral("Processing: ")));
+        w->PushButton2->click(); // now "Stop Converting"
+        QTRY_VERIFY_WITH_TIMEOUT(!w->IsConverting(), 10000);
+        QCOMPARE(w.dialogs.shown.last().kind, FakeDialogs::Shown::Warning);
+        const QString stopped = QStringLiteral(": stopped before it was converted");
         QCOMPARE(w.dialogs.messages(),
-                 QStringList{QStringLiteral("Done.\r\r") + m_work->filePath(QStringLiteral("a.mp3")) +
-                             QStringLiteral(": an error was reported: Overflow")});
+                 QStringList{QStringLiteral("Stopped.\r0 of 2 files converted.\r\rNot converted:\r") +
+                             m_work->filePath(QStringLiteral("a.mp3")) + stopped + QLatin1Char('\r') +
+                             m_work->filePath(QStringLiteral("b.mp3")) + stopped});
+        QCOMPARE(ReadAll(m_work->filePath(QStringLiteral("a.mp3"))), before);
+        QVERIFY(QDir(m_work->filePath(QStringLiteral("out"))).isEmpty());
+        QCOMPARE(w->PushButton2->text().remove(QLatin1Char('&')), QStringLiteral("Start Converting"));
+        QCOMPARE(w->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    }
+
+    // The bar shows the share of the batch's audio done, never going back, and the time left once
+    // the estimate is steady.
+    void barShowsTheEstimate()
+    {
+        QVERIFY(WriteScript(
+            m_work->filePath(QStringLiteral("encoder.sh")),
+            QStringLiteral("for s in 0 1 2 3 4 5 6 7 8 9; do printf 'In:%s0%%  00:00:00.%s0 [00:00:01.00] "
+                           "Out:0\\r' $s $s >&2; sleep 0.45; done\n"
+                           "for a; do out=\"$a\"; done\ncp '%1' \"$out\"")
+                .arg(m_cbr128)));
+        qputenv("QUILLMOOR_SOX", QFile::encodeName(m_work->filePath(QStringLiteral("encoder.sh"))));
+        TestWindow w;
+        prepare(w, {QStringLiteral("a.mp3")});
+        QList<int> values;
+        QStringList texts;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            values.append(w->ProgressBar1->value());
+            texts.append(w->ProgressBar1->text());
+        });
+        watch.start(20);
+        convert(w);
+        watch.stop();
+        values.removeAll(0); // before the first file starts and after the end
+        QVERIFY(!values.isEmpty());
+        QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
+        QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
+                             [](const QString& t) {
+                                 return t.startsWith(QStringLiteral("Processing: a.mp3 (1 of 1, about 0:"));
+                             }),
+                 qPrintable(texts.join(QLatin1Char('|'))));
+    }
+
+    void refusalsRunNothing_data()
+    {
+        QTest::addColumn<QString>("bitRate");
+        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("overflow")
+            << QStringLiteral("40000 kbps")
+            << QStringLiteral("Overflow\r\nin Quillmoor2021/08/31.Form1.PushButton2_Click at line 176\r\r")
+            << QString();
+        QTest::newRow("no bit rate") << QString() << QString() << QStringLiteral("Please select a bit rate.");
+    }
+    void refusalsRunNothing()
+    {
+        QFETCH(QString, bitRate);
+        QFETCH(QString, report);
+        QFETCH(QString, message);
+        TestWindow w;
+        prepare(w, {QStringLiteral("a.mp3")}, bitRate);
+        w->PushButton2->click();
+        QCOMPARE(w.dialogs.errorReports().size(), report.isEmpty() ? 0 : 1);
+        if (!report.isEmpty())
+            QVERIFY(w.dialogs.errorReports()[0].startsWith(report));
+        QCOMPARE(w.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
         QVERIFY(QDir(m_work->filePath(QStringLiteral("out"))).isEmpty());
         QVERIFY(!w->IsConverting());
+        QCOMPARE(w->pointer(), Form1::Pointer::Default);
     }
 };
 

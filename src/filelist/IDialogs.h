@@ -14,6 +14,8 @@ public:
 
     // OK only, no icon.
     virtual void showMessage(const QString& text, const QString& title) = 0;
+    // OK only, warning icon: something the user asked for was not done.
+    virtual void showWarning(const QString& text, const QString& title) = 0;
     // Yes and No, no icon; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& title) = 0;
     // "Application Error", warning icon, OK.

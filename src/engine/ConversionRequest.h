@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace quillmoor {
+
+// Where the results of a run go.
+enum class Destination {
+    OutputFolder,   // every result into one chosen folder
+    BesideOriginal, // each result replaces its original
+};
+
+// What to do when a result's name in the output folder is taken by a file that is not its original.
+enum class IfExists {
+    Rename,    // save under the first free "name (2).mp3", "name (3).mp3", ...
+    Skip,      // leave the file unconverted
+    Overwrite, // replace that file (still through a temporary file and one rename)
+};
+
+// "Rename", "Skip" or "Overwrite" in any letter case; anything else is Rename.
+IfExists IfExistsFromText(const QString& text);
+QString IfExistsText(IfExists ifExists);
+
+// Everything a run converts, taken when it starts: changes to the list or the options afterwards
+// apply to the next run.
+struct ConversionRequest {
+    QStringList files; // full paths, in list order
+    int bitRate = 0;   // kbps
+    Destination destination = Destination::OutputFolder;
+    QString outputFolder; // for Destination::OutputFolder
+    int jobs = 1;         // files converted at once
+    IfExists ifExists = IfExists::Rename;
+};
+
+// Jobs when nothing valid is chosen: one per processor core.
+int DefaultJobCount();
+// A stored or typed job count: 1 to 64, anything else gives the default.
+int JobCountFromText(const QString& text);
+
+// Why a file was not converted, as a kind the end message words for the user.
+enum class FailureKind {
+    None,
+    NotMp3,           // "not an MP3 file"
+    Damaged,          // "damaged or incomplete"
+    DiskFull,         // "the disk is full"
+    NoPermission,     // "no permission to write in <folder>"
+    OutputFolderGone, // "the output folder no longer exists"
+    Stopped,          // "stopped before it was converted"
+    NameTaken,        // "a file of that name is already in the output folder"
+    SourceGone,       // "the file no longer exists"
+    SourceChanged,    // "changed while it was being converted"
+    ListedTwice,      // "listed twice"
+    EncoderFailed,    // the encoder's own words
+    Other,            // the detail says it all
+};
+
+// What became of one file of a run.
+struct FileOutcome {
+    QString source;
+    QString result;      // the name the result was saved under, when converted
+    QString commandLine; // empty when the file stopped before its command was built
+    bool converted = false;
+    bool savedUnderAnotherName = false; // the result's own name was taken
+    FailureKind failure = FailureKind::None;
+    QString reason; // plain words, when not converted
+    QString detail; // the technical detail behind the reason, may be empty
+    QString note;   // something the user should know about a converted file
+};
+
+// How far a run has got.
+struct RunProgress {
+    int percent = 0;                // share of the batch's audio done, never decreasing, 100 only at the end
+    int filesDone = 0;              // files finished, converted or not
+    int fileCount = 0;              // files in the run
+    QString fileName;               // the earliest-started file still running, empty when none
+    int filePosition = 0;           // its position in the run, from 1
+    std::optional<int> secondsLeft; // once the estimate is steady
+};
+
+// The run's end: "Done." or "Stopped.", how many were converted, results saved under another name,
+// and every file not converted with its reason (at most 20 names per list, then "and N more.").
+QString EndMessage(const QList<FileOutcome>& outcomes, bool stopped);
+
+// Where a run reports. Every call comes on the thread that started the run, from the event loop.
+class IConversionObserver {
+public:
+    virtual ~IConversionObserver() = default;
+    virtual void progressChanged(const RunProgress& progress) = 0;
+    virtual void fileFinished(const FileOutcome& outcome) = 0;
+    // A numbered step failed in a way no file's reason covers (an unexpected error).
+    virtual void stepFailed(int line, const QString& description) = 0;
+    // The run has ended and cleaned up; outcomes are in list order.
+    virtual void runFinished(const QList<FileOutcome>& outcomes, bool stopped) = 0;
+};
+
+} // namespace quillmoor

@@ -1,0 +1,192 @@
+#include "engine/EncoderCommand.h"
+
+#include "engine/QuillmoorError.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+namespace quillmoor {
+
+namespace {
+
+// Results may differ from their source by the encoder's delay and padding, a few frames at most.
+constexpr double DurationTolerance = 0.5;
+
+QString seconds(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+bool isLayer3BitRate(int bitRate)
+{
+    for (MpegVersion v : {MpegVersion::Mpeg1, MpegVersion::Mpeg2, MpegVersion::Mpeg25})
+        if (Mp3BitRates(v).contains(bitRate))
+            return true;
+    return false;
+}
+
+// A path the encoder cannot mistake for an option ("-n"), a pipe ("|cmd") or an address.
+QString asFileArgument(const QString& path)
+{
+    return path.startsWith(QLatin1Char('/')) ? path : QStringLiteral("./") + path;
+}
+
+} // namespace
+
+qint16 BitRateFromText(const QString& text)
+{
+    QString rest = text;
+    rest.remove(QStringLiteral("kbps"), Qt::CaseInsensitive);
+    qsizetype from = 0, to = rest.size();
+    while (from < to && rest[from] == QLatin1Char(' '))
+        ++from;
+    while (to > from && rest[to - 1] == QLatin1Char(' '))
+        --to;
+    rest = rest.mid(from, to - from);
+
+    static const QRegularExpression leadingNumber(
+        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
+    const QRegularExpressionMatch match = leadingNumber.match(rest);
+    const double value = match.hasMatch() ? match.captured(0).toDouble() : 0.0;
+    const double rounded = RoundHalfEven(value);
+    if (!(rounded >= -32768.0 && rounded <= 32767.0))
+        throw QuillmoorError(ErrorNumber::Overflow, QStringLiteral("Overflow"));
+    return static_cast<qint16>(rounded);
+}
+
+std::optional<int> OutputSampleRateFor(int bitRate, int sourceSampleRate)
+{
+    const auto sourceVersion = MpegVersionOfSampleRate(sourceSampleRate);
+    if (!sourceVersion || Mp3BitRates(*sourceVersion).contains(bitRate))
+        return std::nullopt;
+    std::optional<int> best;
+    for (MpegVersion v : {MpegVersion::Mpeg1, MpegVersion::Mpeg2, MpegVersion::Mpeg25}) {
+        if (!Mp3BitRates(v).contains(bitRate))
+            continue;
+        for (int rate : Mp3SampleRates(v)) {
+            const int distance = std::abs(rate - sourceSampleRate);
+            if (!best || distance < std::abs(*best - sourceSampleRate) ||
+                (distance == std::abs(*best - sourceSampleRate) && rate > *best))
+                best = rate;
+        }
+    }
+    return best;
+}
+
+QString BuildEncoderCommandLine(const QString& toolPath, const QString& source, int bitRate,
+                                const QString& output, std::optional<int> sampleRate)
+{
+    const QChar quote = QLatin1Char('"');
+    QString line = quote + toolPath + quote + QStringLiteral(" --no-glob -S ") + quote + source + quote +
+                   QStringLiteral(" -C ") + QString::number(bitRate);
+    if (sampleRate)
+        line += QStringLiteral(" -r ") + QString::number(*sampleRate);
+    return line + QLatin1Char(' ') + quote + output + quote;
+}
+
+QStringList EncoderArguments(const QString& source, int bitRate, const QString& output,
+                             std::optional<int> sampleRate)
+{
+    // File names are taken literally ("[1]" and "*" are no patterns); -S reports how far it has read.
+    QStringList arguments = {QStringLiteral("--no-glob"), QStringLiteral("-S"), asFileArgument(source),
+                             QStringLiteral("-C"), QString::number(bitRate)};
+    if (sampleRate)
+        arguments << QStringLiteral("-r") << QString::number(*sampleRate);
+    arguments << asFileArgument(output);
+    return arguments;
+}
+
+QString CheckConvertedResult(int exitCode, const ChildOutcome& child, const Mp3Scan& source,
+                             const Mp3Scan& result, int bitRate)
+{
+    if (IsStartFailure(exitCode))
+        return QStringLiteral("the encoder could not be started (%1)")
+            .arg(QString::fromLocal8Bit(std::strerror(exitCode - StartFailureBase)));
+    if (child.crashed)
+        return QStringLiteral("the encoder stopped abnormally");
+
+    const QStringList lines = EncoderMessageLines(child.output);
+    // sox's lines read "<program> FAIL|WARN <part>: <text>", file names quoted as `name'.
+    static const QRegularExpression failLine(QStringLiteral("^\\S+ FAIL\\s"));
+    static const QRegularExpression warnLine(QStringLiteral("^\\S+ WARN\\s"));
+    static const QRegularExpression quotedName(QStringLiteral("`[^']*'"));
+    auto isWriteWarning = [&](const QString& line) {
+        return warnLine.match(line).hasMatch() &&
+               QString(line).remove(quotedName).contains(QStringLiteral("writ"), Qt::CaseInsensitive);
+    };
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (failLine.match(lines[i]).hasMatch())
+            return QStringLiteral("the encoder failed: ") + lines[i];
+    if (exitCode != 0)
+        return lines.isEmpty() ? QStringLiteral("the encoder ended with exit code %1").arg(exitCode)
+                               : QStringLiteral("the encoder failed: ") + lines.last();
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (isWriteWarning(lines[i]))
+            return QStringLiteral("the encoder could not write the whole result: ") + lines[i];
+
+    if (!source.hasAudio())
+        return QStringLiteral("it could not be read as an MP3 file (%1)").arg(source.problem);
+    if (result.fileSize == 0)
+        return QStringLiteral("the encoder wrote no result");
+    if (!result.valid)
+        return QStringLiteral("the result is not a complete MP3 file: ") + result.problem;
+    if (!result.isConstantBitRate()) {
+        QStringList rates;
+        for (int rate : result.bitRates)
+            rates.append(QString::number(rate));
+        return QStringLiteral("the result is not at one constant bit rate (it holds %1 kbps)")
+            .arg(rates.join(QStringLiteral(", ")));
+    }
+    if (isLayer3BitRate(bitRate) && result.bitRates.first() != bitRate)
+        return QStringLiteral("the result is at %1 kbps instead of %2 kbps")
+            .arg(result.bitRates.first())
+            .arg(bitRate);
+    if (std::abs(result.durationSeconds - source.durationSeconds) > DurationTolerance)
+        return QStringLiteral("the result lasts %1 s, the original %2 s")
+            .arg(seconds(result.durationSeconds), seconds(source.durationSeconds));
+    return {};
+}
+
+std::optional<double> EncoderSecondsRead(const QString& line)
+{
+    static const QRegularExpression progress(
+        QStringLiteral("^In:\\s*[\\d.]+%\\s+(\\d+):(\\d+):(\\d+(?:\\.\\d*)?)"));
+    const QRegularExpressionMatch match = progress.match(line.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1).toDouble() * 3600 + match.captured(2).toDouble() * 60 +
+           match.captured(3).toDouble();
+}
+
+QStringList EncoderMessageLines(const QByteArray& output)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+    static const QRegularExpression programFolder(QStringLiteral("^\\S*/(?=\\S+ (FAIL|WARN|INFO) )"));
+    // The header that -S prints about each file: "Input File     : 'x'", "Comments       : ", ...
+    static const QRegularExpression headerLine(QStringLiteral("^[A-Z][A-Za-z ]*[A-Za-z]\\s+: "));
+    static const QRegularExpression commentLine(QStringLiteral("^[A-Za-z0-9_ ]+=.*"));
+    QStringList lines;
+    bool inComments = false;
+    for (const QString& line : QString::fromLocal8Bit(output).split(lineBreaks)) {
+        QString trimmed = line.trimmed();
+        if (trimmed.isEmpty()) {
+            inComments = false;
+            continue;
+        }
+        if (trimmed.startsWith(QLatin1String("In:")) || headerLine.match(trimmed).hasMatch()) {
+            inComments = trimmed.startsWith(QLatin1String("Comments"));
+            continue;
+        }
+        if (inComments && commentLine.match(trimmed).hasMatch())
+            continue;
+        trimmed.remove(programFolder);
+        lines.append(trimmed);
+    }
+    return lines;
+}
+
+} // namespace quillmoor

@@ -1,0 +1,320 @@
+#include "engine/FileConversion.h"
+
+#include "engine/EncoderCommand.h"
+#include "engine/OutputNames.h"
+#include "engine/PathHelpers.h"
+#include "engine/QuillmoorError.h"
+#include "engine/TagCopier.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace quillmoor {
+
+namespace {
+
+// Results may differ from their source by the encoder's delay and padding, a few frames at most.
+constexpr double DurationTolerance = 0.5;
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+QString errnoText(int err)
+{
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+QString seconds(double value)
+{
+    return QString::number(value, 'f', 1);
+}
+
+FileIdentity identityOf(const struct stat& st)
+{
+    FileIdentity identity;
+    identity.device = st.st_dev;
+    identity.inode = st.st_ino;
+    identity.size = st.st_size;
+    identity.changed = st.st_ctim;
+    return identity;
+}
+
+// Runs one numbered step; an unexpected failure is recorded for the error report and becomes the
+// file's failure.
+template <typename Body> bool runStep(int line, QList<StepFailure>& reports, Failure& failure, Body body)
+{
+    if (failure)
+        return false;
+    try {
+        body();
+        return true;
+    } catch (const QuillmoorError& e) {
+        reports.append({line, e.description()});
+        failure = {FailureKind::Other, QStringLiteral("an error was reported"), e.description()};
+    } catch (const std::exception& e) {
+        reports.append({line, QString::fromLocal8Bit(e.what())});
+        failure = {FailureKind::Other, QStringLiteral("an error was reported"),
+                   QString::fromLocal8Bit(e.what())};
+    }
+    return false;
+}
+
+// A copy of the audio after a broken tag, in the run's private folder; empty when there is none.
+QString copyAudioAfterBrokenTag(const QString& source, const QString& runFolder)
+{
+    const std::optional<qint64> audioStart = AudioStartAfterBrokenTag(source);
+    if (!audioStart)
+        return {};
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly) || !in.seek(*audioStart))
+        return {};
+    QByteArray path = native(runFolder + QStringLiteral("/input-XXXXXX.mp3"));
+    const int fd = ::mkstemps(path.data(), 4);
+    if (fd < 0)
+        return {};
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        ::unlink(path.constData());
+        return {};
+    }
+    char buffer[1 << 16];
+    for (qint64 n; (n = in.read(buffer, sizeof buffer)) > 0;) {
+        if (out.write(buffer, n) != n) {
+            out.close();
+            ::unlink(path.constData());
+            return {};
+        }
+    }
+    return QFile::decodeName(path);
+}
+
+// Creates the hidden temporary result, so that its name is ours before the encoder writes to it.
+// A result that replaces its original has the original's mode (and owner, where allowed) from the
+// start, so a private original is never readable by others through its result.
+QString createTemporaryResult(const QString& outputPath, bool replacesSource, const QString& source,
+                              Failure& failure)
+{
+    QByteArray path = native(TemporaryResultTemplate(outputPath));
+    const int fd = ::mkstemps(path.data(), 4);
+    if (fd < 0) {
+        failure = FailureFromErrno(errno, GetFolderPart(outputPath),
+                                   QStringLiteral("the result cannot be written: ") + errnoText(errno));
+        return {};
+    }
+    struct stat st;
+    if (replacesSource && ::stat(native(source).constData(), &st) == 0) {
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid); // the group alone, where we may
+        ::fchmod(fd, st.st_mode & 07777);
+    } else {
+        // A new file gets the mode any new file of the user gets.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
+    }
+    ::close(fd);
+    return QFile::decodeName(path);
+}
+
+bool fsyncPath(const QString& path, int flags, int& err)
+{
+    const int fd = ::open(native(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        err = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child, const Mp3Scan& source,
+                               const QString& outputPath)
+{
+    const QString folder = GetFolderPart(outputPath);
+    const QString all =
+        detail + QLatin1Char('\n') + EncoderMessageLines(child.output).join(QLatin1Char('\n'));
+    auto has = [&](const char* text) {
+        return all.contains(QLatin1String(text), Qt::CaseInsensitive);
+    };
+    if (has("No space left on device") || has("Disk quota exceeded"))
+        return {FailureKind::DiskFull, QStringLiteral("the disk is full"), detail};
+    // sox says only that a write failed; a file system with no room left tells why.
+    struct statvfs fs;
+    if ((has("write fail") || has("short write") || has("cut short") || has("result lasts") ||
+         has("wrote no result")) &&
+        ::statvfs(native(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &fs) == 0 &&
+        quint64(fs.f_bavail) * fs.f_frsize < 256 * 1024)
+        return {FailureKind::DiskFull, QStringLiteral("the disk is full"), detail};
+    if (has("Permission denied") || has("Read-only file system"))
+        return {FailureKind::NoPermission, QStringLiteral("no permission to write in %1").arg(folder),
+                detail};
+    if (!source.hasAudio())
+        return {FailureKind::NotMp3, QStringLiteral("not an MP3 file"), detail};
+    if (!QFile::exists(folder))
+        return {FailureKind::OutputFolderGone, QStringLiteral("the output folder no longer exists"), detail};
+    if (has("mad") || has("decod") || has("can't open input"))
+        return {FailureKind::Damaged, QStringLiteral("damaged or incomplete"), detail};
+    return {FailureKind::EncoderFailed, QStringLiteral("the encoder could not convert it"), detail};
+}
+
+} // namespace
+
+bool FileIdentity::operator==(const FileIdentity& other) const
+{
+    return device == other.device && inode == other.inode && size == other.size &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+}
+
+Failure FailureFromErrno(int err, const QString& folder, const QString& detail)
+{
+    switch (err) {
+    case ENOSPC:
+    case EDQUOT:
+        return {FailureKind::DiskFull, QStringLiteral("the disk is full"), detail};
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return {FailureKind::NoPermission, QStringLiteral("no permission to write in %1").arg(folder),
+                detail};
+    case ENOENT:
+    case ENOTDIR:
+        return {FailureKind::OutputFolderGone, QStringLiteral("the output folder no longer exists"), detail};
+    default:
+        return {FailureKind::Other, detail, {}};
+    }
+}
+
+PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool replacesSource, int bitRate,
+                         const QString& runFolder)
+{
+    PreparedFile file;
+    runStep(152, file.reports, file.failure, [&] {
+        // Only a regular file is opened: a named pipe would hold the run forever.
+        struct stat st;
+        if (::stat(native(source).constData(), &st) != 0) {
+            const int err = errno;
+            file.failure =
+                err == ENOENT || err == ENOTDIR
+                    ? Failure{FailureKind::SourceGone, QStringLiteral("the file no longer exists"), {}}
+                    : Failure{FailureKind::Other, QStringLiteral("the file cannot be read"), errnoText(err)};
+            return;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            file.failure = {FailureKind::Other,
+                            QStringLiteral("it is not a regular file (a folder, a pipe or a device)"),
+                            {}};
+            return;
+        }
+        file.identity = identityOf(st);
+        file.sourceScan = ReadMp3Frames(source);
+        file.encoderInput = source;
+        if (!file.sourceScan.valid && file.sourceScan.tagRunsPastAudio) {
+            file.repairedInput = copyAudioAfterBrokenTag(source, runFolder);
+            if (!file.repairedInput.isEmpty()) {
+                file.encoderInput = file.repairedInput;
+                file.sourceScan = ReadMp3Frames(file.repairedInput);
+            }
+        }
+        if (!file.sourceScan.hasAudio()) {
+            file.failure = {FailureKind::NotMp3, QStringLiteral("not an MP3 file"), file.sourceScan.problem};
+            return;
+        }
+        const double announced = file.sourceScan.declaredDurationSeconds();
+        if (announced >= 0 && file.sourceScan.durationSeconds + DurationTolerance < announced)
+            file.failure = {FailureKind::Damaged, QStringLiteral("damaged or incomplete"),
+                            QStringLiteral("it holds %1 s of the %2 s its header announces")
+                                .arg(seconds(file.sourceScan.durationSeconds), seconds(announced))};
+    });
+    runStep(164, file.reports, file.failure, [&] {
+        file.temporaryPath = createTemporaryResult(outputPath, replacesSource, source, file.failure);
+    });
+    runStep(178, file.reports, file.failure,
+            [&] { file.sampleRate = OutputSampleRateFor(bitRate, file.sourceScan.sampleRate); });
+    if (file.failure) {
+        RemoveJobFile(file.repairedInput);
+        RemoveJobFile(file.temporaryPath);
+        file.repairedInput.clear();
+        file.temporaryPath.clear();
+    }
+    return file;
+}
+
+FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cancelled)
+{
+    FinishedFile finished;
+    Failure& failure = finished.failure;
+    runStep(182, finished.reports, failure, [&] {
+        const QString problem = CheckConvertedResult(input.exitCode, input.child, input.sourceScan,
+                                                     ReadMp3Frames(input.temporaryPath), input.bitRate);
+        if (!problem.isEmpty())
+            failure = classifyEncoderFailure(problem, input.child, input.sourceScan, input.outputPath);
+    });
+    runStep(184, finished.reports, failure, [&] {
+        // The source's tags (cover art, lyrics, every frame) replace the reduced tag the encoder wrote.
+        CopyTags(input.source, input.temporaryPath);
+    });
+    runStep(186, finished.reports, failure, [&] {
+        // The result's bytes reach the disk before its name replaces anything, so that a power cut
+        // right after the rename cannot leave an empty file where the original stood.
+        int err = 0;
+        if (!fsyncPath(input.temporaryPath, O_RDONLY, err)) {
+            failure = FailureFromErrno(err, GetFolderPart(input.outputPath),
+                                       QStringLiteral("the result could not be written to disk: ") +
+                                           errnoText(err));
+            return;
+        }
+        if (cancelled.load()) {
+            failure = {FailureKind::Stopped, QStringLiteral("stopped before it was converted"), {}};
+            return;
+        }
+        if (input.replacesSource) {
+            // The original must still be the file that was read: one saved over it or deleted
+            // meanwhile is the user's newer version.
+            struct stat st;
+            if (::stat(native(input.source).constData(), &st) != 0 || !(identityOf(st) == input.identity)) {
+                failure = {
+                    FailureKind::SourceChanged, QStringLiteral("changed while it was being converted"), {}};
+                return;
+            }
+        }
+        if (std::rename(native(input.temporaryPath).constData(), native(input.outputPath).constData()) != 0) {
+            err = errno;
+            failure = FailureFromErrno(err, GetFolderPart(input.outputPath),
+                                       QStringLiteral("the result could not take the name %1: %2")
+                                           .arg(input.outputPath, errnoText(err)));
+            return;
+        }
+        finished.placed = true;
+        // The new name reaches the disk too.
+        fsyncPath(GetFolderPart(input.outputPath).isEmpty() ? QStringLiteral(".")
+                                                            : GetFolderPart(input.outputPath),
+                  O_RDONLY | O_DIRECTORY, err);
+    });
+    if (!finished.placed)
+        RemoveJobFile(input.temporaryPath);
+    return finished;
+}
+
+void RemoveJobFile(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    struct stat st;
+    if (::lstat(native(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
+        ::unlink(native(path).constData());
+}
+
+} // namespace quillmoor

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "engine/ChildProcessRunner.h"
+#include "engine/ConversionRequest.h"
+#include "engine/Mp3FrameReader.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <ctime>
+#include <optional>
+#include <sys/types.h>
+
+// The slow steps of converting one file, each run on a worker thread: they touch only the files of
+// their own job and report back by value.
+namespace quillmoor {
+
+// A numbered step that failed unexpectedly, to be shown in the error report.
+struct StepFailure {
+    int line = 0;
+    QString description;
+};
+
+// What identifies the original as the file that was read: a file saved over it, or one deleted,
+// changes at least one of these.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec changed{};
+    bool operator==(const FileIdentity& other) const;
+};
+
+// Why a file was not converted: the kind, plain words, and the technical detail.
+struct Failure {
+    FailureKind kind = FailureKind::None;
+    QString reason;
+    QString detail;
+    explicit operator bool() const { return kind != FailureKind::None; }
+};
+
+// Maps a system error number to the words the user reads; `folder` is where it happened.
+Failure FailureFromErrno(int err, const QString& folder, const QString& detail);
+
+// The input side of a file, before the encoder runs.
+struct PreparedFile {
+    Failure failure;
+    QList<StepFailure> reports;
+    Mp3Scan sourceScan;
+    QString encoderInput;          // the original, or a copy of its audio without a broken tag
+    QString repairedInput;         // that copy, when one was made (in the run's private folder)
+    QString temporaryPath;         // the hidden temporary result, created by this step
+    FileIdentity identity;         // of the original when it was read
+    std::optional<int> sampleRate; // for an exact bit rate the source's rate cannot carry
+};
+
+// Reads and checks the original, makes a copy of its audio when a broken tag hides it, and
+// creates the temporary result beside the final name (with the original's mode when it replaces
+// it). Returns early, with the failure, when the file cannot be converted.
+PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool replacesSource, int bitRate,
+                         const QString& runFolder);
+
+// The output side, after the encoder ended.
+struct FinishInput {
+    QString source;
+    QString outputPath;
+    bool replacesSource = false;
+    QString temporaryPath;
+    Mp3Scan sourceScan;
+    FileIdentity identity;
+    int bitRate = 0;
+    int exitCode = 0;
+    ChildOutcome child;
+};
+struct FinishedFile {
+    bool placed = false;
+    Failure failure;
+    QList<StepFailure> reports;
+    QString note; // something the user should know about a converted file
+};
+
+// Verifies the result, gives it the original's tags, puts it on the disk and renames it over its
+// final name, unless `cancelled` is set before the rename. A result that does not take its place is
+// removed; the original then stays as it was.
+FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cancelled);
+
+// Removes a temporary file of a job (quietly, never following a link).
+void RemoveJobFile(const QString& path);
+
+} // namespace quillmoor
