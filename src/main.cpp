@@ -1,6 +1,8 @@
+#include "app/BatchConversion.h"
 #include "app/CommandLine.h"
 #include "app/SettingsStore.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignals.h"
 #include "ui/Form1.h"
 #include "ui/QtDialogs.h"
 
@@ -14,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +29,25 @@ void bringToFront(QWidget& window)
         window.showNormal();
     window.raise();
     window.activateWindow();
+}
+
+// Batch mode needs no display: a QCoreApplication, and no settings.
+int runBatch(char* programName, const CommandLineRequest& request)
+{
+    int qtArgc = 1;
+    char* qtArgv[] = {programName, nullptr};
+    QCoreApplication app(qtArgc, qtArgv);
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmoor"));
+
+    quillmoor::BatchConversion::Output output;
+    output.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
+    quillmoor::BatchConversion batch(request, output);
+    quillmoor::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &quillmoor::TerminationSignals::received, &batch,
+                     &quillmoor::BatchConversion::interrupt);
+    QObject::connect(&batch, &quillmoor::BatchConversion::finished, &app, &QCoreApplication::exit);
+    QTimer::singleShot(0, &batch, &quillmoor::BatchConversion::start);
+    return app.exec();
 }
 
 int runWindow(char* programName, const CommandLineRequest& request)
@@ -107,8 +129,7 @@ int main(int argc, char* argv[])
         std::fputs(request.message.toLocal8Bit().constData(), stderr);
         return quillmoor::CommandLine::UsageErrorStatus;
     case CommandLineRequest::Mode::Convert:
-        std::fputs("quillmoor: converting without a window is not available yet.\n", stderr);
-        return 1;
+        return runBatch(argv[0], request);
     case CommandLineRequest::Mode::Window:
         break;
     }

@@ -178,10 +178,10 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
             return usageError(QStringLiteral("The output folder '%1' does not exist.").arg(given));
         if (!info.isDir())
             return usageError(QStringLiteral("The output folder '%1' is not a folder.").arg(given));
-        request.destination = CommandLineRequest::Destination::OutputFolder;
+        request.destination = Destination::OutputFolder;
         request.outputFolder = folder;
     } else {
-        request.destination = CommandLineRequest::Destination::BesideOriginals;
+        request.destination = Destination::BesideOriginal;
     }
 
     if (parser.isSet(jobs)) {
@@ -194,11 +194,11 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
     if (parser.isSet(ifExists)) {
         const QString mode = parser.value(ifExists);
         if (mode == QLatin1String("rename"))
-            request.ifExists = CommandLineRequest::IfExists::Rename;
+            request.ifExists = IfExists::Rename;
         else if (mode == QLatin1String("skip"))
-            request.ifExists = CommandLineRequest::IfExists::Skip;
+            request.ifExists = IfExists::Skip;
         else if (mode == QLatin1String("overwrite"))
-            request.ifExists = CommandLineRequest::IfExists::Overwrite;
+            request.ifExists = IfExists::Overwrite;
         else
             return usageError(
                 QStringLiteral("--if-exists must be rename, skip or overwrite, not '%1'.").arg(mode));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ConversionRequest.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,8 +20,6 @@ struct CommandLineRequest {
         Version,    // print `message` on standard output, exit 0
         UsageError, // print `message` on standard error, exit 2
     };
-    enum class Destination { OutputFolder, BesideOriginals };
-    enum class IfExists { Rename, Skip, Overwrite };
 
     Mode mode = Mode::Window;
     // Files and folders, made absolute against the folder the program was started in.

@@ -150,18 +150,18 @@ void TestCommandLine::validConvertRequest()
                            m_dir.path());
     QCOMPARE(request.mode, Mode::Convert);
     QCOMPARE(request.bitRate, 96);
-    QCOMPARE(request.destination, CommandLineRequest::Destination::OutputFolder);
+    QCOMPARE(request.destination, Destination::OutputFolder);
     QCOMPARE(request.outputFolder, m_out);
     QCOMPARE(request.jobs, 3);
-    QCOMPARE(request.ifExists, CommandLineRequest::IfExists::Overwrite);
+    QCOMPARE(request.ifExists, IfExists::Overwrite);
     QVERIFY(request.quiet);
     QCOMPARE(request.paths, QStringList({m_dir.filePath("one.mp3"), m_dir.filePath("sub/two.mp3")}));
 
     const CommandLineRequest defaults = CommandLine::parse(
         {"quillmoor", "--convert", "--bitrate", "320", "--replace-originals", "x.mp3"}, "/");
-    QCOMPARE(defaults.destination, CommandLineRequest::Destination::BesideOriginals);
+    QCOMPARE(defaults.destination, Destination::BesideOriginal);
     QCOMPARE(defaults.jobs, 0);
-    QCOMPARE(defaults.ifExists, CommandLineRequest::IfExists::Rename);
+    QCOMPARE(defaults.ifExists, IfExists::Rename);
     QVERIFY(!defaults.quiet);
 }
 
