@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 
 namespace quillmoor {
@@ -12,8 +13,10 @@ namespace quillmoor {
 namespace {
 
 int signalPipe[2] = {-1, -1};
-struct sigaction previousInt {};
-struct sigaction previousTerm {};
+// SIGHUP: the terminal or the SSH connection went away, which ends the run as Ctrl-C does.
+constexpr int Handled[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction previous[std::size(Handled)] = {};
+bool installed[std::size(Handled)] = {};
 
 extern "C" void onTerminationSignal(int signalNumber)
 {
@@ -37,16 +40,21 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    ::sigaction(SIGINT, &action, &previousInt);
-    ::sigaction(SIGTERM, &action, &previousTerm);
+    for (size_t i = 0; i < std::size(Handled); ++i) {
+        // A signal ignored from the start (nohup, a background job of a script) stays ignored.
+        if (::sigaction(Handled[i], nullptr, &previous[i]) != 0 || previous[i].sa_handler == SIG_IGN)
+            continue;
+        installed[i] = ::sigaction(Handled[i], &action, nullptr) == 0;
+    }
 }
 
 TerminationSignals::~TerminationSignals()
 {
     if (!m_notifier)
         return;
-    ::sigaction(SIGINT, &previousInt, nullptr);
-    ::sigaction(SIGTERM, &previousTerm, nullptr);
+    for (size_t i = 0; i < std::size(Handled); ++i)
+        if (installed[i])
+            ::sigaction(Handled[i], &previous[i], nullptr);
     delete m_notifier;
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);

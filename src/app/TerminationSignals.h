@@ -6,9 +6,10 @@ class QSocketNotifier;
 
 namespace quillmoor {
 
-// Turns SIGINT and SIGTERM into a Qt signal on the event loop. The handler itself only writes the
+// Turns SIGINT, SIGTERM and SIGHUP into a Qt signal on the event loop. The handler itself only writes the
 // signal's number into a pipe (the one thing safe to do there); the event loop reads it.
-// One instance at a time; the previous handlers are restored when it goes.
+// A signal that was ignored when the program started is left ignored. One instance at a time; the
+// previous handlers are restored when it goes.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:

@@ -289,32 +289,45 @@ void TestBatchConversion::progress()
     QVERIFY(shown.contains(QStringLiteral("\r\x1b[KDone.")));
 }
 
-// Ctrl-C in a terminal reaches the whole process group (the program and its encoders); SIGTERM
-// reaches the program alone. Either stops the run as the Stop button does.
+// Ctrl-C in a terminal, and a closing terminal's SIGHUP, reach the whole process group (the program
+// and its encoders); SIGTERM reaches the program alone. Each stops the run as the Stop button does.
+// A signal ignored from the start (a background job of a script ignores Ctrl-C) stays ignored.
 void TestBatchConversion::interruptLeavesEveryOriginal_data()
 {
     QTest::addColumn<int>("signalNumber");
     QTest::addColumn<bool>("toGroup");
-    QTest::newRow("Ctrl-C") << int(SIGINT) << true;
-    QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+    QTest::addColumn<bool>("ctrlCIgnored");
+    QTest::newRow("Ctrl-C") << int(SIGINT) << true << false;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << true << false;
+    QTest::newRow("Ctrl-C ignored from the start, then SIGTERM") << int(SIGTERM) << false << true;
 }
 
 void TestBatchConversion::interruptLeavesEveryOriginal()
 {
     QFETCH(int, signalNumber);
     QFETCH(bool, toGroup);
+    QFETCH(bool, ctrlCIgnored);
     QStringList originals;
     for (const char* name : {"lib/1.mp3", "lib/2.mp3", "lib/3.mp3", "lib/4.mp3"})
         originals.append(copyOf(m_long, QLatin1String(name)));
     const QByteArray original = ReadAll(m_long);
 
     QProcess process;
-    process.setChildProcessModifier([] { ::setsid(); }); // its own group, as a terminal's job is
+    process.setChildProcessModifier([ctrlCIgnored] {
+        ::setsid(); // its own group, as a terminal's job is
+        if (ctrlCIgnored)
+            ::signal(SIGINT, SIG_IGN);
+    });
     startBatch(process, {"--convert", "--bitrate", "128", "--jobs", "2", "--replace-originals", "lib"});
     QVERIFY(process.waitForStarted());
     const pid_t pid = pid_t(process.processId());
     // Mid-run: the encoders are writing their hidden temporary results.
     QTRY_VERIFY_WITH_TIMEOUT(filesBelow(m_work->filePath(QStringLiteral("lib"))).size() > 4, 30000);
+    if (ctrlCIgnored) {
+        QVERIFY(::kill(-pid, SIGINT) == 0);
+        QVERIFY(!process.waitForFinished(300));
+    }
     QVERIFY(::kill(toGroup ? -pid : pid, signalNumber) == 0);
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
