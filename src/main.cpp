@@ -71,9 +71,6 @@ int runWindow(char* programName, const CommandLineRequest& request)
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("Quillmoor"));
     QApplication::setDesktopFileName(QStringLiteral("quillmoor"));
-    if (start == SingleInstance::Start::Listen && !instance.listen())
-        std::fprintf(stderr, "quillmoor: %s; later starts will open windows of their own.\n",
-                     qPrintable(instance.problem()));
 
     quillmoor::SettingsStore settings;
     quillmoor::QtDialogs dialogs;
@@ -105,9 +102,13 @@ int runWindow(char* programName, const CommandLineRequest& request)
         bringToFront(window);
         window.AddCommandLinePaths(paths);
     });
+    // Later starts are taken only now that the window is ready; until then they wait for the start
+    // lock. This start's own files come first, then theirs, each request after the one before.
+    if (start == SingleInstance::Start::Listen && !instance.listen())
+        std::fprintf(stderr, "quillmoor: %s; later starts will open windows of their own.\n",
+                     qPrintable(instance.problem()));
     if (!request.paths.isEmpty())
-        QTimer::singleShot(0, &window,
-                           [&window, paths = request.paths] { window.AddCommandLinePaths(paths); });
+        QTimer::singleShot(0, &instance, [&instance, paths = request.paths] { instance.open(paths); });
     return app.exec();
 }
 

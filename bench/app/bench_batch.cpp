@@ -128,7 +128,9 @@ int main(int argc, char* argv[])
             bare = bareXargs(sources, bareOut);
         }
         const qsizetype results = QDir(batchOut).entryList(QDir::Files).size();
-        allConverted = allConverted && run.exitCode == 0 && bare.exitCode == 0 && results == FileCount;
+        const qsizetype bareResults = QDir(bareOut).entryList(QDir::Files).size();
+        allConverted = allConverted && run.exitCode == 0 && bare.exitCode == 0 && results == FileCount &&
+                       bareResults == FileCount;
         std::printf("round %d: xargs -P 2 %.3f s (processor %.3f s), quillmoor --convert --jobs 2 %.3f s "
                     "(processor %.3f s), exit %d, %lld results\n",
                     round, bare.wall, bare.cpu, run.wall, run.cpu, run.exitCode,

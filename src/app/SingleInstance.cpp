@@ -315,7 +315,7 @@ void SingleInstance::readRequest(Reader* reader)
     }
     finishRequest(reader, Answer::Accepted);
     // The start that sent them is answered first; the paths are added once this reaction is over.
-    QTimer::singleShot(0, this, [this, list = *paths] { deliver(list); });
+    QTimer::singleShot(0, this, [this, list = *paths] { open(list); });
 }
 
 void SingleInstance::finishRequest(Reader* reader, Answer answer)
@@ -330,7 +330,7 @@ void SingleInstance::finishRequest(Reader* reader, Answer answer)
     reader->deleteLater();
 }
 
-void SingleInstance::deliver(const QStringList& paths)
+void SingleInstance::open(const QStringList& paths)
 {
     m_pending.append(paths);
     if (m_delivering)

@@ -64,6 +64,8 @@ public:
     // request that arrives while the handler lets events run waits until it returns.
     using OpenHandler = std::function<void(const QStringList& paths)>;
     void setOpenHandler(OpenHandler handler) { m_openHandler = std::move(handler); }
+    // Hands this start's own paths to the handler, in turn with those that arrive on the socket.
+    void open(const QStringList& paths);
 
     QString problem() const { return m_problem; }
 
@@ -79,7 +81,6 @@ private:
     void acceptConnections();
     void readRequest(Reader* reader);
     void finishRequest(Reader* reader, Answer answer);
-    void deliver(const QStringList& paths);
 
     Location m_location;
     QString m_problem;
