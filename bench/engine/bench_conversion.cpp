@@ -1,10 +1,12 @@
-// Converts a batch of 20 generated VBR files of about 30 s through "Start Converting" in the real
-// window (offscreen) and through a bare loop of sox processes, and prints both times, their ratio
-// and the longest time the window went without processing events during the run.
-// Goals: ratio at most 1.03; the window never unresponsive for more than 150 ms.
+// Converts 8 generated VBR files of 60 s through "Start Converting" in the real window (offscreen)
+// with two files at once and with one, against a bare `xargs -P 2` of sox and a bare one-at-a-time
+// loop, and prints the times, their ratios and the longest time the window went without
+// processing events. Goals: two at once at most 1.05 x xargs -P 2 and at most 0.58 x the bare loop
+// (on 2 cores); one at a time at most 1.03 x the bare loop; never more than 50 ms without events.
 
 #include "Mp3Fixtures.h"
 #include "TestWindow.h"
+#include "app/SettingsStore.h"
 #include "engine/Mp3FrameReader.h"
 #include "filelist/FileListModel.h"
 
@@ -18,6 +20,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -29,9 +32,9 @@ using namespace quillmoor;
 
 namespace {
 
-constexpr int FileCount = 20;
-constexpr double Seconds = 30.0;
-constexpr int Rounds = 4;
+constexpr int FileCount = 8;
+constexpr double Seconds = 60.0;
+constexpr int Rounds = 2;
 
 // Processor seconds used so far by this process and by its ended children. Wall time on a busy
 // machine says as much about the other processes as about this one; processor time does not.
@@ -69,15 +72,35 @@ Measure bareLoop(const QString& sox, const QStringList& sources, const QString& 
     return {clock.nsecsElapsed() / 1e9, cpuSeconds() - cpuBefore};
 }
 
+Measure bareParallel(const QString& sox, const QStringList& sources, const QString& outFolder)
+{
+    const double cpuBefore = cpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    QProcess xargs;
+    xargs.setStandardOutputFile(QProcess::nullDevice());
+    xargs.setStandardErrorFile(QProcess::nullDevice());
+    xargs.start(QStringLiteral("xargs"), {QStringLiteral("-0"), QStringLiteral("-P"), QStringLiteral("2"),
+                                          QStringLiteral("-I{}"), QStringLiteral("sh"), QStringLiteral("-c"),
+                                          QStringLiteral("exec \"$0\" \"$1\" -C 128 \"$2/${1##*/}\""), sox,
+                                          QStringLiteral("{}"), outFolder});
+    xargs.waitForStarted(-1);
+    xargs.write(sources.join(QChar(0)).toLocal8Bit() + '\0');
+    xargs.closeWriteChannel();
+    xargs.waitForFinished(-1);
+    return {clock.nsecsElapsed() / 1e9, cpuSeconds() - cpuBefore};
+}
+
 struct WindowRun {
     Measure time;
     double longestGapMs = 0;
     bool allConverted = false;
 };
 
-WindowRun windowRun(const QStringList& sources, const QString& outFolder)
+WindowRun windowRun(const QStringList& sources, const QString& outFolder, int jobs)
 {
     TestWindow w;
+    w->settings().StoreSetting(QStringLiteral("Jobs"), QString::number(jobs));
     for (const QString& source : sources)
         w->fileList()->AddFileRow(source);
     w->Combo1->addItem(QStringLiteral("128 kbps"));
@@ -109,15 +132,24 @@ WindowRun windowRun(const QStringList& sources, const QString& outFolder)
         const double cpuBefore = cpuSeconds();
         clock.start();
         w->PushButton2->click();
-        result.time = {clock.nsecsElapsed() / 1e9, cpuSeconds() - cpuBefore};
         longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
-        running = false;
-        QApplication::exit(0);
+        sinceTick.restart();
+        auto* watch = new QTimer(w.operator->());
+        QObject::connect(watch, &QTimer::timeout, [&, watch, cpuBefore] {
+            if (w->IsConverting())
+                return;
+            watch->stop();
+            result.time = {clock.nsecsElapsed() / 1e9, cpuSeconds() - cpuBefore};
+            running = false;
+            QApplication::exit(0);
+        });
+        watch->start(1);
     });
     QApplication::exec();
     ticker.stop();
     result.longestGapMs = longestGap / 1e6;
-    result.allConverted = w.dialogs.messages() == QStringList{QStringLiteral("Done.")};
+    result.allConverted = w.dialogs.messages() ==
+                          QStringList{QStringLiteral("Done.\r%1 of %1 files converted.").arg(sources.size())};
     return result;
 }
 
@@ -152,47 +184,54 @@ int main(int argc, char* argv[])
 
     double loadAverage[3] = {0, 0, 0};
     ::getloadavg(loadAverage, 3);
-    std::printf("machine load average: %.2f (1 min)\n", loadAverage[0]);
-    Measure bestBare{1e9, 1e9}, bestWindow{1e9, 1e9};
+    std::printf("machine load average: %.2f (1 min), %d cores\n", loadAverage[0],
+                QThread::idealThreadCount());
+    Measure bestLoop{1e9, 1e9}, bestXargs{1e9, 1e9}, bestTwo{1e9, 1e9}, bestOne{1e9, 1e9};
     double longestGap = 0;
     bool allConverted = true;
+    auto best = [](Measure& b, const Measure& m) {
+        b = {std::min(b.wall, m.wall), std::min(b.cpu, m.cpu)};
+    };
     for (int round = 1; round <= Rounds; ++round) {
-        const QString bareOut = work.filePath(QStringLiteral("bare%1").arg(round));
-        const QString windowOut = work.filePath(QStringLiteral("window%1").arg(round));
-        QDir().mkpath(bareOut);
-        QDir().mkpath(windowOut);
-        // The order alternates so that neither side always runs on a warmer machine.
-        Measure bare;
-        WindowRun run;
-        if (round % 2 == 1) {
-            bare = bareLoop(sox, sources, bareOut);
-            run = windowRun(sources, windowOut);
-        } else {
-            run = windowRun(sources, windowOut);
-            bare = bareLoop(sox, sources, bareOut);
-        }
-        std::printf(
-            "round %d: bare loop %.3f s (processor %.3f s), window run %.3f s (processor %.3f s), longest "
-            "gap %.1f ms\n",
-            round, bare.wall, bare.cpu, run.time.wall, run.time.cpu, run.longestGapMs);
+        auto folder = [&](const char* kind) {
+            const QString path = work.filePath(QStringLiteral("%1%2").arg(QLatin1String(kind)).arg(round));
+            QDir().mkpath(path);
+            return path;
+        };
+        const Measure loop = bareLoop(sox, sources, folder("loop"));
+        const Measure parallel = bareParallel(sox, sources, folder("xargs"));
+        const WindowRun two = windowRun(sources, folder("two"), 2);
+        const WindowRun one = windowRun(sources, folder("one"), 1);
+        std::printf("round %d: bare loop %.3f s, xargs -P 2 %.3f s, window with 2 jobs %.3f s (gap %.1f ms), "
+                    "window with 1 job %.3f s (gap %.1f ms)\n",
+                    round, loop.wall, parallel.wall, two.time.wall, two.longestGapMs, one.time.wall,
+                    one.longestGapMs);
         std::fflush(stdout);
-        bestBare = {std::min(bestBare.wall, bare.wall), std::min(bestBare.cpu, bare.cpu)};
-        bestWindow = {std::min(bestWindow.wall, run.time.wall), std::min(bestWindow.cpu, run.time.cpu)};
-        longestGap = std::max(longestGap, run.longestGapMs);
-        allConverted = allConverted && run.allConverted;
+        best(bestLoop, loop);
+        best(bestXargs, parallel);
+        best(bestTwo, two.time);
+        best(bestOne, one.time);
+        longestGap = std::max({longestGap, two.longestGapMs, one.longestGapMs});
+        allConverted = allConverted && two.allConverted && one.allConverted;
     }
 
-    const double ratio = bestWindow.wall / bestBare.wall;
-    const double cpuRatio = bestWindow.cpu / bestBare.cpu;
-    std::printf("files: %d x %.0f s VBR, 44.1 kHz stereo, to 128 kbps\n", FileCount, Seconds);
-    std::printf("bare sox loop (best of %d): %.3f s wall, %.3f s processor\n", Rounds, bestBare.wall,
-                bestBare.cpu);
-    std::printf("window run (best of %d):    %.3f s wall, %.3f s processor\n", Rounds, bestWindow.wall,
-                bestWindow.cpu);
-    std::printf("ratio (wall): %.4f (goal <= 1.03) %s\n", ratio, ratio <= 1.03 ? "OK" : "MISSED");
-    std::printf("ratio (processor): %.4f\n", cpuRatio);
-    std::printf("longest time without events: %.1f ms (goal <= 150 ms) %s\n", longestGap,
-                longestGap <= 150 ? "OK" : "MISSED");
+    const double twoVsXargs = bestTwo.wall / bestXargs.wall;
+    const double twoVsLoop = bestTwo.wall / bestLoop.wall;
+    const double oneVsLoop = bestOne.wall / bestLoop.wall;
+    std::printf("files: %d x %.0f s VBR, 44.1 kHz stereo, to 128 kbps; best of %d rounds\n", FileCount,
+                Seconds, Rounds);
+    std::printf("bare sox loop:      %.3f s wall, %.3f s processor\n", bestLoop.wall, bestLoop.cpu);
+    std::printf("bare xargs -P 2:    %.3f s wall, %.3f s processor\n", bestXargs.wall, bestXargs.cpu);
+    std::printf("window, 2 jobs:     %.3f s wall, %.3f s processor\n", bestTwo.wall, bestTwo.cpu);
+    std::printf("window, 1 job:      %.3f s wall, %.3f s processor\n", bestOne.wall, bestOne.cpu);
+    std::printf("2 jobs / xargs -P 2: %.4f (goal <= 1.05) %s\n", twoVsXargs,
+                twoVsXargs <= 1.05 ? "OK" : "MISSED");
+    std::printf("2 jobs / bare loop:  %.4f (goal <= 0.58) %s\n", twoVsLoop,
+                twoVsLoop <= 0.58 ? "OK" : "MISSED");
+    std::printf("1 job / bare loop:   %.4f (goal <= 1.03) %s\n", oneVsLoop,
+                oneVsLoop <= 1.03 ? "OK" : "MISSED");
+    std::printf("longest time without events: %.1f ms (goal <= 50 ms) %s\n", longestGap,
+                longestGap <= 50 ? "OK" : "MISSED");
     std::printf("every file converted: %s\n", allConverted ? "yes" : "NO");
     return allConverted ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -29,8 +30,18 @@ public:
 
     QString fileName() const;
 
+    // Empty, or what to tell the user about a settings file found unreadable when the store opened.
+    // A file that is no settings file at all is never written over: it is renamed with the suffix
+    // ".broken" and the store starts empty.
+    const QString& loadProblem() const { return m_loadProblem; }
+
 private:
+    void keepUnreadableFileAside(const std::function<std::unique_ptr<QSettings>()>& open);
+
     std::unique_ptr<QSettings> m_settings;
+    QString m_loadProblem;
+    // An unreadable file that could not be moved aside: nothing is written over it.
+    bool m_leftAsItIs = false;
 };
 
 } // namespace quillmoor

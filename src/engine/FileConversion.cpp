@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace quillmoor {
@@ -39,6 +40,29 @@ QString seconds(double value)
     return QString::number(value, 'f', 1);
 }
 
+// User tags and security labels, where the file system and our rights allow.
+void copyExtendedAttributes(const QString& source, int targetFd)
+{
+    const QByteArray path = native(source);
+    const ssize_t size = ::listxattr(path.constData(), nullptr, 0);
+    if (size <= 0)
+        return;
+    QByteArray names(size, '\0');
+    const ssize_t got = ::listxattr(path.constData(), names.data(), size_t(names.size()));
+    for (const QByteArray& name : names.left(got > 0 ? got : 0).split('\0')) {
+        if (name.isEmpty())
+            continue;
+        const ssize_t length = ::getxattr(path.constData(), name.constData(), nullptr, 0);
+        if (length < 0)
+            continue;
+        QByteArray value(length, '\0');
+        const ssize_t read =
+            ::getxattr(path.constData(), name.constData(), value.data(), size_t(value.size()));
+        if (read >= 0)
+            (void)::fsetxattr(targetFd, name.constData(), value.constData(), size_t(read), 0);
+    }
+}
+
 FileIdentity identityOf(const struct stat& st)
 {
     FileIdentity identity;
@@ -46,6 +70,7 @@ FileIdentity identityOf(const struct stat& st)
     identity.inode = st.st_ino;
     identity.size = st.st_size;
     identity.changed = st.st_ctim;
+    identity.links = st.st_nlink;
     return identity;
 }
 
@@ -75,8 +100,17 @@ QString copyAudioAfterBrokenTag(const QString& source, const QString& runFolder)
     const std::optional<qint64> audioStart = AudioStartAfterBrokenTag(source);
     if (!audioStart)
         return {};
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly) || !in.seek(*audioStart))
+    const int inFd = ::open(native(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st;
+    if (inFd < 0)
+        return {};
+    QFile in;
+    if (::fstat(inFd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !in.open(inFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(inFd);
+        return {};
+    }
+    if (!in.seek(*audioStart))
         return {};
     QByteArray path = native(runFolder + QStringLiteral("/input-XXXXXX.mp3"));
     const int fd = ::mkstemps(path.data(), 4);
@@ -112,16 +146,16 @@ QString createTemporaryResult(const QString& outputPath, bool replacesSource, co
                                    QStringLiteral("the result cannot be written: ") + errnoText(errno));
         return {};
     }
+    // The result is as private as its original from its first byte on.
     struct stat st;
-    if (replacesSource && ::stat(native(source).constData(), &st) == 0) {
-        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0)
-            (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid); // the group alone, where we may
+    if (::stat(native(source).constData(), &st) == 0) {
+        if (replacesSource) {
+            if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+                ::fchown(fd, st.st_uid, st.st_gid) != 0)
+                (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid); // the group alone, where we may
+            copyExtendedAttributes(source, fd);
+        }
         ::fchmod(fd, st.st_mode & 07777);
-    } else {
-        // A new file gets the mode any new file of the user gets.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
     }
     ::close(fd);
     return QFile::decodeName(path);
@@ -143,7 +177,9 @@ bool fsyncPath(const QString& path, int flags, int& err)
 Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child, const Mp3Scan& source,
                                const QString& outputPath)
 {
-    const QString folder = GetFolderPart(outputPath);
+    QString folder = GetFolderPart(outputPath);
+    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
     const QString all =
         detail + QLatin1Char('\n') + EncoderMessageLines(child.output).join(QLatin1Char('\n'));
     auto has = [&](const char* text) {
@@ -178,8 +214,11 @@ bool FileIdentity::operator==(const FileIdentity& other) const
            changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
 }
 
-Failure FailureFromErrno(int err, const QString& folder, const QString& detail)
+Failure FailureFromErrno(int err, const QString& folderPath, const QString& detail)
 {
+    QString folder = folderPath;
+    if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
     switch (err) {
     case ENOSPC:
     case EDQUOT:
@@ -232,6 +271,12 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
             file.failure = {FailureKind::NotMp3, QStringLiteral("not an MP3 file"), file.sourceScan.problem};
             return;
         }
+        // An interrupted download: its last frame is cut short.
+        if (file.sourceScan.truncatedLastFrame) {
+            file.failure = {FailureKind::Damaged, QStringLiteral("damaged or incomplete"),
+                            file.sourceScan.problem};
+            return;
+        }
         const double announced = file.sourceScan.declaredDurationSeconds();
         if (announced >= 0 && file.sourceScan.durationSeconds + DurationTolerance < announced)
             file.failure = {FailureKind::Damaged, QStringLiteral("damaged or incomplete"),
@@ -263,8 +308,22 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
             failure = classifyEncoderFailure(problem, input.child, input.sourceScan, input.outputPath);
     });
     runStep(184, finished.reports, failure, [&] {
-        // The source's tags (cover art, lyrics, every frame) replace the reduced tag the encoder wrote.
-        CopyTags(input.source, input.temporaryPath);
+        // The source's tags (cover art, lyrics, every frame) replace the reduced tag the encoder
+        // wrote; a result that lost them is no complete result.
+        const Mp3Scan before = ReadMp3Frames(input.temporaryPath);
+        int err = 0;
+        if (!CopyTags(input.source, input.temporaryPath, &err) && err != 0) {
+            failure = FailureFromErrno(err, GetFolderPart(input.outputPath),
+                                       QStringLiteral("the tags could not be copied: ") + errnoText(err));
+            if (failure.kind == FailureKind::Other)
+                failure.reason = QStringLiteral("its tags could not be copied to the result");
+            return;
+        }
+        // The audio must have come through the tag copy untouched.
+        const Mp3Scan after = ReadMp3Frames(input.temporaryPath);
+        if (!after.valid || after.frameCount != before.frameCount || after.bitRates != before.bitRates)
+            failure = {FailureKind::Other, QStringLiteral("its tags could not be copied to the result"),
+                       QStringLiteral("the audio changed while the tags were written: ") + after.problem};
     });
     runStep(186, finished.reports, failure, [&] {
         // The result's bytes reach the disk before its name replaces anything, so that a power cut
@@ -298,6 +357,8 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
             return;
         }
         finished.placed = true;
+        if (input.replacesSource && input.identity.links > 1)
+            finished.note = QStringLiteral("its other names (hard links) still hold the old version");
         // The new name reaches the disk too.
         fsyncPath(GetFolderPart(input.outputPath).isEmpty() ? QStringLiteral(".")
                                                             : GetFolderPart(input.outputPath),

@@ -29,6 +29,7 @@ struct FileIdentity {
     ino_t inode = 0;
     off_t size = 0;
     timespec changed{};
+    nlink_t links = 0; // not compared: only told to the user
     bool operator==(const FileIdentity& other) const;
 };
 

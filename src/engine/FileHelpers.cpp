@@ -45,7 +45,8 @@ bool isMissing(int err)
     return err == ENOENT || err == ENOTDIR;
 }
 
-// A listed name arrives as bytes; only valid UTF-8 can be a path the program holds as text.
+// A listed name arrives as bytes; only valid UTF-8 can be a path the program holds as text. A name
+// that is not comes back with U+FFFD in place of the bytes that could not be read.
 bool decodeName(const char* raw, QString& name)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -53,11 +54,13 @@ bool decodeName(const char* raw, QString& name)
     return !utf8.hasError();
 }
 
-// Lists the entries of a folder in the system's order, "." and ".." and names that are not UTF-8
-// left out; calls visit(name, isRegularFile) for each entry that is not a folder. The entry type the
-// listing gives spares a look at plain files; links and unknown types are followed.
+// Lists the entries of a folder in the system's order, "." and ".." left out; calls
+// visit(name, isRegularFile) for each entry that is not a folder, and visitNotUtf8 in the same way
+// for one whose name is not UTF-8 (with U+FFFD for the unreadable bytes). The entry type the listing
+// gives spares a look at plain files; links and unknown types are followed.
 // Returns 0, or the errno of a folder that cannot be opened or read.
-template <typename Visit> int listFolder(const QString& folder, Visit visit)
+template <typename Visit, typename VisitNotUtf8>
+int listFolder(const QString& folder, Visit visit, VisitNotUtf8 visitNotUtf8)
 {
     const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
     DIR* dir = ::opendir(native.constData());
@@ -76,12 +79,14 @@ template <typename Visit> int listFolder(const QString& folder, Visit visit)
         const char* raw = entry->d_name;
         if (entry->d_type == DT_DIR || (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))))
             continue;
-        if (!decodeName(raw, name))
-            continue;
+        const bool utf8 = decodeName(raw, name);
         struct stat st;
         const bool regular =
             entry->d_type == DT_REG || (::fstatat(dirFd, raw, &st, 0) == 0 && S_ISREG(st.st_mode));
-        visit(name, regular);
+        if (utf8)
+            visit(name, regular);
+        else
+            visitNotUtf8(name, regular);
     }
     ::closedir(dir);
     return err;
@@ -106,10 +111,13 @@ bool FileExists(const QString& path)
     }
     const QString folder = GetFolderPart(path);
     bool found = false;
-    const int err = listFolder(folder, [&](const QString& entry, bool regular) {
-        if (!found && regular && !entry.startsWith(QLatin1Char('.')) && MatchesFilePattern(entry, name))
-            found = true;
-    });
+    const int err = listFolder(
+        folder,
+        [&](const QString& entry, bool regular) {
+            if (!found && regular && !entry.startsWith(QLatin1Char('.')) && MatchesFilePattern(entry, name))
+                found = true;
+        },
+        [](const QString&, bool) {});
     if (err != 0 && !isMissing(err))
         throw QuillmoorError::fromErrno(err, path);
     return found;
@@ -127,14 +135,20 @@ bool IsExistingFile(const QString& path)
     return statPath(path, st) && S_ISREG(st.st_mode);
 }
 
-QStringList GetFilesInFolder(const QString& folder, const QString& pattern)
+QStringList GetFilesInFolder(const QString& folder, const QString& pattern, QStringList* namesNotUtf8)
 {
     const QString base = withTrailingSeparator(folder);
     QStringList names;
-    const int err = listFolder(base, [&](const QString& name, bool regular) {
-        if (regular && MatchesFilePattern(name, pattern))
-            names.append(name);
-    });
+    const int err = listFolder(
+        base,
+        [&](const QString& name, bool regular) {
+            if (regular && MatchesFilePattern(name, pattern))
+                names.append(name);
+        },
+        [&](const QString& name, bool regular) {
+            if (namesNotUtf8 && regular && MatchesFilePattern(name, pattern))
+                namesNotUtf8->append(name);
+        });
     // A missing folder is an empty listing; a folder that cannot be read is the caller's to report.
     if (err != 0 && !isMissing(err))
         throw QuillmoorError::fromErrno(err, folder);

@@ -18,8 +18,11 @@ bool FolderExists(const QString& path);
 bool IsExistingFile(const QString& path);
 // Bare names of the regular files in the folder that match the pattern, hidden ones included, in
 // the order the system lists them. A missing folder gives none; any other listing failure throws
-// (70 permission denied, ...).
-QStringList GetFilesInFolder(const QString& folder, const QString& pattern);
+// (70 permission denied, ...). A name that is not valid UTF-8 cannot be held as a path: it is left
+// out, and when namesNotUtf8 is given and it matches, appended there with U+FFFD in place of the
+// bytes that could not be read.
+QStringList GetFilesInFolder(const QString& folder, const QString& pattern,
+                             QStringList* namesNotUtf8 = nullptr);
 // Lets the window process its events, deletes the file, falls back to a forced delete; never throws.
 void DeleteFileQuietly(const QString& path, const EventPump& pumpEvents = {});
 // Deletes the file, read-only or not; throws on failure.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -151,7 +152,10 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request)
         const QString name = GetFileNamePart(source);
         QString target;
         if (request.destination == Destination::BesideOriginal) {
-            target = source;
+            // A link stays a link: the file it points to is converted.
+            const QString linked =
+                QFileInfo(source).isSymLink() ? QFileInfo(source).canonicalFilePath() : QString();
+            target = linked.isEmpty() ? source : linked;
         } else {
             target = NormalizeBackslashes(joinPath(request.outputFolder, name));
         }

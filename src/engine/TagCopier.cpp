@@ -3,14 +3,18 @@
 #include "engine/Mp3FrameReader.h"
 
 #include <QFile>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <taglib/id3v2frame.h>
 #include <taglib/id3v2header.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/tbytevectorstream.h>
 
 namespace quillmoor {
 
@@ -40,16 +44,13 @@ qsizetype leadingId3v2Length(const QByteArray& data)
     return at;
 }
 
-bool endsWithId3v1(const QByteArray& data, qsizetype audioStart)
-{
-    return data.size() - audioStart >= Id3v1Size && data.mid(data.size() - Id3v1Size, 3) == "TAG";
-}
-
 // The source's ID3v2 tag without the stale frames, rendered in its own version (2.2 tags, which
 // cannot be written any more, become 2.3). Empty when there is none or nothing of it reads.
-QByteArray renderSourceId3v2(const QString& sourcePath)
+QByteArray renderSourceId3v2(const QByteArray& sourceBytes)
 {
-    TagLib::MPEG::File source(QFile::encodeName(sourcePath).constData(), false);
+    TagLib::ByteVector bytes(sourceBytes.constData(), static_cast<unsigned int>(sourceBytes.size()));
+    TagLib::ByteVectorStream stream(bytes);
+    TagLib::MPEG::File source(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
     if (!source.isValid() || !source.hasID3v2Tag())
         return {};
     TagLib::ID3v2::Tag* tag = source.ID3v2Tag();
@@ -62,49 +63,99 @@ QByteArray renderSourceId3v2(const QString& sourcePath)
     return QByteArray(rendered.data(), static_cast<qsizetype>(rendered.size()));
 }
 
+// A block of 128 bytes that starts with "TAG" is an ID3v1 tag only when the audio frames end where
+// it begins; otherwise it is the end of the last frame.
+bool hasRealId3v1(const QByteArray& data)
+{
+    if (data.size() < Id3v1Size + 4 || data.mid(data.size() - Id3v1Size, 3) != "TAG")
+        return false;
+    const Mp3Scan before = ReadMp3Frames(data.left(data.size() - Id3v1Size));
+    return before.hasAudio() && !before.truncatedLastFrame && before.junkBytes == 0;
+}
+
+// Reads a whole regular file through a descriptor opened without blocking: a named pipe swapped in
+// for the file is refused instead of holding the caller.
+std::optional<QByteArray> readRegularFile(const QString& path, int flags, int& fd)
+{
+    fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        errno = EINVAL;
+        return std::nullopt;
+    }
+    QByteArray data;
+    data.resize(static_cast<qsizetype>(st.st_size));
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::pread(fd, data.data() + done, size_t(data.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    data.truncate(done);
+    return data;
+}
+
 } // namespace
 
-bool CopyTags(const QString& sourcePath, const QString& resultPath)
+bool CopyTags(const QString& sourcePath, const QString& resultPath, int* writeError)
 {
-    try {
-        QFile source(sourcePath);
-        if (!source.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray head = source.read(10);
-        const bool sourceHasId3v2 = head.startsWith("ID3");
-        QByteArray id3v1;
-        if (source.size() >= Id3v1Size + 10 && source.seek(source.size() - Id3v1Size)) {
-            id3v1 = source.read(Id3v1Size);
-            if (!id3v1.startsWith("TAG"))
-                id3v1.clear();
-        }
-        source.close();
-        if (!sourceHasId3v2 && id3v1.isEmpty())
-            return false; // nothing to carry over: the result stays as the encoder wrote it
-
-        const QByteArray id3v2 = sourceHasId3v2 ? renderSourceId3v2(sourcePath) : QByteArray();
-        if (id3v2.isEmpty() && id3v1.isEmpty())
-            return false; // the source's tag does not read at all
-
-        QFile result(resultPath);
-        if (!result.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray data = result.readAll();
-        result.close();
-        const qsizetype audioStart = leadingId3v2Length(data);
-        const qsizetype audioEnd = endsWithId3v1(data, audioStart) ? data.size() - Id3v1Size : data.size();
-
-        QSaveFile out(resultPath);
-        if (!out.open(QIODevice::WriteOnly))
-            return false;
-        out.write(id3v2);
-        out.write(data.constData() + audioStart, audioEnd - audioStart);
-        out.write(id3v1);
-        return out.commit();
-    } catch (...) {
-        // A tag library failure never costs the user the conversion itself.
+    if (writeError)
+        *writeError = 0;
+    int sourceFd = -1;
+    const std::optional<QByteArray> source = readRegularFile(sourcePath, O_RDONLY, sourceFd);
+    if (sourceFd >= 0)
+        ::close(sourceFd);
+    if (!source)
         return false;
+    const bool sourceHasId3v2 = source->startsWith("ID3");
+    const QByteArray id3v1 = hasRealId3v1(*source) ? source->right(Id3v1Size) : QByteArray();
+    if (!sourceHasId3v2 && id3v1.isEmpty())
+        return false; // nothing to carry over: the result stays as the encoder wrote it
+
+    QByteArray id3v2;
+    try {
+        id3v2 = sourceHasId3v2 ? renderSourceId3v2(*source) : QByteArray();
+    } catch (...) {
+        // A tag that cannot be read is not copied; the conversion itself still counts.
     }
+    if (id3v2.isEmpty() && id3v1.isEmpty())
+        return false; // the source's tag does not read at all
+
+    // Rewritten in place, so that the result keeps the mode and attributes it was created with.
+    int fd = -1;
+    const std::optional<QByteArray> data = readRegularFile(resultPath, O_RDWR, fd);
+    auto fail = [&](int err) {
+        if (fd >= 0)
+            ::close(fd);
+        if (writeError)
+            *writeError = err ? err : EIO;
+        return false;
+    };
+    if (!data)
+        return fail(errno);
+    const qsizetype audioStart = leadingId3v2Length(*data);
+    const qsizetype audioEnd = hasRealId3v1(*data) ? data->size() - Id3v1Size : data->size();
+    const QByteArray rewritten = id3v2 + data->mid(audioStart, audioEnd - audioStart) + id3v1;
+    qsizetype done = 0;
+    while (done < rewritten.size()) {
+        const ssize_t n = ::pwrite(fd, rewritten.constData() + done, size_t(rewritten.size() - done), done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    if (::ftruncate(fd, rewritten.size()) != 0)
+        return fail(errno);
+    ::close(fd);
+    return true;
 }
 
 std::optional<qint64> AudioStartAfterBrokenTag(const QString& path)

@@ -1,6 +1,7 @@
 #include "filelist/FolderScanner.h"
 
 #include "engine/FileHelpers.h"
+#include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "engine/StepRunner.h"
@@ -105,6 +106,8 @@ struct FolderScanner::Walk {
     // pass as the folder's sub-folders so that no folder is read twice.
     const QString* pattern = nullptr;
     QHash<QString, QStringList> filesOf;
+    // Matching file names of each folder that are not valid UTF-8 (U+FFFD for the unreadable bytes).
+    QHash<QString, QStringList> notUtf8Of;
 
     bool firstVisit(const struct stat& st)
     {
@@ -159,13 +162,26 @@ void FolderScanner::ScanFolderTree(const QString& folder, const QString& pattern
         runStep(callerSteps, ScanLine::EachFolder, [&] { pump(m_pumpEvents); });
         const QString dir = entry.chopped(1);
         QStringList names;
+        QStringList namesNotUtf8;
         runStep(callerSteps, ScanLine::ListNames, [&] {
             // A folder the walk did not read (not descended into) is read now.
             const auto read = walk.filesOf.constFind(entry);
-            names = read != walk.filesOf.cend() ? *read : GetFilesInFolder(dir, pattern);
+            if (read != walk.filesOf.cend()) {
+                names = *read;
+                namesNotUtf8 = walk.notUtf8Of.value(entry);
+                return;
+            }
+            QStringList notUtf8;
+            names = GetFilesInFolder(dir, pattern, &notUtf8);
+            namesNotUtf8 = notUtf8;
         });
+        // Such a name would have been a row, but no path held as text reaches the file.
+        for (const QString& name : std::as_const(namesNotUtf8))
+            if (!name.startsWith(QLatin1Char('~')))
+                ++m_filesWithNamesNotUtf8;
         for (const QString& name : std::as_const(names)) {
-            if (name.startsWith(QLatin1Char('~')))
+            // Temporary results of a conversion that is running (or was killed) are no one's music.
+            if (name.startsWith(QLatin1Char('~')) || IsTemporaryResultName(name))
                 continue;
             runStep(callerSteps, ScanLine::AddName, [&] {
                 const QString path = dir + QLatin1Char('/') + name;
@@ -248,11 +264,13 @@ FolderScanner::Examined FolderScanner::examineFolder(const QString& folder, bool
         listSubFolders(folder, walk, found);
     } catch (const QuillmoorError& e) {
         walk.filesOf.remove(folder); // read again, whole, when its files are listed
+        walk.notUtf8Of.remove(folder);
         if (e.number() == ErrorNumber::PermissionDenied || e.number() == ErrorNumber::PathNotFound)
             return Examined::Dropped;
     } catch (...) {
         // Any other failure leaves the folder in the list with the sub-folders found so far.
         walk.filesOf.remove(folder);
+        walk.notUtf8Of.remove(folder);
     }
     return Examined::Kept;
 }
@@ -265,8 +283,10 @@ void FolderScanner::listSubFolders(const QString& folder, Walk& walk, QStringLis
         throw QuillmoorError(listingErrorNumber(errno), folder);
     const int dirFd = ::dirfd(dir.get());
     QStringList* files = walk.pattern ? &walk.filesOf[folder] : nullptr;
-    if (files)
+    if (files) {
         files->clear(); // a folder listed twice holds its files once
+        walk.notUtf8Of.remove(folder);
+    }
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir.get());
@@ -293,8 +313,9 @@ void FolderScanner::listSubFolders(const QString& folder, Walk& walk, QStringLis
         }
         if (isFile && files) {
             QString name;
-            if (decodeName(raw, name) && MatchesFilePattern(name, *walk.pattern))
-                files->append(name);
+            const bool utf8 = decodeName(raw, name);
+            if (MatchesFilePattern(name, *walk.pattern))
+                (utf8 ? *files : walk.notUtf8Of[folder]).append(name);
             continue;
         }
         if (!isFolder)

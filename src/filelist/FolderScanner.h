@@ -36,6 +36,10 @@ public:
     // With callerSteps the file listing runs as the caller's numbered steps, so any other failure
     // is reported there; without, such a folder adds nothing either.
     void ScanFolderTree(const QString& folder, const QString& pattern, StepRunner* callerSteps = nullptr);
+    // Files the scans of this scanner left out only because their names are not valid UTF-8 (a
+    // path the program holds as text cannot reach them): those that match the pattern and do not
+    // begin with "~". The caller tells the user.
+    int filesWithNamesNotUtf8() const { return m_filesWithNamesNotUtf8; }
 
     // Extends the folder list (entries end with "/") in place with every eligible sub-folder of
     // its entries, level by level; all levels when walkDeeper is set, one otherwise. An entry whose
@@ -59,6 +63,7 @@ private:
     EventPump m_pumpEvents;
     RowSink m_addFileRow;
     IErrorReporter* m_reporter;
+    int m_filesWithNamesNotUtf8 = 0;
 };
 
 } // namespace quillmoor

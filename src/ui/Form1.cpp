@@ -4,6 +4,7 @@
 #include "engine/Vendor.h"
 #include "filelist/FileListModel.h"
 #include "filelist/IDialogs.h"
+#include "ui/CloseRequestFilter.h"
 #include "ui/FileListView.h"
 #include "ui/ProgressBar.h"
 
@@ -50,6 +51,10 @@ Form1::Form1(Dependencies deps, QWidget* parent)
     buildControls();
     connectReactions();
     createConversionRun();
+    // A close request never goes lost, not even while a modal dialog blocks this window.
+    if (const auto atoms = CloseRequestFilter::x11Atoms())
+        m_closeRequestFilter =
+            std::make_unique<CloseRequestFilter>(this, *atoms, [this] { Form_QueryUnload(); });
 }
 
 Form1::~Form1() = default;

@@ -19,6 +19,7 @@ class QRadioButton;
 namespace quillmoor {
 
 class ConversionRun;
+class CloseRequestFilter;
 class FileListModel;
 class FileListView;
 class IDialogs;
@@ -134,8 +135,9 @@ private:
     void stepFailed(int line, const QString& description) override;
     void runFinished(const QList<FileOutcome>& outcomes, bool stopped) override;
     void loadHandCursor();
-    // A file becomes one row; a folder (attributes with the directory bit) is scanned with the pattern.
-    void addFileOrFolder(QString path, int attributes, const QString& folderPattern);
+    // A file becomes one row; a folder (attributes with the directory bit) is scanned with the
+    // pattern. Returns how many files of the folder were left out for names that are not UTF-8.
+    int addFileOrFolder(QString path, int attributes, const QString& folderPattern);
 
     Dependencies m_deps;
     FileListModel* m_fileList = nullptr;
@@ -149,6 +151,7 @@ private:
     // List interaction state: armed by any press, the row that holds the dragged text.
     bool m_dragArmed = false;
     QPersistentModelIndex m_draggedRow;
+    std::unique_ptr<CloseRequestFilter> m_closeRequestFilter;
 };
 
 } // namespace quillmoor

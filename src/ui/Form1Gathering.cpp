@@ -2,6 +2,7 @@
 
 #include "app/SettingsStore.h"
 #include "engine/FileHelpers.h"
+#include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
@@ -13,8 +14,10 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QStringDecoder>
 #include <QUrl>
 #include <memory>
+#include <sys/stat.h>
 
 namespace quillmoor {
 
@@ -43,6 +46,34 @@ FolderScanner makeScanner(Form1* form)
     FileListModel* list = form->fileList();
     return FolderScanner(
         scanPump(form), [list](const QString& path) { list->AddFileRow(path); }, form);
+}
+
+// A path whose bytes are not UTF-8 cannot be held as text: such files are left out and counted, and
+// the user is told once per gathering.
+void reportFilesWithNamesNotUtf8(Form1* form, int count)
+{
+    if (count <= 0)
+        return;
+    form->dialogs().showMessage(
+        count == 1
+            ? QStringLiteral("1 file with a name that is not valid UTF-8 was not added.")
+            : QStringLiteral("%1 files with names that are not valid UTF-8 were not added.").arg(count),
+        form->applicationTitle());
+}
+
+// A dropped path whose bytes (percent-encoded in the URL) are not UTF-8. Its text holds U+FFFD,
+// which reaches no file or even another one, so it is never used.
+enum class DroppedNotUtf8 { No, Gone, Present };
+
+DroppedNotUtf8 droppedPathNotUtf8(const QUrl& url)
+{
+    const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return DroppedNotUtf8::No;
+    struct stat st;
+    return ::stat(bytes.constData(), &st) == 0 ? DroppedNotUtf8::Present : DroppedNotUtf8::Gone;
 }
 
 QList<QUrl> localFileUrls(const QMimeData* data)
@@ -124,6 +155,7 @@ void Form1::PushButton3_Click()
     FolderScanner scanner = makeScanner(this);
     scanner.ScanFolderTree(folder, QStringLiteral("*.") + answer, &steps);
     steps.run(138, [&] { setPointer(Pointer::Default); });
+    reportFilesWithNamesNotUtf8(this, scanner.filesWithNamesNotUtf8());
 }
 
 void Form1::PushButton7_Click()
@@ -152,31 +184,42 @@ void Form1::ListView1_OLEDragDrop(const QMimeData* data)
 {
     // Taken at once: the data object belongs to the drag, and a folder scan lets events run.
     const QList<QUrl> urls = localFileUrls(data);
+    int namesNotUtf8 = 0;
     for (const QUrl& url : urls) {
+        if (const DroppedNotUtf8 notUtf8 = droppedPathNotUtf8(url); notUtf8 != DroppedNotUtf8::No) {
+            namesNotUtf8 += notUtf8 == DroppedNotUtf8::Present ? 1 : 0;
+            continue;
+        }
         const QString path = url.toLocalFile();
         const int attributes = GetAttributes(path);
         if (attributes == -1)
             continue; // gone since it was dragged: nothing to add
-        addFileOrFolder(path, attributes, QStringLiteral("*.*"));
+        if ((attributes & Attribute::Directory) || !IsTemporaryResultName(url.fileName()))
+            namesNotUtf8 += addFileOrFolder(path, attributes, QStringLiteral("*.*"));
     }
+    reportFilesWithNamesNotUtf8(this, namesNotUtf8);
 }
 
 void Form1::AddCommandLinePaths(const QStringList& paths)
 {
+    int namesNotUtf8 = 0;
     for (const QString& path : paths)
-        addFileOrFolder(NormalizeBackslashes(path), GetAttributes(path), QStringLiteral("*.mp3"));
+        namesNotUtf8 +=
+            addFileOrFolder(NormalizeBackslashes(path), GetAttributes(path), QStringLiteral("*.mp3"));
+    reportFilesWithNamesNotUtf8(this, namesNotUtf8);
 }
 
-void Form1::addFileOrFolder(QString path, int attributes, const QString& folderPattern)
+int Form1::addFileOrFolder(QString path, int attributes, const QString& folderPattern)
 {
     if (attributes != -1 && (attributes & Attribute::Directory)) {
         while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
             path.chop(1);
         FolderScanner scanner = makeScanner(this);
         scanner.ScanFolderTree(path, folderPattern);
-    } else {
-        fileList()->AddFileRow(path);
+        return scanner.filesWithNamesNotUtf8();
     }
+    fileList()->AddFileRow(path);
+    return 0;
 }
 
 } // namespace quillmoor

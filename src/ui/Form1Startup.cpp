@@ -85,6 +85,9 @@ void Form1::Form_Load()
         if (m_deps.random100 && m_deps.random100() == 7)
             m_deps.dialogs->openUrl(QUrl(Vendor::WebSite));
     });
+    // Said before any setting is read: the values that follow are the defaults.
+    if (!m_deps.settings->loadProblem().isEmpty())
+        m_deps.dialogs->showMessage(m_deps.settings->loadProblem(), m_applicationTitle);
     steps.run(110, [&] {
         if (m_deps.settings->LoadSetting(SampleFiles::SnapshotKey, QString()).isEmpty())
             SampleFiles::RecordSampleList(app, *m_deps.settings, [this] { pumpEvents(); });

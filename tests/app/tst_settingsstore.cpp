@@ -15,6 +15,7 @@ private Q_SLOTS:
     void realStoreIsTheMarrowbyIniFile();
     void storedValueIsOnDiskAtOnce();
     void missingKeyGivesDefaultAndEmptyValueIsKept();
+    void fileThatIsNoSettingsIsKeptAside();
     void textToTruth_data();
     void textToTruth();
 };
@@ -59,6 +60,49 @@ void TestSettingsStore::missingKeyGivesDefaultAndEmptyValueIsKept()
     store.StoreSetting(QStringLiteral("Snapshot"), odd);
     SettingsStore again(dir.filePath(QStringLiteral("s.conf")));
     QCOMPARE(again.LoadSetting(QStringLiteral("Snapshot"), QString()), odd);
+}
+
+void TestSettingsStore::fileThatIsNoSettingsIsKeptAside()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Marrowby.conf"));
+    auto write = [](const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    };
+    auto contents = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("<missing>");
+    };
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i)
+        junk.append(static_cast<char>((i * 7919 + i / 13) & 0xff));
+    write(path, junk);
+    write(path + QStringLiteral(".broken"), "kept from an earlier start");
+
+    SettingsStore store(path);
+    // Said as what it is, and nothing of either file is lost.
+    QVERIFY2(store.loadProblem().contains(QStringLiteral("could not be read as settings")),
+             qPrintable(store.loadProblem()));
+    const QString aside = path + QStringLiteral(".2.broken");
+    QVERIFY2(store.loadProblem().contains(aside), qPrintable(store.loadProblem()));
+    QVERIFY(!store.loadProblem().contains(QStringLiteral("written")));
+    QCOMPARE(contents(aside), junk);
+    QCOMPARE(contents(path + QStringLiteral(".broken")), QByteArray("kept from an earlier start"));
+
+    // The store starts empty and works.
+    QCOMPARE(store.LoadSetting(QStringLiteral("kbps"), QStringLiteral("256 kbps")),
+             QStringLiteral("256 kbps"));
+    store.StoreSetting(QStringLiteral("kbps"), QStringLiteral("128 kbps"));
+    QSettings reader(path, QSettings::IniFormat);
+    QCOMPARE(reader.value(QStringLiteral("Quillmoor/kbps")).toString(), QStringLiteral("128 kbps"));
+    QCOMPARE(contents(aside), junk);
+
+    // A readable file is no problem and stays where it is.
+    SettingsStore again(path);
+    QCOMPARE(again.loadProblem(), QString());
+    QCOMPARE(again.LoadSetting(QStringLiteral("kbps"), {}), QStringLiteral("128 kbps"));
 }
 
 void TestSettingsStore::textToTruth_data()

@@ -4,11 +4,13 @@
 #include "engine/EncoderStaging.h"
 #include "engine/OutputNames.h"
 #include "engine/QuillmoorError.h"
+#include "engine/TagCopier.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -634,6 +636,79 @@ private slots:
         RunRecorder again;
         QVERIFY(RunToEnd(RequestReplacing({a}), again));
         QCOMPARE(again.notConverted(), QStringList());
+    }
+
+    void outputFolderProblemsAreNamed_data()
+    {
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("read-only") << QStringLiteral("read-only");
+        QTest::newRow("missing") << QStringLiteral("missing");
+    }
+    void outputFolderProblemsAreNamed()
+    {
+        QFETCH(QString, problem);
+        const QString folder = m_work->filePath(QStringLiteral("target"));
+        QString expected = QStringLiteral(": the output folder no longer exists");
+        if (problem == QLatin1String("read-only")) {
+            QVERIFY(QDir().mkpath(folder));
+            // Root writes anywhere; a file system mounted read-only stops it too.
+            const bool mounted =
+                ::geteuid() == 0 &&
+                QProcess::execute(QStringLiteral("mount"),
+                                  {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                   QStringLiteral("ro,size=64k"), QStringLiteral("tmpfs"), folder}) == 0;
+            if (::geteuid() == 0 && !mounted)
+                QSKIP("a read-only file system cannot be mounted here");
+            if (!mounted)
+                QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            expected = QStringLiteral(": no permission to write in ") + folder;
+        }
+        struct Unmount {
+            QString path;
+            ~Unmount() { QProcess::execute(QStringLiteral("umount"), {path}); }
+        } unmount{problem == QLatin1String("read-only") && ::geteuid() == 0 ? folder : QString()};
+        const QString a = source(QStringLiteral("a.mp3"));
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestInto(folder, {a}), recorder));
+        QCOMPARE(recorder.notConverted(), QStringList{a + expected});
+        QCOMPARE(namesIn(m_src), QStringList{QStringLiteral("a.mp3")});
+    }
+
+    // An interrupted download: a long tagged file whose last frame is cut short is listed at once,
+    // without a search through the whole file for audio.
+    void interruptedDownloadIsListedAsIncomplete()
+    {
+        const QString full = m_work->filePath(QStringLiteral("long.mp3"));
+        QVERIFY(RunSox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"),
+                        QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-C"),
+                        QStringLiteral("-4.2"), full, QStringLiteral("synth"), QStringLiteral("1200"),
+                        QStringLiteral("sine"), QStringLiteral("300-2000")}));
+        const QByteArray audio = ReadAll(full);
+        const QString cut = m_src + QStringLiteral("/download.mp3");
+        QVERIFY(WriteAll(cut, Id3v2Tag(4000) + audio.left(audio.size() - 300)));
+        QVERIFY(!AudioStartAfterBrokenTag(cut)); // its tag is sound
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestReplacing({cut}), recorder));
+        QCOMPARE(recorder.notConverted(), QStringList{cut + QStringLiteral(": damaged or incomplete")});
+    }
+
+    void jobCounts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("jobs");
+        QTest::newRow("one") << QStringLiteral("1") << 1;
+        QTest::newRow("most") << QStringLiteral(" 64 ") << 64;
+        QTest::newRow("zero") << QStringLiteral("0") << DefaultJobCount();
+        QTest::newRow("too many") << QStringLiteral("65") << DefaultJobCount();
+        QTest::newRow("junk") << QStringLiteral("four") << DefaultJobCount();
+        QTest::newRow("unset") << QString() << DefaultJobCount();
+    }
+    void jobCounts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, jobs);
+        QCOMPARE(JobCountFromText(text), jobs);
+        QCOMPARE(DefaultJobCount(), std::max(1, QThread::idealThreadCount()));
     }
 
     // Stop: running children end at once, nothing half-done stays, finished results stay.

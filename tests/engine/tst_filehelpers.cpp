@@ -1,12 +1,17 @@
 #include "engine/FileHelpers.h"
 #include "engine/QuillmoorError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +23,37 @@ namespace {
 bool runningAsRoot()
 {
     return ::geteuid() == 0;
+}
+
+// Root reads, writes and deletes whatever the modes say, so as root a permission case runs again in
+// a child process with the rights of "nobody", which must pass it. The child runs a copy of this
+// program from a folder of its own, so the build tree's modes do not matter.
+void rerunAsOrdinaryUser()
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    QVERIFY2(!setpriv.isEmpty(), "setpriv (util-linux) is needed to run the permission case as nobody");
+    constexpr uid_t Nobody = 65534;
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QVERIFY(::chown(QFile::encodeName(home.path()).constData(), Nobody, Nobody) == 0);
+    const QString program = home.filePath(QStringLiteral("tst_filehelpers"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), home.path());
+    environment.insert(QStringLiteral("HOME"), home.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString function = QString::fromLatin1(QTest::currentTestFunction());
+    child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "--", program, function});
+    QVERIFY(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+    // Ran and passed, not skipped.
+    QVERIFY2(output.contains(QStringLiteral("PASS   : TestFileHelpers::%1()").arg(function)) &&
+                 !output.contains(QStringLiteral("SKIP")),
+             qPrintable(output));
 }
 
 // Lowers the largest file this process may write, so that a write fails part-way (EFBIG) the way
@@ -60,6 +96,7 @@ private slots:
     void getFilesInFolder_data();
     void getFilesInFolder();
     void getFilesInFolderFailures();
+    void getFilesInFolderNamesNotUtf8();
 
     void deleteFileQuietly();
     void deleteFileQuietlySwallowsFailures();
@@ -178,8 +215,10 @@ void TestFileHelpers::fileExistsPassesListingFailures()
     QVERIFY_THROWS_EXCEPTION(QuillmoorError, FileExists(path(longName + QStringLiteral(".mp3"))));
     QVERIFY_THROWS_EXCEPTION(QuillmoorError, FileExists(path(longName + QStringLiteral("/*.mp3"))));
 
-    if (runningAsRoot())
-        QSKIP("root reads every folder: the permission case needs an ordinary user");
+    if (runningAsRoot()) {
+        rerunAsOrdinaryUser();
+        return;
+    }
     QVERIFY(QFile::setPermissions(path(QStringLiteral("m")), QFileDevice::WriteOwner));
     try {
         FileExists(path(QStringLiteral("m/*.mp3")));
@@ -261,8 +300,10 @@ void TestFileHelpers::getFilesInFolderFailures()
     QVERIFY(QFile::link(path(QStringLiteral("loop")), path(QStringLiteral("loop"))));
     QVERIFY_THROWS_EXCEPTION(QuillmoorError,
                              GetFilesInFolder(path(QStringLiteral("loop")), QStringLiteral("*.*")));
-    if (runningAsRoot())
-        QSKIP("root reads every folder: the permission case needs an ordinary user");
+    if (runningAsRoot()) {
+        rerunAsOrdinaryUser();
+        return;
+    }
     QVERIFY(QFile::setPermissions(path(QStringLiteral("m")), QFileDevice::WriteOwner));
     try {
         GetFilesInFolder(path(QStringLiteral("m")), QStringLiteral("*.*"));
@@ -270,6 +311,30 @@ void TestFileHelpers::getFilesInFolderFailures()
     } catch (const QuillmoorError& e) {
         QCOMPARE(e.number(), ErrorNumber::PermissionDenied);
     }
+}
+
+void TestFileHelpers::getFilesInFolderNamesNotUtf8()
+{
+    const QByteArray m = QFile::encodeName(path(QStringLiteral("m"))) + '/';
+    // Qt cannot give such names back to the system to remove them.
+    auto remove = qScopeGuard([&] {
+        ::unlink((m + "caf\xe9.mp3").constData());
+        ::unlink((m + "\xff.txt").constData());
+        ::rmdir((m + "\xfe.mp3").constData());
+    });
+    for (const char* raw : {"caf\xe9.mp3", "\xff.txt", "\xfe.mp3/"}) {
+        const QByteArray name = m + raw;
+        if (name.endsWith('/'))
+            QVERIFY(::mkdir(name.constData(), 0755) == 0);
+        else
+            QVERIFY(::close(::open(name.constData(), O_CREAT | O_WRONLY, 0644)) == 0);
+    }
+    // Left out of the names; the matching files among them come back apart, the folder does not.
+    QStringList notUtf8;
+    QStringList found = GetFilesInFolder(path(QStringLiteral("m")), QStringLiteral("*.mp3"), &notUtf8);
+    found.sort();
+    QCOMPARE(found, (QStringList{".secret.mp3", "Other.MP3", "song.mp3"}));
+    QCOMPARE(notUtf8, QStringList{QStringLiteral("caf\uFFFD.mp3")});
 }
 
 void TestFileHelpers::deleteFileQuietly()
@@ -302,8 +367,10 @@ void TestFileHelpers::deleteFileQuietlySwallowsFailures()
     DeleteFileQuietly(path(QStringLiteral("m/sub.mp3")));
     QVERIFY(FolderExists(path(QStringLiteral("m/sub.mp3"))));
 
-    if (runningAsRoot())
-        QSKIP("root deletes in read-only folders: the locked case needs an ordinary user");
+    if (runningAsRoot()) {
+        rerunAsOrdinaryUser();
+        return;
+    }
     const QString locked = path(QStringLiteral("m/song.mp3"));
     QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner));
     QVERIFY(QFile::setPermissions(path(QStringLiteral("m")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -485,8 +552,10 @@ void TestFileHelpers::writeBytesToFileFailures()
     }
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("empty/tool"))));
 
-    if (runningAsRoot())
-        QSKIP("root writes into read-only folders: the permission case needs an ordinary user");
+    if (runningAsRoot()) {
+        rerunAsOrdinaryUser();
+        return;
+    }
     QVERIFY(
         QFile::setPermissions(path(QStringLiteral("empty")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     try {

@@ -250,7 +250,10 @@ void TestFolderScanner::patterns()
 void TestFolderScanner::tildeAndAttributeRules()
 {
     makeTree(m_root, {"~temp.mp3", "a~b.mp3", ".writable.mp3", ".readonly.mp3", "readonly.mp3",
-                      ".dotdir/in.mp3", "~dir/in.mp3"});
+                      ".dotdir/in.mp3", "~dir/in.mp3", ".song.quillmoor-123-aB3dE9.mp3"});
+    // A conversion's temporary result is never listed, even when it is read-only (not exactly hidden).
+    QVERIFY(
+        QFile::setPermissions(m_root + QStringLiteral("/.song.quillmoor-123-aB3dE9.mp3"), QFile::ReadOwner));
     const QString hiddenWritable = m_root + QStringLiteral("/.writable.mp3");
     const QString hiddenReadOnly = m_root + QStringLiteral("/.readonly.mp3");
     QVERIFY(QFile::setPermissions(hiddenReadOnly, QFile::ReadOwner | QFile::ReadGroup));

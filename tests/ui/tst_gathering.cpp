@@ -8,12 +8,18 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace quillmoor;
 
@@ -28,6 +34,24 @@ void makeTree(const QString& root, const QStringList& entries)
         QVERIFY(dir.mkpath(QFileInfo(entry).path()));
         QFile file(dir.filePath(entry));
         QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
+
+// Qt cannot give names that are not UTF-8 back to the system to remove them.
+void removeTree(const QString& root)
+{
+    QProcess::execute(QStringLiteral("rm"), {"-rf", "--", root});
+}
+
+// Files and folders whose names are bytes of the system (not necessarily UTF-8), below root.
+void makeRawTree(const QString& root, const QList<QByteArray>& entries)
+{
+    const QByteArray base = QFile::encodeName(root) + '/';
+    for (const QByteArray& entry : entries) {
+        if (entry.endsWith('/'))
+            QVERIFY(::mkdir((base + entry).constData(), 0755) == 0);
+        else
+            QVERIFY(::close(::open((base + entry).constData(), O_CREAT | O_WRONLY, 0644)) == 0);
     }
 }
 
@@ -121,11 +145,13 @@ private slots:
     void addAllStopsEarly_data();
     void addAllStopsEarly();
     void addAllScansTheChosenFolder();
+    void addAllTellsOfNamesNotUtf8();
 
     void dragOver_data();
     void dragOver();
     void dropFilesAndFolders();
     void dropWithoutFilesAddsNothing();
+    void dropTellsOfNamesNotUtf8();
 };
 
 void TestGathering::addFilesDialog_data()
@@ -311,6 +337,28 @@ void TestGathering::addAllScansTheChosenFolder()
     QCOMPARE(w.dialogs.shown.size(), 2);
 }
 
+void TestGathering::addAllTellsOfNamesNotUtf8()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    auto remove = qScopeGuard([&] { removeTree(root); });
+    makeTree(root, {"top.mp3", "a/ok.mp3"});
+    // Two matching names that are not UTF-8; one of another extension and one beginning with "~",
+    // which the scan leaves out anyway.
+    makeRawTree(root, {"caf\xe9.mp3", "a/\xff\xfe.mp3", "a/bad\xe9.txt", "~\xe9.mp3"});
+    TestWindow w;
+    w.dialogs.inputAnswers.enqueue(QStringLiteral("mp3"));
+    w.dialogs.folderAnswers.enqueue(root);
+
+    w->PushButton3->click();
+
+    QCOMPARE(rowsOf(w), (QStringList{root + "/top.mp3", root + "/a/ok.mp3"}));
+    QCOMPARE(w.dialogs.messages(),
+             QStringList{QStringLiteral("2 files with names that are not valid UTF-8 were not added.")});
+    QCOMPARE(w.dialogs.shown.last().title, w->applicationTitle());
+    QCOMPARE(w.dialogs.errorReports(), QStringList());
+}
+
 void TestGathering::dragOver_data()
 {
     QTest::addColumn<QString>("kind");
@@ -344,7 +392,10 @@ void TestGathering::dropFilesAndFolders()
 {
     QTemporaryDir dir;
     const QString root = dir.path();
-    makeTree(root, {"A/a1.mp3", "A/~skip.mp3", "A/.hidden.txt", "A/sub/notes.txt", "B/b.wav", "~loose.mp3"});
+    // A conversion's temporary results are never added, in a dropped folder or dropped themselves.
+    makeTree(root, {"A/a1.mp3", "A/~skip.mp3", "A/.hidden.txt", "A/sub/notes.txt", "B/b.wav", "~loose.mp3",
+                    "A/.a1.quillmoor-42-Ab12Cd.mp3", ".x.quillmoor-42-Ab12Cd.mp3"});
+    QVERIFY(QFile::setPermissions(root + "/A/.a1.quillmoor-42-Ab12Cd.mp3", QFile::ReadOwner));
     const QString loose = root + QStringLiteral("/~loose.mp3");
     TestWindow w;
     showWindow(w);
@@ -352,7 +403,8 @@ void TestGathering::dropFilesAndFolders()
     bool busyDuringDrop = true;
     QTimer::singleShot(0, w.form.get(), [&] { busyDuringDrop = w->isBusy(); });
 
-    const auto data = fileDrop({loose, root + "/A/", root + "/B", root + "/gone.mp3", loose});
+    const auto data = fileDrop(
+        {loose, root + "/A/", root + "/B", root + "/gone.mp3", root + "/.x.quillmoor-42-Ab12Cd.mp3", loose});
     dropOn(w, data.get());
 
     QCOMPARE(rowsOf(w), (QStringList{loose, loose, root + "/A/a1.mp3", root + "/A/sub/notes.txt",
@@ -375,6 +427,36 @@ void TestGathering::dropWithoutFilesAddsNothing()
     w->ListView1_OLEDragDrop(&data);
     QVERIFY(rowsOf(w).isEmpty());
     QVERIFY(w.dialogs.shown.isEmpty());
+}
+
+void TestGathering::dropTellsOfNamesNotUtf8()
+{
+    QTemporaryDir dir;
+    const QString root = dir.path();
+    auto remove = qScopeGuard([&] { removeTree(root); });
+    makeTree(root, {"ok.mp3", "F/fine.wav", QStringLiteral("gone\uFFFD.mp3")});
+    makeRawTree(root, {"caf\xe9.mp3", "F/\xff.wav", "F/\xe9sub/", "F/\xe9sub/deep.mp3"});
+    TestWindow w;
+    showWindow(w);
+    // As a file manager sends them: percent-encoded bytes of the system's names. The file that is
+    // gone since the drag began is not counted, and not mistaken for the file whose name is its text
+    // (with U+FFFD); the folder whose name is not UTF-8 is skipped with its tree, as a scan skips it.
+    const QByteArray base = QUrl::fromLocalFile(root).toEncoded();
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), base + "/caf%E9.mp3\r\n" + base + "/ok.mp3\r\n" + base +
+                                                      "/F/\r\n" + base + "/gone%E9.mp3\r\n");
+    dropOn(w, &data);
+
+    QCOMPARE(rowsOf(w), (QStringList{root + "/ok.mp3", root + "/F/fine.wav"}));
+    QCOMPARE(w.dialogs.messages(),
+             QStringList{QStringLiteral("2 files with names that are not valid UTF-8 were not added.")});
+
+    // One such file: said in the singular.
+    QMimeData one;
+    one.setData(QStringLiteral("text/uri-list"), base + "/caf%E9.mp3\r\n");
+    dropOn(w, &one);
+    QCOMPARE(w.dialogs.messages().last(),
+             QStringLiteral("1 file with a name that is not valid UTF-8 was not added."));
 }
 
 QTEST_MAIN(TestGathering)

@@ -2,17 +2,23 @@
 #include "app/SampleFiles.h"
 #include "app/SettingsStore.h"
 #include "filelist/FileListModel.h"
+#include "ui/CloseRequestFilter.h"
 #include "ui/FileListView.h"
+#include "ui/QtDialogs.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtTest>
+
+#include <xcb/xcb.h>
 
 using namespace quillmoor;
 
@@ -41,11 +47,13 @@ private Q_SLOTS:
     void storedOptions();
     void badStoredValuesAreReportedAndStartGoesOn_data();
     void badStoredValuesAreReportedAndStartGoesOn();
+    void settingsFileThatIsNoSettingsIsReportedAsUnreadable();
     void restoresStoredBitRateAndFolder();
     void outputOptionsStoreEveryChange();
     void skinOnlyWhenItsFileExists();
     void vendorSiteOnlyOnSeven();
     void closeEndsTheProgramWithoutQuestions();
+    void closeRequestWhileABoxIsOpenEndsTheProgram();
 };
 
 void TestStartup::firstStartOnEmptyStore()
@@ -155,6 +163,37 @@ void TestStartup::badStoredValuesAreReportedAndStartGoesOn()
     }
 }
 
+void TestStartup::settingsFileThatIsNoSettingsIsReportedAsUnreadable()
+{
+    QTemporaryDir root;
+    const QString file = root.filePath(QStringLiteral("Marrowby.conf"));
+    const QByteArray junk("\x00\x01\x02\xff\xfe binary\n\x00\x00", 15);
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(junk);
+    }
+    TestWindow w(bareApplicationFolder(root), file);
+    w->Form_Load();
+
+    // One message that says the file could not be read and where it was kept; no error report.
+    QCOMPARE(w.dialogs.errorReports(), QStringList());
+    const QStringList messages = w.dialogs.messages();
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().contains(QStringLiteral("could not be read")), qPrintable(messages.first()));
+    QVERIFY2(messages.first().contains(file + QStringLiteral(".broken")), qPrintable(messages.first()));
+    QCOMPARE(w.dialogs.shown.first().title, w->applicationTitle());
+    QFile aside(file + QStringLiteral(".broken"));
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    QCOMPARE(aside.readAll(), junk);
+
+    // Start-up goes on with the defaults, and stores them in a new file.
+    QCOMPARE(w->Combo1->currentText(), QStringLiteral("256 kbps"));
+    QCOMPARE(w->Text1->text(), desktopWithSeparator());
+    QVERIFY(w->Option1->isChecked());
+    QCOMPARE(SettingsStore(file).LoadSetting(QStringLiteral("kbps"), {}), QStringLiteral("256 kbps"));
+}
+
 void TestStartup::restoresStoredBitRateAndFolder()
 {
     QTemporaryDir root;
@@ -257,6 +296,64 @@ void TestStartup::closeEndsTheProgramWithoutQuestions()
     QCOMPARE(w.endProgramCalls, 1);
     QVERIFY(w.dialogs.shown.isEmpty());
     QCOMPARE(w.settings->LoadSetting(QStringLiteral("kbps"), {}), before);
+}
+
+void TestStartup::closeRequestWhileABoxIsOpenEndsTheProgram()
+{
+    QTemporaryDir root;
+    TestWindow w(bareApplicationFolder(root));
+    w->Form_Load();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+    // The offscreen platform has no X11 display: the filter gets atoms of its own and is handed the
+    // window system's messages directly.
+    const CloseRequestFilter::Atoms atoms{301, 302};
+    CloseRequestFilter filter(w.form.get(), atoms, [&] { w->Form_QueryUnload(); });
+    const auto mainWindow = static_cast<quint32>(w->winId());
+    auto request = [&](quint32 window, quint32 type, quint32 protocol) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = type;
+        event.data.data32[0] = protocol;
+        return filter.nativeEventFilter("xcb_generic_event_t", &event, nullptr);
+    };
+
+    // Without a box Qt delivers the close event itself.
+    QVERIFY(!request(mainWindow, atoms.protocols, atoms.deleteWindow));
+
+    // While the Help box is open: other messages and other windows are left alone, the close
+    // request for the main window runs its close reaction inside the box's loop.
+    QtDialogs boxes;
+    boxes.setParentWidget(w.form.get());
+    bool othersLeftAlone = false;
+    bool taken = false;
+    bool endedWhileBoxOpen = false;
+    QTimer::singleShot(0, w.form.get(), [&] {
+        othersLeftAlone = !request(mainWindow + 1, atoms.protocols, atoms.deleteWindow) &&
+                          !request(mainWindow, atoms.protocols, 303) &&
+                          !request(mainWindow, 303, atoms.deleteWindow);
+        QCOMPARE(w.endProgramCalls, 0);
+        taken = request(mainWindow, atoms.protocols, atoms.deleteWindow);
+    });
+    QTimer watcher;
+    QElapsedTimer since;
+    since.start();
+    connect(&watcher, &QTimer::timeout, w.form.get(), [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || (w.endProgramCalls == 0 && !since.hasExpired(5000)))
+            return;
+        endedWhileBoxOpen = w.endProgramCalls == 1 && box->isVisible();
+        box->close(); // the test's endProgram only counts
+    });
+    watcher.start(10);
+    boxes.showMessage(QStringLiteral("Help"), w->applicationTitle());
+    watcher.stop();
+    QVERIFY(othersLeftAlone);
+    QVERIFY(taken);
+    QVERIFY(endedWhileBoxOpen);
+    QCOMPARE(w.endProgramCalls, 1);
 }
 
 QTEST_MAIN(TestStartup)
