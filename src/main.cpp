@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTimer>
@@ -116,11 +115,8 @@ int runWindow(char* programName, const CommandLineRequest& request)
 
 int main(int argc, char* argv[])
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QFile::decodeName(argv[i]));
     // Decided before any application object exists: help, version and usage errors need no display.
-    const CommandLineRequest request = quillmoor::CommandLine::parse(arguments, QDir::currentPath());
+    const CommandLineRequest request = quillmoor::CommandLine::parse(argc, argv, QDir::currentPath());
     switch (request.mode) {
     case CommandLineRequest::Mode::Help:
     case CommandLineRequest::Mode::Version:
@@ -132,6 +128,7 @@ int main(int argc, char* argv[])
     case CommandLineRequest::Mode::Convert:
         return runBatch(argv[0], request);
     case CommandLineRequest::Mode::Window:
+        std::fputs(request.message.toLocal8Bit().constData(), stderr);
         break;
     }
     return runWindow(argv[0], request);

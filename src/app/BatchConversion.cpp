@@ -55,7 +55,7 @@ BatchConversion::BatchConversion(const CommandLineRequest& request, Output outpu
 
 BatchConversion::~BatchConversion() = default;
 
-QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* err)
+QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* err, int* namesNotUtf8)
 {
     QStringList files;
     StreamReporter reporter(err);
@@ -72,13 +72,21 @@ QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* er
             files.append(path); // a missing file is the run's to report, with its reason
         }
     }
+    if (namesNotUtf8)
+        *namesNotUtf8 = scanner.filesWithNamesNotUtf8();
     return files;
 }
 
 void BatchConversion::start()
 {
     ConversionRequest request;
-    request.files = gatherFiles(m_commandLine.paths, m_output.err);
+    request.files = gatherFiles(m_commandLine.paths, m_output.err, &m_namesNotUtf8);
+    if (m_namesNotUtf8 > 0)
+        print(m_output.err,
+              QStringLiteral(
+                  "quillmoor: %1 MP3 file(s) with names that are not valid UTF-8 cannot be converted "
+                  "and were left out.\n")
+                  .arg(m_namesNotUtf8));
     request.bitRate = m_commandLine.bitRate;
     request.destination = m_commandLine.destination;
     request.outputFolder = m_commandLine.outputFolder;
@@ -87,7 +95,8 @@ void BatchConversion::start()
     m_fileCount = static_cast<int>(request.files.size());
 
     if (request.files.isEmpty()) {
-        print(m_output.err, QStringLiteral("quillmoor: no MP3 files were found.\n"));
+        if (m_namesNotUtf8 == 0)
+            print(m_output.err, QStringLiteral("quillmoor: no MP3 files were found.\n"));
         QTimer::singleShot(0, this, [this] { runFinished({}, false); });
         return;
     }
@@ -159,7 +168,7 @@ void BatchConversion::runFinished(const QList<FileOutcome>& outcomes, bool stopp
     int status = 0;
     if (m_interrupted)
         status = Interrupted;
-    else if (stopped || !allConverted)
+    else if (stopped || !allConverted || m_namesNotUtf8 > 0)
         status = SomeNotConverted;
     Q_EMIT finished(status);
 }

@@ -37,8 +37,9 @@ public:
     // Ctrl-C or SIGTERM: stops the run as the Stop button does; the exit status is then 130.
     void interrupt();
 
-    // The files and folders of the request as the run gets them, in order.
-    static QStringList gatherFiles(const QStringList& paths, std::FILE* err);
+    // The files and folders of the request as the run gets them, in order. Files of the folders whose
+    // names are not UTF-8 cannot be converted: they are counted in namesNotUtf8.
+    static QStringList gatherFiles(const QStringList& paths, std::FILE* err, int* namesNotUtf8);
 
 Q_SIGNALS:
     void finished(int exitStatus);
@@ -56,6 +57,7 @@ private:
     int m_fileCount = 0;
     int m_filesFinished = 0;
     int m_shownFilesDone = -1;
+    int m_namesNotUtf8 = 0;
     bool m_interrupted = false;
     bool m_progressShown = false;
     QElapsedTimer m_lastRedraw;

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <algorithm>
 #include <optional>
 
@@ -207,6 +208,31 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
 
     if (request.paths.isEmpty())
         return usageError(QStringLiteral("--convert needs at least one FILE or FOLDER."));
+    return request;
+}
+
+CommandLineRequest parse(int argc, const char* const* argv, const QString& workingFolder)
+{
+    QStringList arguments;
+    QStringList notUtf8;
+    for (int i = 0; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        arguments.append(utf8(QByteArrayView(argv[i])));
+        if (utf8.hasError() && i > 0)
+            notUtf8.append(arguments.last());
+    }
+    CommandLineRequest request = parse(arguments, workingFolder);
+    if (notUtf8.isEmpty() || request.mode == CommandLineRequest::Mode::UsageError ||
+        request.mode == CommandLineRequest::Mode::Help || request.mode == CommandLineRequest::Mode::Version)
+        return request;
+    if (request.mode == CommandLineRequest::Mode::Convert)
+        return usageError(QStringLiteral("'%1' is not a valid UTF-8 name, so it cannot be converted; please "
+                                         "rename it.")
+                              .arg(notUtf8.first()));
+    for (const QString& name : std::as_const(notUtf8))
+        request.paths.removeAll(absoluteFrom(workingFolder, name));
+    request.message = QStringLiteral("quillmoor: %1 name(s) given are not valid UTF-8 and were left out.\n")
+                          .arg(notUtf8.size());
     return request;
 }
 

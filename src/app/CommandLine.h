@@ -34,6 +34,7 @@ struct CommandLineRequest {
     IfExists ifExists = IfExists::Rename;
     bool quiet = false;
 
+    // Help, version, a usage error, or what the window leaves out.
     QString message;
     int exitStatus() const { return mode == Mode::UsageError ? 2 : 0; }
 };
@@ -50,6 +51,10 @@ QList<int> bitRates();
 
 // arguments[0] is the program's own name; relative paths are taken against workingFolder.
 CommandLineRequest parse(const QStringList& arguments, const QString& workingFolder);
+// The same for the program's own arguments as the system gives them. A name whose bytes are not
+// UTF-8 cannot be held as text, so it reaches no file: with --convert that is a usage error; for the
+// window it is left out, and `message` says so.
+CommandLineRequest parse(int argc, const char* const* argv, const QString& workingFolder);
 
 QString helpText();
 QString versionText();

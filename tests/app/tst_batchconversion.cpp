@@ -54,6 +54,7 @@ private Q_SLOTS:
     void exitStatus_data();
     void exitStatus();
     void readsAndWritesNoSettings();
+    void filesWithNamesNotUtf8AreNotConvertedSilently();
     void progress_data();
     void progress();
     void interruptLeavesEveryOriginal_data();
@@ -247,6 +248,27 @@ void TestBatchConversion::readsAndWritesNoSettings()
     QVERIFY(QFile::remove(settingsFile));
     QCOMPARE(runBatch({"--convert", "--bitrate", "128", "--output-folder", "out", "a.mp3"}).exitCode, 0);
     QVERIFY(QDir(m_work->filePath(QStringLiteral("config"))).isEmpty());
+}
+
+// A folder's MP3 file whose name is not UTF-8 cannot be converted: the run says so and does not
+// end with success.
+void TestBatchConversion::filesWithNamesNotUtf8AreNotConvertedSilently()
+{
+    QVERIFY(!copyOf(m_short, QStringLiteral("lib/a.mp3")).isEmpty());
+    const QByteArray odd = QFile::encodeName(m_work->filePath(QStringLiteral("lib/"))) + "b\xff.mp3";
+    const QByteArray audio = ReadAll(m_short);
+    FILE* file = std::fopen(odd.constData(), "wb");
+    QVERIFY(file);
+    QCOMPARE(std::fwrite(audio.constData(), 1, size_t(audio.size()), file), size_t(audio.size()));
+    std::fclose(file);
+
+    const Finished batch = runBatch({"--convert", "--bitrate", "128", "--output-folder", "out", "lib"});
+    QCOMPARE(batch.exitCode, 1);
+    QVERIFY2(batch.err.contains(QStringLiteral("1 MP3 file(s) with names that are not valid UTF-8 cannot be "
+                                               "converted and were left out.")),
+             qPrintable(batch.err));
+    QVERIFY(batch.out.startsWith(QStringLiteral("Done.\n1 of 1 files converted.")));
+    QCOMPARE(filesBelow(m_work->filePath(QStringLiteral("out"))), QStringList{QStringLiteral("a.mp3")});
 }
 
 // Progress on a terminal is one redrawn line; --quiet shows none. (Standard error that is not a

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void bitRatesAreThoseOfTheWindow();
     void realProgramNeedsNoDisplay_data();
     void realProgramNeedsNoDisplay();
+    void namesNotUtf8();
 
 private:
     QTemporaryDir m_dir;
@@ -235,6 +236,24 @@ void TestCommandLine::realProgramNeedsNoDisplay()
         QVERIFY2(stdErr.isEmpty(), qPrintable(stdErr));
     else
         QVERIFY2(stdErr.contains(err), qPrintable(stdErr));
+}
+
+// A name whose bytes are not UTF-8 reaches no file once it is text.
+void TestCommandLine::namesNotUtf8()
+{
+    const char* convert[] = {"quillmoor",           "--convert", "--bitrate",  "128",
+                             "--replace-originals", "ok.mp3",    "bad\xff.mp3"};
+    const CommandLineRequest refused = CommandLine::parse(7, convert, QStringLiteral("/music"));
+    QCOMPARE(refused.mode, Mode::UsageError);
+    QVERIFY2(refused.message.contains(QStringLiteral("is not a valid UTF-8 name")),
+             qPrintable(refused.message));
+
+    const char* window[] = {"quillmoor", "ok.mp3", "bad\xff.mp3", "caf\xc3\xa9.mp3"};
+    const CommandLineRequest opened = CommandLine::parse(4, window, QStringLiteral("/music"));
+    QCOMPARE(opened.mode, Mode::Window);
+    QCOMPARE(opened.paths, QStringList({"/music/ok.mp3", QStringLiteral("/music/caf\u00e9.mp3")}));
+    QVERIFY(
+        opened.message.contains(QStringLiteral("1 name(s) given are not valid UTF-8 and were left out.")));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)
