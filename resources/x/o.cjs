@@ -25,10 +25,13 @@ QGroupBox {
     border-radius: 4px;
     margin-top: 7px;
 }
+/* A title stands on the window's button face, so it takes the button text colour (the style would
+   take the colour of text in lists). */
 QGroupBox::title {
     subcontrol-origin: margin;
     left: 8px;
     padding: 0 3px;
+    color: palette(button-text);
 }
 QProgressBar {
     color: #1d2733;
@@ -40,9 +43,18 @@ QProgressBar {
 QProgressBar::chunk {
     background: #8dbcf0;
 }
+/* Every background here comes with its text colour, so that a dark desktop palette cannot put its
+   light text on these light backgrounds. */
 QTreeView {
+    color: #1d2733;
     background: #ffffff;
     border: 1px solid #98a2ae;
-    selection-background-color: #3b7dd8;
+    padding: 1px;
+    selection-background-color: #2a64b2;
     selection-color: #ffffff;
+}
+/* The focus border takes the padding's place, so that nothing inside the list moves. */
+QTreeView:focus {
+    border: 2px solid #3b7dd8;
+    padding: 0px;
 }

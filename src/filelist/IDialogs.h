@@ -22,8 +22,9 @@ public:
     virtual void showErrorReport(const QString& text) = 0;
     // The answer typed, or an empty text on Cancel.
     virtual QString inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer) = 0;
-    // Several existing files; full paths in the dialog's order, none on Cancel.
-    virtual QStringList openFiles(const QString& title, const QString& filter) = 0;
+    // Several existing files, starting in startFolder; full paths in the dialog's order, none on Cancel.
+    virtual QStringList openFiles(const QString& title, const QString& filter,
+                                  const QString& startFolder) = 0;
     // One folder starting at startFolder; no trailing separator except the root; empty on Cancel.
     virtual QString browseForFolder(const QString& title, const QString& startFolder) = 0;
     // Opens a web address or a folder in the user's browser or file manager.

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace quillmoor {
 
@@ -58,6 +59,22 @@ void FileListView::selectRowInPlace(const QModelIndex& index)
     setAutoScroll(false);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     setAutoScroll(autoScrolling);
+}
+
+void FileListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const
+{
+    QTreeView::drawRow(painter, option, index);
+    // The current row is framed whenever the list has the focus. Styles frame it only once the
+    // keyboard has moved the focus, and the list holds the focus from the start.
+    if (!hasFocus() || index.row() != currentIndex().row())
+        return;
+    const bool selected = selectionModel() && selectionModel()->isRowSelected(index.row(), index.parent());
+    painter->save();
+    painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(visualRect(index.siblingAtColumn(0)).adjusted(0, 0, -1, -1));
+    painter->restore();
 }
 
 void FileListView::mousePressEvent(QMouseEvent* event)

@@ -6,6 +6,7 @@
 #include "filelist/IDialogs.h"
 #include "ui/CloseRequestFilter.h"
 #include "ui/FileListView.h"
+#include "ui/Mnemonics.h"
 #include "ui/ProgressBar.h"
 
 #include <QCloseEvent>
@@ -75,33 +76,42 @@ void Form1::buildControls()
 {
     setFixedSize(536, 538);
     setFont(designFont(9));
+    // The designed white comes with black text, so that a dark desktop palette (light text) cannot
+    // leave pale text on it.
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
     setPalette(white);
     setAutoFillBackground(true);
     setMouseTracking(true);
-    // Plain frames, so that their inside shows the window's white; the skin replaces these rules.
-    setStyleSheet(
-        QStringLiteral("QGroupBox { border: 1px solid #c4c4c4; border-radius: 4px; margin-top: 7px; } "
-                       "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; } "
-                       "QRadioButton { background-color: #ffffff; }"));
+    // Plain frames, so that their inside shows the window's white; the skin replaces these rules. A
+    // frame's title is drawn in the palette's text colour (the partner of the list's background, not
+    // of the window's), so it is given its own. The list keeps its frame two pixels wide in both
+    // states, so that the focus border moves nothing.
+    setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid #c4c4c4; border-radius: 4px; margin-top: 7px; } "
+        "QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; color: #000000; } "
+        "QRadioButton { background-color: #ffffff; color: #000000; } "
+        "QTreeView { border: 1px solid #a0a0a0; padding: 1px; } "
+        "QTreeView:focus { border: 2px solid #1f5fb4; padding: 0px; }"));
 
     const QFont buttonFont = designFont(11.25);
     auto makeButton = [&](const char* name, const QString& caption, QWidget* container, QRect geometry) {
-        auto* button = new QPushButton(caption, container);
+        auto* button = new QPushButton(container);
         button->setObjectName(QLatin1String(name));
+        SetButtonCaption(button, caption);
         button->setGeometry(geometry);
         button->setFont(buttonFont);
-        button->setAccessibleName(caption == QLatin1String("...") ? QStringLiteral("Choose output folder")
-                                                                  : caption);
+        // Enter is handled in eventFilter: auto-default would also draw the focused button as default.
         button->setAutoDefault(false);
         button->setMouseTracking(true);
         button->installEventFilter(this);
         return button;
     };
     auto makeFrame = [&](const char* name, const QString& title, QWidget* container, QRect geometry) {
-        auto* frame = new QGroupBox(title, container);
+        auto* frame = new QGroupBox(container);
         frame->setObjectName(QLatin1String(name));
+        SetFrameCaption(frame, title);
         frame->setGeometry(geometry);
         frame->setFocusPolicy(Qt::NoFocus);
         frame->setMouseTracking(true);
@@ -138,21 +148,21 @@ void Form1::buildControls()
     Combo1->setAccessibleName(QStringLiteral("Kilobits Per Second"));
 
     Frame5 = makeFrame("Frame5", QStringLiteral("Save Option"), this, twips(120, 5085, 7800, 1815));
-    Option1 = new QRadioButton(QStringLiteral("Save results to this folder:"), Frame5);
+    Option1 = new QRadioButton(Frame5);
     Option1->setObjectName(QStringLiteral("Option1"));
+    SetButtonCaption(Option1, QStringLiteral("Save results to this folder:"));
     Option1->setGeometry(twips(240, 300, 3615, 255));
     Option1->setChecked(true);
-    Option1->setAccessibleName(Option1->text());
     Frame2 = makeFrame("Frame2", QString(), Frame5, twips(480, 495, 6840, 810));
     Text1 = new QLineEdit(Frame2);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(twips(240, 300, 5670, 345));
     Text1->setAccessibleName(QStringLiteral("Output folder"));
     PushButton7 = makeButton("PushButton7", QStringLiteral("..."), Frame2, twips(6000, 300, 600, 345));
-    Option2 = new QRadioButton(QStringLiteral("Save results in folder of original file"), Frame5);
+    Option2 = new QRadioButton(Frame5);
     Option2->setObjectName(QStringLiteral("Option2"));
+    SetButtonCaption(Option2, QStringLiteral("Save results in folder of original file"));
     Option2->setGeometry(twips(240, 1410, 3615, 255));
-    Option2->setAccessibleName(Option2->text());
     Frame2->setAccessibleName(QStringLiteral("Output folder"));
     // Tab reaches the group at its selected button (see eventFilter).
     Option1->installEventFilter(this);
@@ -166,7 +176,8 @@ void Form1::buildControls()
     ProgressBar1->setFocusPolicy(Qt::NoFocus);
 
     // Style-sheet frames do not pass the window's font down by themselves: give it to them and to
-    // what they hold explicitly.
+    // what they hold explicitly. The list loses it the same way once the skin is applied.
+    ListView1->setFont(font());
     for (QWidget* frame : {static_cast<QWidget*>(Frame1), static_cast<QWidget*>(Frame5)}) {
         frame->setFont(font());
         for (QWidget* child : frame->findChildren<QWidget*>())

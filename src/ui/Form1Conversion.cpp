@@ -7,6 +7,7 @@
 #include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
 #include "filelist/IDialogs.h"
+#include "ui/Mnemonics.h"
 #include "ui/ProgressBar.h"
 
 #include <QComboBox>
@@ -99,14 +100,14 @@ void Form1::PushButton2_Click()
         return refuse(154, QStringLiteral("Please choose where to save the results."));
 
     steps.run(108, [&] { setPointer(Pointer::Busy); });
-    PushButton2->setText(QStringLiteral("Stop Converting"));
+    SetButtonCaption(PushButton2, QStringLiteral("Stop Converting"));
     m_conversionRun->start(request);
 }
 
 void Form1::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
 {
     StepRunner steps(this, ErrorTag::PushButton2_Click);
-    PushButton2->setText(QStringLiteral("Start Converting"));
+    SetButtonCaption(PushButton2, QStringLiteral("Start Converting"));
     steps.run(202, [&] { setPointer(Pointer::Default); });
     steps.run(204, [&] { ProgressBar1->setValue(0); });
     steps.run(206, [&] { ProgressBar1->setText(QStringLiteral("Progress Bar")); });

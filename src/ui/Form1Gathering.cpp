@@ -11,7 +11,9 @@
 #include "filelist/FolderScanner.h"
 #include "filelist/IDialogs.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QStringDecoder>
@@ -24,6 +26,15 @@ namespace quillmoor {
 namespace {
 
 const QString FolderPrompt = QStringLiteral("Please select folder:");
+const QString LastAddFolderKey = QStringLiteral("LastAddFolder");
+
+// "Add MP3 File(s)" opens where files were last added from; the home folder at first, or when that
+// folder is gone.
+QString addFilesStartFolder(const SettingsStore& settings)
+{
+    const QString last = settings.LoadSetting(LastAddFolderKey, QString());
+    return !last.isEmpty() && FolderExists(last) ? last : QDir::homePath();
+}
 
 // A scan asks for pending events once per folder and per sub-folder name. They are let run at most
 // this often: the window still answers at once, and the list's relayout after new rows (which
@@ -101,7 +112,7 @@ void Form1::PushButton1_Click()
               [&] { title = QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"); });
     steps.run(110, [&] { filter = QStringLiteral("MP3 Files (*.mp3)"); });
     steps.run(112, [&] {
-        const QStringList answer = dialogs().openFiles(title, filter);
+        const QStringList answer = dialogs().openFiles(title, filter, addFilesStartFolder(settings()));
         // The classic dialog refuses a selection that overflows its returned text; so does this one.
         tooMany = FileSelection::exceedsCapacity(answer);
         chosen = answer;
@@ -117,10 +128,12 @@ void Form1::PushButton1_Click()
         return;
     if (chosen.size() == 1) {
         steps.run(120, [&] { fileList()->AddFileRow(chosen.first()); });
-        return;
+    } else {
+        for (const QString& path : std::as_const(chosen))
+            steps.run(130, [&] { fileList()->AddFileRow(NormalizeBackslashes(path)); });
     }
-    for (const QString& path : std::as_const(chosen))
-        steps.run(130, [&] { fileList()->AddFileRow(NormalizeBackslashes(path)); });
+    steps.run(144,
+              [&] { settings().StoreSetting(LastAddFolderKey, QFileInfo(chosen.first()).absolutePath()); });
 }
 
 void Form1::PushButton3_Click()

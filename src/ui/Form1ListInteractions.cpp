@@ -4,6 +4,7 @@
 #include "ui/CursorFile.h"
 #include "ui/FileListView.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QEvent>
 #include <QFocusEvent>
@@ -110,6 +111,12 @@ void Form1::ListView1_KeyDown(QKeyEvent* event)
         RemoveSelectedRow(*this);
 }
 
+bool Form1::isPushButton(const QObject* object) const
+{
+    return object == PushButton1 || object == PushButton2 || object == PushButton3 || object == PushButton4 ||
+           object == PushButton5 || object == PushButton6 || object == PushButton7;
+}
+
 void Form1::surfaceMouseMove()
 {
     // The hourglass stays until the work that set it ends.
@@ -134,6 +141,25 @@ void Form1::mouseMoveEvent(QMouseEvent* event)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && isPushButton(watched)) {
+        // Enter and keypad Enter press the focused button, as in a dialog (Space already does).
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                static_cast<QPushButton*>(watched)->click();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Shortcut && (watched == Frame1 || watched == Frame5)) {
+        // A frame's key focuses what it holds: the bit-rate box, or the selected option button
+        // (the group's first stop in the tab order when none is), without changing the choice.
+        QWidget* target = Combo1;
+        if (watched == Frame5)
+            target = Option1->isChecked() ? Option1 : Option2;
+        target->setFocus(Qt::ShortcutFocusReason);
+        return true;
+    }
     if (event->type() == QEvent::FocusIn && (watched == Option1 || watched == Option2)) {
         // The keyboard enters the option group at its selected button, as a group of option
         // buttons does; Qt would stop on whichever button comes first in the chain.
@@ -146,9 +172,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
     }
     if (event->type() == QEvent::MouseMove) {
         const auto* move = static_cast<QMouseEvent*>(event);
-        if (watched == PushButton1 || watched == PushButton2 || watched == PushButton3 ||
-            watched == PushButton4 || watched == PushButton5 || watched == PushButton6 ||
-            watched == PushButton7) {
+        if (isPushButton(watched)) {
             pushButtonMouseMove();
         } else if (watched == Frame1 || watched == Frame2 || watched == Frame5) {
             // As on the window surface: the frame's own area, not the controls it holds.

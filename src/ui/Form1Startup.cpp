@@ -160,10 +160,13 @@ void Form1::ApplySkin()
     const QString skin = m_deps.applicationFolder + QStringLiteral("/x/o.cjs");
     if (!FileExists(skin))
         return;
+    // The button face comes with the text colour the desktop draws on it.
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    const QColor buttonText = QApplication::palette().color(QPalette::ButtonText);
     auto paint = [&](QWidget* widget) {
         QPalette palette = widget->palette();
         palette.setColor(QPalette::Window, buttonFace);
+        palette.setColor(QPalette::WindowText, buttonText);
         widget->setPalette(palette);
     };
     paint(this);

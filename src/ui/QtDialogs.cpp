@@ -23,8 +23,9 @@ int execBox(QWidget* parent, QMessageBox::Icon icon, const QString& title, const
 {
     QMessageBox box(icon, title, QtDialogs::displayText(text), buttons, parent);
     box.setTextFormat(Qt::PlainText);
+    // The box's label carries the text for screen readers; the box itself is named by its title
+    // only, so that the text is read once.
     box.setAccessibleName(title);
-    box.setAccessibleDescription(QtDialogs::displayText(text));
     return box.exec();
 }
 } // namespace
@@ -58,9 +59,9 @@ QString QtDialogs::inputBox(const QString& prompt, const QString& title, const Q
     return ok ? answer : QString();
 }
 
-QStringList QtDialogs::openFiles(const QString& title, const QString& filter)
+QStringList QtDialogs::openFiles(const QString& title, const QString& filter, const QString& startFolder)
 {
-    return QFileDialog::getOpenFileNames(m_parent, title, QString(), filter);
+    return QFileDialog::getOpenFileNames(m_parent, title, startFolder, filter);
 }
 
 QString QtDialogs::browseForFolder(const QString& title, const QString& startFolder)

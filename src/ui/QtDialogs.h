@@ -16,7 +16,7 @@ public:
     bool askYesNo(const QString& text, const QString& title) override;
     void showErrorReport(const QString& text) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer) override;
-    QStringList openFiles(const QString& title, const QString& filter) override;
+    QStringList openFiles(const QString& title, const QString& filter, const QString& startFolder) override;
     QString browseForFolder(const QString& title, const QString& startFolder) override;
     void openUrl(const QUrl& url) override;
 

@@ -43,8 +43,9 @@ QString FakeDialogs::inputBox(const QString& prompt, const QString& title, const
     return inputAnswers.isEmpty() ? QString() : inputAnswers.dequeue();
 }
 
-QStringList FakeDialogs::openFiles(const QString& title, const QString& filter)
+QStringList FakeDialogs::openFiles(const QString& title, const QString& filter, const QString& startFolder)
 {
+    openFilesFolders.append(startFolder);
     record({Shown::OpenFiles, title, title, filter});
     return openFilesAnswers.isEmpty() ? QStringList() : openFilesAnswers.dequeue();
 }

@@ -23,6 +23,7 @@ public:
     QQueue<bool> yesNoAnswers;            // default: No
     QQueue<QString> inputAnswers;         // default: Cancel (empty)
     QQueue<QStringList> openFilesAnswers; // default: Cancel (none)
+    QStringList openFilesFolders;         // the folder each file dialog was asked to open in
     QQueue<QString> folderAnswers;        // default: Cancel (empty)
     // Runs while a message box would be open (to check re-entry during a modal box).
     std::function<void(const Shown&)> onShow;
@@ -32,7 +33,7 @@ public:
     bool askYesNo(const QString& text, const QString& title) override;
     void showErrorReport(const QString& text) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer) override;
-    QStringList openFiles(const QString& title, const QString& filter) override;
+    QStringList openFiles(const QString& title, const QString& filter, const QString& startFolder) override;
     QString browseForFolder(const QString& title, const QString& startFolder) override;
     void openUrl(const QUrl& url) override { openedUrls.append(url); }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # End-to-end smoke test: starts the real program in a real X window (Xvfb, xcb platform), checks
-# the window's client area, its centred position and where its controls stand, then closes it.
+# the window's client area, its centred position and where its controls stand, reads its
+# accessibility tree over AT-SPI as a screen reader does (atspi_check.py), then closes it.
 #
 # How the controls are checked: a screenshot of the window is taken with ImageMagick, and for each
 # control of the window the pixels across its edges are read. Just outside each checked edge
@@ -12,6 +13,14 @@ set -euo pipefail
 
 appdir=$1
 builddir=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+# The accessibility bus hangs off a session bus: the test runs inside a private one, which ends
+# with it (and takes the accessibility bus with it).
+if [ -z "${QUILLMOOR_SMOKE_SESSION_BUS:-}" ]; then
+    command -v dbus-run-session >/dev/null || { echo "FAIL: dbus-run-session is not installed" >&2; exit 1; }
+    QUILLMOOR_SMOKE_SESSION_BUS=1 exec dbus-run-session -- bash "$here/$(basename "$0")" "$@"
+fi
 program="$appdir/quillmoor"
 shot="$builddir/smoke-screenshot.png"
 screen_w=1024
@@ -26,6 +35,7 @@ fail() {
 for tool in Xvfb xwininfo import convert od; do
     command -v "$tool" >/dev/null || fail "$tool is not installed"
 done
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmoor-smoke.XXXXXX")
 xvfb_pid=
@@ -54,7 +64,7 @@ done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
 
-QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
+QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
 # The main window: the viewable top-level window of class "quillmoor".
@@ -169,9 +179,13 @@ awk -v skinned="$skinned" '
     }
 ' "$work/pixels" "$work/controls" || fail "controls do not stand where designed"
 
+# What a screen reader is told: names, keys, the bit-rate box's label, a message box read once.
+timeout 120 /usr/bin/python3 "$here/atspi_check.py" "$app_pid" ||
+    fail "the accessibility tree does not say what it should"
+
 # Close it as a window manager's close button does; the program must end at once and cleanly.
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended before it was closed"
-/usr/bin/python3 "$(cd "$(dirname "$0")/../.." && pwd)/tools/xclose.py" "$win" "$app_pid" || true
+/usr/bin/python3 "$here/../../tools/xclose.py" "$win" "$app_pid" || true
 for _ in $(seq 50); do
     kill -0 "$app_pid" 2>/dev/null || break
     sleep 0.1

@@ -138,6 +138,8 @@ private slots:
     void addFilesDialog();
     void tooManyFiles_data();
     void tooManyFiles();
+    void addFilesStartFolder_data();
+    void addFilesStartFolder();
 
     void outputFolderButton_data();
     void outputFolderButton();
@@ -219,6 +221,60 @@ void TestGathering::tooManyFiles()
         QCOMPARE(rowsOf(w), QStringList{"/old.mp3"} + chosen);
         QVERIFY(w.dialogs.messages().isEmpty());
     }
+    QVERIFY(w.dialogs.errorReports().isEmpty());
+}
+
+void TestGathering::addFilesStartFolder_data()
+{
+    // "<tmp>" stands for an existing folder, "<gone>" for one that no longer exists.
+    QTest::addColumn<QString>("stored"); // LastAddFolder before the click
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("opensIn");
+    QTest::addColumn<QString>("storedAfter");
+
+    const QString home = QStringLiteral("<home>");
+    QTest::newRow("first time: home") << Unset << QStringList{} << home << Unset;
+    QTest::newRow("the folder last added from") << "<tmp>" << QStringList{} << "<tmp>"
+                                                << "<tmp>";
+    QTest::newRow("that folder is gone: home") << "<gone>" << QStringList{} << home << "<gone>";
+    QTest::newRow("one file: its folder is kept") << Unset << QStringList{"<tmp>/a.mp3"} << home << "<tmp>";
+    QTest::newRow("several files replace the folder")
+        << "/" << QStringList{"<tmp>/a.mp3", "<tmp>/b.mp3"} << "/"
+        << "<tmp>";
+    QTest::newRow("a file in the root") << "<tmp>" << QStringList{"/a.mp3"} << "<tmp>"
+                                        << "/";
+    QTest::newRow("too many files: nothing added, nothing kept")
+        << "<tmp>" << selectionOfLength(30001) << "<tmp>"
+        << "<tmp>";
+}
+
+void TestGathering::addFilesStartFolder()
+{
+    QFETCH(QString, stored);
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, opensIn);
+    QFETCH(QString, storedAfter);
+
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    auto resolve = [&](QString text) {
+        text.replace(QLatin1String("<tmp>"), tmp.path());
+        text.replace(QLatin1String("<gone>"), tmp.filePath(QStringLiteral("gone")));
+        text.replace(QLatin1String("<home>"), QDir::homePath());
+        return text;
+    };
+    TestWindow w;
+    if (stored != Unset)
+        w.settings->StoreSetting(QStringLiteral("LastAddFolder"), resolve(stored));
+    QStringList answer;
+    for (const QString& path : std::as_const(chosen))
+        answer.append(resolve(path));
+    w.dialogs.openFilesAnswers.enqueue(answer);
+
+    w->PushButton1->click();
+
+    QCOMPARE(w.dialogs.openFilesFolders, QStringList{resolve(opensIn)});
+    QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastAddFolder"), Unset), resolve(storedAfter));
     QVERIFY(w.dialogs.errorReports().isEmpty());
 }
 

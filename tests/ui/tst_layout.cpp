@@ -1,6 +1,7 @@
 #include "TestWindow.h"
 #include "filelist/FileListModel.h"
 #include "ui/FileListView.h"
+#include "ui/Mnemonics.h"
 #include "ui/ProgressBar.h"
 
 #include <QAccessible>
@@ -25,12 +26,13 @@ QString accessibleName(QWidget* widget)
     return iface ? iface->text(QAccessible::Name) : QString();
 }
 
+// The caption as shown: the "&" that marks a control's Alt+letter key is not part of it.
 QString captionOf(QWidget* widget)
 {
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        return button->text();
+        return StripMnemonic(button->text());
     if (auto* frame = qobject_cast<QGroupBox*>(widget))
-        return frame->title();
+        return StripMnemonic(frame->title());
     if (auto* bar = qobject_cast<ProgressBar*>(widget))
         return bar->text();
     return QString();
@@ -152,6 +154,9 @@ void TestLayout::controls()
         control->accessibleName().isEmpty() && frame ? frame->title() : control->accessibleName();
     QVERIFY2(!spokenName.isEmpty(), qPrintable(name + QStringLiteral(" has no accessible name")));
     QVERIFY(!accessibleName(control).isEmpty());
+    // A caption is spoken as shown; only the "..." button has a name of its own.
+    if ((qobject_cast<QAbstractButton*>(control) || frame) && !caption.isEmpty() && caption != "...")
+        QCOMPARE(accessibleName(control), caption);
 }
 
 void TestLayout::tabOrder_data()

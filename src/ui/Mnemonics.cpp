@@ -1,0 +1,90 @@
+#include "ui/Mnemonics.h"
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QKeySequence>
+
+namespace quillmoor {
+
+const QList<Mnemonic>& MnemonicTable()
+{
+    // PushButton2's letter must stand in both "Start Converting" and "Stop Converting".
+    static const QList<Mnemonic> table = {
+        {QStringLiteral("PushButton6"), QLatin1Char('H'), {}}, // Help
+        {QStringLiteral("PushButton1"), QLatin1Char('A'), {}}, // Add MP3 File(s)
+        {QStringLiteral("PushButton3"), QLatin1Char('I'), {}}, // Add All MP3 File(s) In Folder
+        {QStringLiteral("PushButton4"), QLatin1Char('C'), {}}, // Clear List
+        {QStringLiteral("PushButton5"), QLatin1Char('L'), {}}, // Load Sample/Example Files
+        {QStringLiteral("Frame1"), QLatin1Char('K'), {}},      // Kilobits Per Second
+        {QStringLiteral("Frame5"), QLatin1Char('O'), {}},      // Save Option
+        {QStringLiteral("Option1"), QLatin1Char('T'), {}},     // Save results to this folder:
+        {QStringLiteral("Option2"), QLatin1Char('R'), {}},     // Save results in folder of original file
+        {QStringLiteral("PushButton7"), QLatin1Char('F'), QStringLiteral("Choose output folder")}, // "..."
+        {QStringLiteral("PushButton2"), QLatin1Char('S'), {}}, // Start Converting / Stop Converting
+    };
+    return table;
+}
+
+const Mnemonic* FindMnemonic(const QString& objectName)
+{
+    for (const Mnemonic& entry : MnemonicTable())
+        if (entry.objectName == objectName)
+            return &entry;
+    return nullptr;
+}
+
+QString MarkMnemonic(const QString& caption, QChar letter)
+{
+    QString escaped = caption;
+    escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
+    if (letter.isNull())
+        return escaped;
+    auto matches = [&](qsizetype i) {
+        return escaped[i].toCaseFolded() == letter.toCaseFolded();
+    };
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < escaped.size() && at < 0; ++i)
+        if (matches(i) && (i == 0 || !escaped[i - 1].isLetterOrNumber()))
+            at = i;
+    for (qsizetype i = 0; i < escaped.size() && at < 0; ++i)
+        if (matches(i))
+            at = i;
+    if (at >= 0)
+        escaped.insert(at, QLatin1Char('&'));
+    return escaped;
+}
+
+QString StripMnemonic(const QString& caption)
+{
+    QString plain;
+    plain.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&')) {
+            if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&'))
+                ++i; // "&&" shows one "&"
+            else
+                continue;
+        }
+        plain.append(caption[i]);
+    }
+    return plain;
+}
+
+void SetButtonCaption(QAbstractButton* button, const QString& caption)
+{
+    const Mnemonic* entry = FindMnemonic(button->objectName());
+    const QString marked = MarkMnemonic(caption, entry ? entry->letter : QChar());
+    // setText grabs the caption's own mnemonic as the button's shortcut (none when unmarked).
+    button->setText(marked);
+    if (entry && QKeySequence::mnemonic(marked).isEmpty())
+        button->setShortcut(QKeySequence(QStringLiteral("Alt+") + entry->letter));
+    button->setAccessibleName(entry && !entry->spokenName.isEmpty() ? entry->spokenName : caption);
+}
+
+void SetFrameCaption(QGroupBox* frame, const QString& caption)
+{
+    const Mnemonic* entry = FindMnemonic(frame->objectName());
+    frame->setTitle(MarkMnemonic(caption, entry ? entry->letter : QChar()));
+}
+
+} // namespace quillmoor
