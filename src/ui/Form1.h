@@ -83,6 +83,9 @@ public:
     void Combo1_Click();
     bool ListView1_OLEDragOver(const QMimeData* data);
     void ListView1_OLEDragDrop(const QMimeData* data);
+    // Files and folders named on the command line, of this start or of a later one: a file is added
+    // as "Add MP3 File(s)" adds it, a folder is searched for "*.mp3" as a dropped folder is.
+    void AddCommandLinePaths(const QStringList& paths);
     void ListView1_MouseDown(QMouseEvent* event);
     void ListView1_ItemClick(const QModelIndex& index);
     void ListView1_MouseMove(QMouseEvent* event);
@@ -133,6 +136,9 @@ private:
     void runFinished(const QList<FileOutcome>& outcomes, bool stopped) override;
     void loadHandCursor();
     bool isPushButton(const QObject* object) const;
+    // A file becomes one row; a folder (attributes with the directory bit) is scanned with the
+    // pattern. Returns how many files of the folder were left out for names that are not UTF-8.
+    int addFileOrFolder(QString path, int attributes, const QString& folderPattern);
 
     Dependencies m_deps;
     FileListModel* m_fileList = nullptr;

@@ -203,21 +203,36 @@ void Form1::ListView1_OLEDragDrop(const QMimeData* data)
             namesNotUtf8 += notUtf8 == DroppedNotUtf8::Present ? 1 : 0;
             continue;
         }
-        QString path = url.toLocalFile();
+        const QString path = url.toLocalFile();
         const int attributes = GetAttributes(path);
         if (attributes == -1)
             continue; // gone since it was dragged: nothing to add
-        if (attributes & Attribute::Directory) {
-            while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-                path.chop(1);
-            FolderScanner scanner = makeScanner(this);
-            scanner.ScanFolderTree(path, QStringLiteral("*.*"));
-            namesNotUtf8 += scanner.filesWithNamesNotUtf8();
-        } else if (!IsTemporaryResultName(url.fileName())) {
-            fileList()->AddFileRow(path);
-        }
+        if ((attributes & Attribute::Directory) || !IsTemporaryResultName(url.fileName()))
+            namesNotUtf8 += addFileOrFolder(path, attributes, QStringLiteral("*.*"));
     }
     reportFilesWithNamesNotUtf8(this, namesNotUtf8);
+}
+
+void Form1::AddCommandLinePaths(const QStringList& paths)
+{
+    int namesNotUtf8 = 0;
+    for (const QString& path : paths)
+        namesNotUtf8 +=
+            addFileOrFolder(NormalizeBackslashes(path), GetAttributes(path), QStringLiteral("*.mp3"));
+    reportFilesWithNamesNotUtf8(this, namesNotUtf8);
+}
+
+int Form1::addFileOrFolder(QString path, int attributes, const QString& folderPattern)
+{
+    if (attributes != -1 && (attributes & Attribute::Directory)) {
+        while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        FolderScanner scanner = makeScanner(this);
+        scanner.ScanFolderTree(path, folderPattern);
+        return scanner.filesWithNamesNotUtf8();
+    }
+    fileList()->AddFileRow(path);
+    return 0;
 }
 
 } // namespace quillmoor

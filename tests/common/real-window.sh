@@ -1,41 +1,39 @@
-#Shared by the tests that drive the real program in a real window; sourced after `set - euo pipefail`.
-#Gives : $work(a folder of the test's own, removed at the end), fail, start_xvfb (a private X
-#display, exported as DISPLAY) and wait_for_main_window(sets $win).A test may set app_pid and
-#extend cleanup_extra.
-work = $(mktemp - d) xvfb_pid = "" app_pid = "" cleanup_extra()
-{ :;
+# Shared by the tests that drive the real program in a real window; sourced after `set -euo pipefail`.
+# Gives: $work (a folder of the test's own, removed at the end), fail, start_xvfb (a private X
+# display, exported as DISPLAY) and wait_for_main_window (sets $win). A test may set app_pid and
+# extend cleanup_extra.
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup_extra() { :; }
+cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  cleanup_extra
+  rm -rf "$work"
 }
-cleanup(){[-n "$app_pid"] && kill "$app_pid" 2 > / dev / null ||
-          true[-n "$xvfb_pid"] && kill "$xvfb_pid" 2 > / dev / null ||
-          true cleanup_extra rm - rf "$work"} trap cleanup EXIT fail()
-{
-    echo "FAIL: $*" > &2;
-    exit 1;
-}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
 
-#A display number of its own, chosen by the server, so parallel tests never share one.
-start_xvfb()
-{
+# A display number of its own, chosen by the server, so parallel tests never share one.
+start_xvfb() {
   exec 5> "$work/display"
   Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   exec 5>&-
-  for _ in $(seq 100);
-  do
-      [-s "$work/display"] && break;
-  sleep 0.05;
-  done[-s "$work/display"] || fail "Xvfb did not start" export DISPLAY =
-      ":$(head -n 1 " $work / display ")" QT_QPA_PLATFORM = xcb
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
 }
 
-#Waits for the program's main window to show; sets $win.
-wait_for_main_window()
-{
+# Waits for the program's main window to show; sets $win.
+wait_for_main_window() {
   win=""
-  for _ in $(seq 100);
-  do
-      win = $(xdotool search-- onlyvisible-- name '^Quillmoor$' 2 > / dev / null | head - n 1 ||
-              true)[-n "$win"] &&
-                break sleep 0.1 done[-n "$win"] ||
-            fail "${1:-the program}: the window did not open" sleep 0.5
+  for _ in $(seq 100); do
+    win=$(xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null | head -n 1 || true)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  [ -n "$win" ] || fail "${1:-the program}: the window did not open"
+  sleep 0.5
 }

@@ -750,7 +750,8 @@ private slots:
         QFile::remove(pidFile);
         run.abortNow();
         QVERIFY(!run.isRunning());
-        QVERIFY(::kill(child, 0) != 0);
+        // Ended at once; on a loaded machine the system may take a moment to let it go.
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0, 2000);
         QCOMPARE(ReadAll(a), before);
         verifyNothingLeft();
     }

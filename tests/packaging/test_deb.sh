@@ -36,6 +36,12 @@ usr="$root/usr"
 file -L "$usr/lib/quillmoor/quillmoor" | grep -q ', stripped$' || fail "the packaged executable is not stripped"
 check_fixed_files "$appdir" "$usr/lib/quillmoor"
 [ -s "$usr/share/applications/quillmoor.desktop" ] || fail "no desktop entry"
+grep -qx 'Exec=quillmoor %F' "$usr/share/applications/quillmoor.desktop" || fail "the desktop entry passes no files"
+# The manual page, compressed, where man finds it, and readable.
+page="$usr/share/man/man1/quillmoor.1.gz"
+gzip -t "$page" 2>/dev/null || fail "no compressed manual page at usr/share/man/man1/quillmoor.1.gz"
+MANWIDTH=80 man -l "$page" 2>"$work/man.log" | tr -s ' ' | grep -q -- 'quillmoor --convert --bitrate KBPS' ||
+  fail "the packaged manual page does not show the synopsis: $(cat "$work/man.log")"
 [ -s "$usr/share/icons/hicolor/scalable/apps/quillmoor.svg" ] || fail "no scalable icon"
 for size in 16 24 32 48 64 128 256; do
   icon="$usr/share/icons/hicolor/${size}x${size}/apps/quillmoor.png"

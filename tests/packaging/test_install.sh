@@ -18,7 +18,7 @@ cmake --install "$builddir" --prefix "$prefix" >"$work/install.log" || fail "ins
 [ -x "$prefix/lib/quillmoor/quillmoor" ] || fail "no executable in $prefix/lib/quillmoor"
 check_fixed_files "$appdir" "$prefix/lib/quillmoor"
 for f in share/applications/quillmoor.desktop share/metainfo/example.marrowby.Quillmoor.metainfo.xml \
-  share/icons/hicolor/scalable/apps/quillmoor.svg share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/quillmoor.png; do
+  share/icons/hicolor/scalable/apps/quillmoor.svg share/man/man1/quillmoor.1.gz share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/quillmoor.png; do
   [ -s "$prefix/$f" ] || fail "$f was not installed"
 done
 

@@ -1,0 +1,153 @@
+// Converts 8 generated VBR files of 60 s with the real program's batch mode
+// (`quillmoor --convert --jobs 2`, no display) and with a bare `xargs -P 2` of sox on the same files,
+// and prints both times and their ratio. Goal: ratio at most 1.05.
+
+#include "Mp3Fixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int FileCount = 8;
+constexpr double Seconds = 60.0;
+constexpr int Rounds = 3;
+
+// Processor seconds of the ended children (and their children) so far.
+double childCpuSeconds()
+{
+    struct rusage usage {};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Measure {
+    double wall = 0;
+    double cpu = 0;
+    int exitCode = -1;
+};
+
+Measure timed(const QString& program, const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    child.setProcessEnvironment(env);
+    child.setStandardOutputFile(QProcess::nullDevice());
+    child.setStandardErrorFile(QProcess::nullDevice());
+    const double cpuBefore = childCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    child.start(program, arguments);
+    child.waitForStarted(-1);
+    child.write(input);
+    child.closeWriteChannel();
+    child.waitForFinished(-1);
+    return {clock.nsecsElapsed() / 1e9, childCpuSeconds() - cpuBefore,
+            child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1};
+}
+
+// xargs starts one sox per file, two at a time, each writing its result into the folder.
+Measure bareXargs(const QStringList& sources, const QString& outFolder)
+{
+    QByteArray input;
+    for (const QString& source : sources)
+        input += QFile::encodeName(source) + '\0';
+    return timed(QStringLiteral("xargs"),
+                 {QStringLiteral("-0"), QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-P"),
+                  QStringLiteral("2"), QStringLiteral("sh"), QStringLiteral("-c"),
+                  QStringLiteral("exec sox \"$1\" -C 128 \"$0/${1##*/}\""), outFolder},
+                 input);
+}
+
+Measure batch(const QStringList& sources, const QString& outFolder)
+{
+    return timed(QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor"),
+                 QStringList{QStringLiteral("--convert"), QStringLiteral("--bitrate"), QStringLiteral("128"),
+                             QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--output-folder"),
+                             outFolder, QStringLiteral("--quiet")} +
+                     sources);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    Mp3Fixtures::OwnTempFolder temp;
+    QTemporaryDir work;
+    if (QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty()) {
+        std::fprintf(stderr, "sox is not installed\n");
+        return 1;
+    }
+
+    std::printf("Generating %d VBR files of %.0f s...\n", FileCount, Seconds);
+    std::fflush(stdout);
+    QStringList sources;
+    for (int i = 1; i <= FileCount; ++i) {
+        const QString path = work.filePath(QStringLiteral("src/track%1.mp3").arg(i));
+        QDir().mkpath(QFileInfo(path).path());
+        if (!Mp3Fixtures::MakeVbrMp3(path, 44100, 2, Seconds)) {
+            std::fprintf(stderr, "could not generate %s\n", qPrintable(path));
+            return 1;
+        }
+        sources.append(path);
+    }
+    QDir().mkpath(work.filePath(QStringLiteral("warm")));
+    bareXargs(sources.mid(0, 2), work.filePath(QStringLiteral("warm"))); // warm the caches
+
+    double loadAverage[3] = {0, 0, 0};
+    ::getloadavg(loadAverage, 3);
+    std::printf("machine load average: %.2f (1 min)\n", loadAverage[0]);
+    Measure bestBare{1e9, 1e9, 0}, bestBatch{1e9, 1e9, 0};
+    bool allConverted = true;
+    for (int round = 1; round <= Rounds; ++round) {
+        const QString bareOut = work.filePath(QStringLiteral("bare%1").arg(round));
+        const QString batchOut = work.filePath(QStringLiteral("batch%1").arg(round));
+        QDir().mkpath(bareOut);
+        QDir().mkpath(batchOut);
+        // The order alternates so that neither side always runs on a warmer machine.
+        Measure bare, run;
+        if (round % 2 == 1) {
+            bare = bareXargs(sources, bareOut);
+            run = batch(sources, batchOut);
+        } else {
+            run = batch(sources, batchOut);
+            bare = bareXargs(sources, bareOut);
+        }
+        const qsizetype results = QDir(batchOut).entryList(QDir::Files).size();
+        const qsizetype bareResults = QDir(bareOut).entryList(QDir::Files).size();
+        allConverted = allConverted && run.exitCode == 0 && bare.exitCode == 0 && results == FileCount &&
+                       bareResults == FileCount;
+        std::printf("round %d: xargs -P 2 %.3f s (processor %.3f s), quillmoor --convert --jobs 2 %.3f s "
+                    "(processor %.3f s), exit %d, %lld results\n",
+                    round, bare.wall, bare.cpu, run.wall, run.cpu, run.exitCode,
+                    static_cast<long long>(results));
+        std::fflush(stdout);
+        bestBare = {std::min(bestBare.wall, bare.wall), std::min(bestBare.cpu, bare.cpu), 0};
+        bestBatch = {std::min(bestBatch.wall, run.wall), std::min(bestBatch.cpu, run.cpu), 0};
+    }
+
+    const double ratio = bestBatch.wall / bestBare.wall;
+    std::printf("files: %d x %.0f s VBR, 44.1 kHz stereo, to 128 kbps, 2 at a time\n", FileCount, Seconds);
+    std::printf("bare xargs -P 2 of sox (best of %d):     %.3f s wall, %.3f s processor\n", Rounds,
+                bestBare.wall, bestBare.cpu);
+    std::printf("quillmoor --convert --jobs 2 (best of %d): %.3f s wall, %.3f s processor\n", Rounds,
+                bestBatch.wall, bestBatch.cpu);
+    std::printf("ratio (wall): %.4f (goal <= 1.05) %s\n", ratio, ratio <= 1.05 ? "OK" : "MISSED");
+    std::printf("ratio (processor): %.4f\n", bestBatch.cpu / bestBare.cpu);
+    std::printf("every file converted: %s\n", allConverted ? "yes" : "NO");
+    return allConverted ? 0 : 1;
+}

@@ -1,0 +1,184 @@
+#include "app/BatchConversion.h"
+
+#include "engine/ConversionRun.h"
+#include "engine/FileHelpers.h"
+#include "engine/PathHelpers.h"
+#include "filelist/FolderScanner.h"
+
+#include <QTimer>
+#include <algorithm>
+
+namespace quillmoor {
+
+namespace {
+
+// The terminal line is redrawn at most this often, and at every finished file.
+constexpr qint64 RedrawIntervalMs = 200;
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// A failure of the folder walk that no file's reason covers: said on standard error, and the walk
+// goes on, as the window's report box lets it.
+class StreamReporter : public IErrorReporter {
+public:
+    explicit StreamReporter(std::FILE* err) : m_err(err) {}
+    void ShowErrorReport(const QString&, int, const QString& description) override
+    {
+        print(m_err, QStringLiteral("quillmoor: %1\n").arg(description));
+    }
+
+private:
+    std::FILE* m_err;
+};
+
+QString minutesAndSeconds(int seconds)
+{
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Window messages break lines with bare carriage returns; a terminal wants line feeds.
+QString asTerminalText(QString text)
+{
+    return text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
+} // namespace
+
+BatchConversion::BatchConversion(const CommandLineRequest& request, Output output, QObject* parent)
+    : QObject(parent), m_commandLine(request), m_output(output)
+{
+}
+
+BatchConversion::~BatchConversion() = default;
+
+QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* err, int* namesNotUtf8)
+{
+    QStringList files;
+    StreamReporter reporter(err);
+    FolderScanner scanner(
+        {}, [&files](const QString& path) { files.append(path); }, &reporter);
+    for (QString path : paths) {
+        path = NormalizeBackslashes(path);
+        const int attributes = GetAttributes(path);
+        if (attributes != -1 && (attributes & Attribute::Directory)) {
+            while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+                path.chop(1);
+            scanner.ScanFolderTree(path, QStringLiteral("*.mp3"));
+        } else {
+            files.append(path); // a missing file is the run's to report, with its reason
+        }
+    }
+    if (namesNotUtf8)
+        *namesNotUtf8 = scanner.filesWithNamesNotUtf8();
+    return files;
+}
+
+void BatchConversion::start()
+{
+    ConversionRequest request;
+    request.files = gatherFiles(m_commandLine.paths, m_output.err, &m_namesNotUtf8);
+    if (m_namesNotUtf8 > 0)
+        print(m_output.err,
+              QStringLiteral(
+                  "quillmoor: %1 MP3 file(s) with names that are not valid UTF-8 cannot be converted "
+                  "and were left out.\n")
+                  .arg(m_namesNotUtf8));
+    request.bitRate = m_commandLine.bitRate;
+    request.destination = m_commandLine.destination;
+    request.outputFolder = m_commandLine.outputFolder;
+    request.jobs = m_commandLine.jobs > 0 ? m_commandLine.jobs : DefaultJobCount();
+    request.ifExists = m_commandLine.ifExists;
+    m_fileCount = static_cast<int>(request.files.size());
+
+    if (request.files.isEmpty()) {
+        if (m_namesNotUtf8 == 0)
+            print(m_output.err, QStringLiteral("quillmoor: no MP3 files were found.\n"));
+        QTimer::singleShot(0, this, [this] { runFinished({}, false); });
+        return;
+    }
+    m_run = new ConversionRun(*this, this);
+    m_lastRedraw.invalidate();
+    m_run->start(request);
+    if (m_interrupted) // a signal came before the run could start
+        m_run->stop();
+}
+
+void BatchConversion::interrupt()
+{
+    m_interrupted = true;
+    if (m_run && m_run->isRunning())
+        m_run->stop();
+}
+
+void BatchConversion::progressChanged(const RunProgress& progress)
+{
+    if (m_commandLine.quiet || !m_output.errIsTerminal)
+        return;
+    const bool fileEnded = progress.filesDone != m_shownFilesDone;
+    if (m_lastRedraw.isValid() && !m_lastRedraw.hasExpired(RedrawIntervalMs) && !fileEnded &&
+        progress.percent < 100)
+        return;
+    m_lastRedraw.start();
+    m_shownFilesDone = progress.filesDone;
+    QString line = QStringLiteral("Converting: %1%, %2 of %3 files done")
+                       .arg(progress.percent)
+                       .arg(progress.filesDone)
+                       .arg(progress.fileCount);
+    if (progress.secondsLeft)
+        line += QStringLiteral(", about %1 left").arg(minutesAndSeconds(*progress.secondsLeft));
+    // Back to the line's start, the new text, then whatever the longer old text left is cleared.
+    print(m_output.err, QStringLiteral("\r") + line + QStringLiteral("\x1b[K"));
+    m_progressShown = true;
+}
+
+void BatchConversion::fileFinished(const FileOutcome& outcome)
+{
+    ++m_filesFinished;
+    if (m_commandLine.quiet || m_output.errIsTerminal)
+        return;
+    QString line = QStringLiteral("[%1/%2] ").arg(m_filesFinished).arg(m_fileCount);
+    if (outcome.converted) {
+        line += QStringLiteral("converted: ") + outcome.source;
+        if (outcome.savedUnderAnotherName)
+            line += QStringLiteral(" as ") + GetFileNamePart(outcome.result);
+    } else {
+        line += QStringLiteral("not converted: ") + outcome.source + QStringLiteral(": ") + outcome.reason;
+        if (!outcome.detail.isEmpty() && outcome.detail != outcome.reason)
+            line += QStringLiteral(" (") + outcome.detail + QLatin1Char(')');
+    }
+    print(m_output.err, line + QLatin1Char('\n'));
+}
+
+void BatchConversion::stepFailed(int line, const QString& description)
+{
+    clearProgressLine();
+    print(m_output.err, QStringLiteral("quillmoor: %1 (step %2)\n").arg(description).arg(line));
+}
+
+void BatchConversion::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
+{
+    clearProgressLine();
+    print(m_output.out, asTerminalText(EndMessage(outcomes, stopped)) + QLatin1Char('\n'));
+    const bool allConverted =
+        std::all_of(outcomes.cbegin(), outcomes.cend(), [](const FileOutcome& o) { return o.converted; });
+    int status = 0;
+    if (m_interrupted)
+        status = Interrupted;
+    else if (stopped || !allConverted || m_namesNotUtf8 > 0)
+        status = SomeNotConverted;
+    Q_EMIT finished(status);
+}
+
+void BatchConversion::clearProgressLine()
+{
+    if (!m_progressShown)
+        return;
+    print(m_output.err, QStringLiteral("\r\x1b[K"));
+    m_progressShown = false;
+}
+
+} // namespace quillmoor

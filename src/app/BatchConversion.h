@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/CommandLine.h"
+#include "engine/ConversionRequest.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+#include <cstdio>
+
+namespace quillmoor {
+
+class ConversionRun;
+
+// `quillmoor --convert`: the window's conversion run without a window. Progress goes to standard
+// error, the end message to standard output; nothing is read from or written to the settings.
+class BatchConversion : public QObject, public IConversionObserver {
+    Q_OBJECT
+public:
+    // Exit statuses besides 0 (every file converted) and the usage error's 2.
+    static constexpr int SomeNotConverted = 1;
+    static constexpr int Interrupted = 130;
+
+    struct Output {
+        std::FILE* out = stdout;
+        std::FILE* err = stderr;
+        // One redrawn progress line (a terminal) instead of one line per finished file.
+        bool errIsTerminal = false;
+    };
+
+    BatchConversion(const CommandLineRequest& request, Output output, QObject* parent = nullptr);
+    ~BatchConversion() override;
+
+    // Gathers the files (folders are searched for "*.mp3" as a dropped folder is) and starts the
+    // run from the event loop; finished() tells the exit status.
+    void start();
+    // Ctrl-C or SIGTERM: stops the run as the Stop button does; the exit status is then 130.
+    void interrupt();
+
+    // The files and folders of the request as the run gets them, in order. Files of the folders whose
+    // names are not UTF-8 cannot be converted: they are counted in namesNotUtf8.
+    static QStringList gatherFiles(const QStringList& paths, std::FILE* err, int* namesNotUtf8);
+
+Q_SIGNALS:
+    void finished(int exitStatus);
+
+private:
+    void progressChanged(const RunProgress& progress) override;
+    void fileFinished(const FileOutcome& outcome) override;
+    void stepFailed(int line, const QString& description) override;
+    void runFinished(const QList<FileOutcome>& outcomes, bool stopped) override;
+    void clearProgressLine();
+
+    CommandLineRequest m_commandLine;
+    Output m_output;
+    ConversionRun* m_run = nullptr;
+    int m_fileCount = 0;
+    int m_filesFinished = 0;
+    int m_shownFilesDone = -1;
+    int m_namesNotUtf8 = 0;
+    bool m_interrupted = false;
+    bool m_progressShown = false;
+    QElapsedTimer m_lastRedraw;
+};
+
+} // namespace quillmoor

@@ -1,0 +1,239 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <algorithm>
+#include <optional>
+
+namespace quillmoor::CommandLine {
+
+namespace {
+
+const QString HelpHint = QStringLiteral("Try 'quillmoor --help' for more information.");
+
+QString joinedBitRates()
+{
+    QList<int> rates = bitRates();
+    std::reverse(rates.begin(), rates.end());
+    QStringList texts;
+    for (int rate : std::as_const(rates))
+        texts.append(QString::number(rate));
+    return texts.join(QStringLiteral(", "));
+}
+
+CommandLineRequest usageError(const QString& text)
+{
+    CommandLineRequest request;
+    request.mode = CommandLineRequest::Mode::UsageError;
+    request.message = QStringLiteral("quillmoor: ") + text + QLatin1Char('\n') + HelpHint + QLatin1Char('\n');
+    return request;
+}
+
+// A decimal whole number and nothing else (no sign, no spaces, no "0x").
+std::optional<int> wholeNumber(const QString& text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    return text.toInt();
+}
+
+QString absoluteFrom(const QString& workingFolder, const QString& path)
+{
+    return QDir::cleanPath(QDir(workingFolder).absoluteFilePath(path));
+}
+
+} // namespace
+
+QList<int> bitRates()
+{
+    return {320, 256, 224, 192, 160, 144, 128, 112, 96, 80, 64, 56, 48, 40, 32, 24, 16, 8};
+}
+
+QString versionText()
+{
+    return QStringLiteral("quillmoor " QUILLMOOR_VERSION "\n");
+}
+
+QString helpText()
+{
+    return QStringLiteral(
+               "Usage: quillmoor [--new-window] [FILE|FOLDER ...]\n"
+               "       quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)\n"
+               "                 [--jobs N] [--if-exists rename|skip|overwrite] [--quiet] FILE|FOLDER ...\n"
+               "\n"
+               "Converts variable bit rate MP3 files to MP3 files at one constant bit rate.\n"
+               "\n"
+               "Without --convert, opens the window with the files listed; folders are searched,\n"
+               "with all their sub-folders, for *.mp3 files. When a window is already open, the\n"
+               "files are added to its list instead.\n"
+               "\n"
+               "Window:\n"
+               "  --new-window              open another window even when one is open\n"
+               "\n"
+               "Converting without a window:\n"
+               "  --convert                 convert the files and folders given, then exit\n"
+               "  --bitrate KBPS            the constant bit rate, one of\n"
+               "                            %1\n"
+               "  --output-folder DIR       save the results in DIR\n"
+               "  --replace-originals       save each result in place of its original\n"
+               "  --jobs N                  convert up to N files at once (1 to %2;\n"
+               "                            default: the number of processors)\n"
+               "  --if-exists MODE          when a result's name is taken in DIR: rename (save as\n"
+               "                            \"name (2).mp3\", the default), skip, or overwrite\n"
+               "  --quiet                   show no progress, only the summary\n"
+               "\n"
+               "  -h, --help                show this help and exit\n"
+               "  -v, --version             show the version and exit\n"
+               "\n"
+               "Exit status: 0 when every file was converted, 1 when any was not, 2 on a usage\n"
+               "error, 130 when stopped by Ctrl-C or SIGTERM.\n")
+        .arg(joinedBitRates())
+        .arg(MaxJobs);
+}
+
+CommandLineRequest parse(const QStringList& arguments, const QString& workingFolder)
+{
+    QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption newWindow(QStringLiteral("new-window"));
+    const QCommandLineOption convert(QStringLiteral("convert"));
+    const QCommandLineOption bitRate(QStringLiteral("bitrate"), QString(), QStringLiteral("KBPS"));
+    const QCommandLineOption outputFolder(QStringLiteral("output-folder"), QString(), QStringLiteral("DIR"));
+    const QCommandLineOption replaceOriginals(QStringLiteral("replace-originals"));
+    const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
+    const QCommandLineOption ifExists(QStringLiteral("if-exists"), QString(), QStringLiteral("MODE"));
+    const QCommandLineOption quiet(QStringLiteral("quiet"));
+    parser.addOptions(
+        {help, version, newWindow, convert, bitRate, outputFolder, replaceOriginals, jobs, ifExists, quiet});
+
+    if (!parser.parse(arguments))
+        return usageError(parser.errorText());
+
+    CommandLineRequest request;
+    if (parser.isSet(help)) {
+        request.mode = CommandLineRequest::Mode::Help;
+        request.message = helpText();
+        return request;
+    }
+    if (parser.isSet(version)) {
+        request.mode = CommandLineRequest::Mode::Version;
+        request.message = versionText();
+        return request;
+    }
+
+    // A value given twice is a mistake whichever one was meant; a repeated switch is harmless.
+    for (const QCommandLineOption& option : {bitRate, outputFolder, jobs, ifExists})
+        if (parser.values(option).size() > 1)
+            return usageError(QStringLiteral("--%1 is given more than once.").arg(option.names().first()));
+
+    const QStringList positional = parser.positionalArguments();
+    for (const QString& path : positional) {
+        if (path.isEmpty())
+            return usageError(QStringLiteral("An empty FILE or FOLDER name was given."));
+        request.paths.append(absoluteFrom(workingFolder, path));
+    }
+
+    if (!parser.isSet(convert)) {
+        for (const QCommandLineOption& option :
+             {bitRate, outputFolder, replaceOriginals, jobs, ifExists, quiet})
+            if (parser.isSet(option))
+                return usageError(
+                    QStringLiteral("--%1 is only used with --convert.").arg(option.names().first()));
+        request.mode = CommandLineRequest::Mode::Window;
+        request.newWindow = parser.isSet(newWindow);
+        return request;
+    }
+
+    request.mode = CommandLineRequest::Mode::Convert;
+    if (parser.isSet(newWindow))
+        return usageError(QStringLiteral("--new-window cannot be used with --convert."));
+
+    if (!parser.isSet(bitRate))
+        return usageError(QStringLiteral("--convert needs --bitrate KBPS."));
+    const std::optional<int> kbps = wholeNumber(parser.value(bitRate));
+    if (!kbps || !bitRates().contains(*kbps))
+        return usageError(QStringLiteral("Unknown bit rate '%1': choose one of %2 (kbps).")
+                              .arg(parser.value(bitRate), joinedBitRates()));
+    request.bitRate = *kbps;
+
+    const bool toFolder = parser.isSet(outputFolder);
+    const bool replace = parser.isSet(replaceOriginals);
+    if (toFolder && replace)
+        return usageError(QStringLiteral("Choose either --output-folder or --replace-originals, not both."));
+    if (!toFolder && !replace)
+        return usageError(QStringLiteral("--convert needs --output-folder DIR or --replace-originals."));
+    if (toFolder) {
+        const QString given = parser.value(outputFolder);
+        if (given.isEmpty())
+            return usageError(QStringLiteral("--output-folder needs a folder name."));
+        const QString folder = absoluteFrom(workingFolder, given);
+        const QFileInfo info(folder);
+        if (!info.exists())
+            return usageError(QStringLiteral("The output folder '%1' does not exist.").arg(given));
+        if (!info.isDir())
+            return usageError(QStringLiteral("The output folder '%1' is not a folder.").arg(given));
+        request.destination = Destination::OutputFolder;
+        request.outputFolder = folder;
+    } else {
+        request.destination = Destination::BesideOriginal;
+    }
+
+    if (parser.isSet(jobs)) {
+        const std::optional<int> n = wholeNumber(parser.value(jobs));
+        if (!n || *n < 1 || *n > MaxJobs)
+            return usageError(QStringLiteral("--jobs must be a whole number from 1 to %1.").arg(MaxJobs));
+        request.jobs = *n;
+    }
+
+    if (parser.isSet(ifExists)) {
+        const QString mode = parser.value(ifExists);
+        if (mode == QLatin1String("rename"))
+            request.ifExists = IfExists::Rename;
+        else if (mode == QLatin1String("skip"))
+            request.ifExists = IfExists::Skip;
+        else if (mode == QLatin1String("overwrite"))
+            request.ifExists = IfExists::Overwrite;
+        else
+            return usageError(
+                QStringLiteral("--if-exists must be rename, skip or overwrite, not '%1'.").arg(mode));
+    }
+    request.quiet = parser.isSet(quiet);
+
+    if (request.paths.isEmpty())
+        return usageError(QStringLiteral("--convert needs at least one FILE or FOLDER."));
+    return request;
+}
+
+CommandLineRequest parse(int argc, const char* const* argv, const QString& workingFolder)
+{
+    QStringList arguments;
+    QStringList notUtf8;
+    for (int i = 0; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        arguments.append(utf8(QByteArrayView(argv[i])));
+        if (utf8.hasError() && i > 0)
+            notUtf8.append(arguments.last());
+    }
+    CommandLineRequest request = parse(arguments, workingFolder);
+    if (notUtf8.isEmpty() || request.mode == CommandLineRequest::Mode::UsageError ||
+        request.mode == CommandLineRequest::Mode::Help || request.mode == CommandLineRequest::Mode::Version)
+        return request;
+    if (request.mode == CommandLineRequest::Mode::Convert)
+        return usageError(QStringLiteral("'%1' is not a valid UTF-8 name, so it cannot be converted; please "
+                                         "rename it.")
+                              .arg(notUtf8.first()));
+    for (const QString& name : std::as_const(notUtf8))
+        request.paths.removeAll(absoluteFrom(workingFolder, name));
+    request.message = QStringLiteral("quillmoor: %1 name(s) given are not valid UTF-8 and were left out.\n")
+                          .arg(notUtf8.size());
+    return request;
+}
+
+} // namespace quillmoor::CommandLine

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+namespace quillmoor {
+
+// One window per user and display. The first window listens on a private local socket in
+// $XDG_RUNTIME_DIR; a later start hands its files and folders to that window and ends. The socket
+// lives only in a folder that belongs to the user alone, is made for the owner alone, and talks
+// only to processes of the same user; what arrives on it is checked as untrusted input.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // Where the socket of this user and display is, or why there can be none.
+    struct Location {
+        QString socketPath;
+        QString lockPath;
+        QString problem; // set when the runtime folder cannot be used
+    };
+    static Location locate(const QString& runtimeFolder, const QString& displayName);
+    // The location for this process's environment ($XDG_RUNTIME_DIR, $WAYLAND_DISPLAY or $DISPLAY).
+    static Location locateFromEnvironment();
+
+    // Limits on what a request may carry.
+    static constexpr qint64 MaxRequestBytes = 16 * 1024 * 1024;
+    static constexpr int MaxPathBytes = 4095;
+    // A request must be complete within this time, and an answer reach a later start within the other.
+    static constexpr int RequestTimeoutMs = 5000;
+    static constexpr int AnswerTimeoutMs = 20000;
+    // Requests read at the same time; more are turned away until one ends.
+    static constexpr int MaxOpenConnections = 16;
+
+    explicit SingleInstance(Location location, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    enum class Start {
+        Delivered, // the open window took the paths: this start is done
+        Listen,    // no window is open: open one and call listen()
+        Alone,     // open a window that no later start can reach (see problem())
+        Failed,    // a window is open but did not take the paths (see problem())
+    };
+    // Takes the start lock, so that two starts at once never both become the window, then asks the
+    // open window to add the paths (an empty list asks it to come to the front). With newWindow the
+    // open window is left alone. A socket that nobody listens on is left over from a program that
+    // ended without removing it: it is removed. Needs no application object, so that a start that
+    // only hands over files never touches the display.
+    Start begin(const QStringList& paths, bool newWindow);
+
+    // Listens for later starts and releases the start lock. Needs the application object.
+    bool listen();
+    // Removes the socket, for a program that ends without running destructors.
+    void close();
+
+    // Receives each request's paths in order of arrival, never while it is still handling one: a
+    // request that arrives while the handler lets events run waits until it returns.
+    using OpenHandler = std::function<void(const QStringList& paths)>;
+    void setOpenHandler(OpenHandler handler) { m_openHandler = std::move(handler); }
+    // Hands this start's own paths to the handler, in turn with those that arrive on the socket.
+    void open(const QStringList& paths);
+
+    QString problem() const { return m_problem; }
+
+    // The bytes a start sends for these absolute paths; the reader's limits apply to it.
+    static QByteArray encodeRequest(const QStringList& paths);
+    enum class Answer : char { Accepted = 'A', Refused = 'R' };
+
+private:
+    struct Reader;
+    enum class Attempt { Delivered, Refused, NoAnswer, Lost };
+    Attempt sendRequest(QLocalSocket& socket, const QStringList& paths);
+    bool removeStaleSocket();
+    void acceptConnections();
+    void readRequest(Reader* reader);
+    void finishRequest(Reader* reader, Answer answer);
+
+    Location m_location;
+    QString m_problem;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+    OpenHandler m_openHandler;
+    QList<QStringList> m_pending;
+    bool m_delivering = false;
+    int m_openConnections = 0;
+};
+
+} // namespace quillmoor

@@ -1,0 +1,399 @@
+#include "Mp3Fixtures.h"
+#include "TestWindow.h"
+#include "engine/Mp3FrameReader.h"
+#include "filelist/FileListModel.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <memory>
+#include <unistd.h>
+
+using namespace quillmoor;
+using namespace Mp3Fixtures;
+
+namespace {
+
+const QString Program = QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor");
+
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Every file below the folder, hidden ones too, as paths relative to it.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+} // namespace
+
+class TestBatchConversion : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void convertsWithoutDisplayAsTheWindowDoes();
+    void exitStatus_data();
+    void exitStatus();
+    void readsAndWritesNoSettings();
+    void filesWithNamesNotUtf8AreNotConvertedSilently();
+    void progress_data();
+    void progress();
+    void interruptLeavesEveryOriginal_data();
+    void interruptLeavesEveryOriginal();
+    void twoRunsAtOnceWithTheSameTmpdir();
+
+private:
+    // The environment of a machine without any display: a window could not even start here.
+    QProcessEnvironment noDisplay() const;
+    // Starts `quillmoor ARGS` with no display in the given process and working folder.
+    void startBatch(QProcess& process, const QStringList& arguments) const;
+    Finished runBatch(const QStringList& arguments) const;
+    QString copyOf(const QString& fixture, const QString& relativePath) const;
+    // Where runs stage their encoder, each in a folder of its own.
+    QString stagingFolder() const { return m_temp->path() + QStringLiteral("/quillmoor-%1").arg(::getuid()); }
+
+    QTemporaryDir m_fixtures;
+    QString m_short; // a VBR file of 3 s
+    QString m_long;  // a VBR file of 60 s
+    std::unique_ptr<OwnTempFolder> m_temp;
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void TestBatchConversion::initTestCase()
+{
+    m_short = m_fixtures.filePath(QStringLiteral("short.mp3"));
+    m_long = m_fixtures.filePath(QStringLiteral("long.mp3"));
+    QVERIFY(MakeVbrMp3(m_short));
+    QVERIFY(MakeVbrMp3(m_long, 44100, 2, 60));
+}
+
+void TestBatchConversion::init()
+{
+    m_temp = std::make_unique<OwnTempFolder>();
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("config"))));
+    QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("out"))));
+}
+
+void TestBatchConversion::cleanup()
+{
+    m_work.reset();
+    m_temp.reset();
+}
+
+QProcessEnvironment TestBatchConversion::noDisplay() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "QUILLMOOR_SOX"})
+        env.remove(QString::fromLatin1(name));
+    // The X11 platform without a display: any attempt to open a window would end the program.
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_work->filePath(QStringLiteral("config")));
+    return env;
+}
+
+void TestBatchConversion::startBatch(QProcess& process, const QStringList& arguments) const
+{
+    process.setProcessEnvironment(noDisplay());
+    process.setWorkingDirectory(m_work->path());
+    process.start(Program, arguments);
+}
+
+Finished TestBatchConversion::runBatch(const QStringList& arguments) const
+{
+    QProcess process;
+    startBatch(process, arguments);
+    Finished finished;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return finished;
+    finished.exitCode = process.exitCode();
+    finished.out = QString::fromUtf8(process.readAllStandardOutput());
+    finished.err = QString::fromUtf8(process.readAllStandardError());
+    return finished;
+}
+
+QString TestBatchConversion::copyOf(const QString& fixture, const QString& relativePath) const
+{
+    const QString path = m_work->filePath(relativePath);
+    QDir().mkpath(QFileInfo(path).path());
+    return QFile::copy(fixture, path) ? path : QString();
+}
+
+// The same folder converted by `--convert` and through the window gives the same files, byte for
+// byte: one engine, one gathering of the folder.
+void TestBatchConversion::convertsWithoutDisplayAsTheWindowDoes()
+{
+    for (const char* name : {"music/a.mp3", "music/b.mp3", "music/Disc 2/c.MP3"})
+        QVERIFY(!copyOf(m_short, QLatin1String(name)).isEmpty());
+    QVERIFY(WriteAll(m_work->filePath(QStringLiteral("music/notes.txt")), "not music"));
+
+    const Finished batch =
+        runBatch({"--convert", "--bitrate", "96", "--jobs", "2", "--output-folder", "out", "music"});
+    QCOMPARE(batch.exitCode, 0);
+    QCOMPARE(batch.out, QStringLiteral("Done.\n3 of 3 files converted.\n"));
+    const QStringList lines = batch.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    for (const QString& line : lines)
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\[[1-3]/3\\] converted: .*/music/.*\\.(mp3|MP3)$"))
+                     .match(line)
+                     .hasMatch(),
+                 qPrintable(line));
+    const QString batchOut = m_work->filePath(QStringLiteral("out"));
+    QCOMPARE(filesBelow(batchOut), QStringList({"a.mp3", "b.mp3", "c.MP3"}));
+
+    TestWindow w;
+    w->AddCommandLinePaths({m_work->filePath(QStringLiteral("music"))});
+    QCOMPARE(w->fileList()->count(), 3);
+    const QString windowOut = m_work->filePath(QStringLiteral("window-out"));
+    QVERIFY(QDir().mkpath(windowOut));
+    w->Combo1->addItem(QStringLiteral("96 kbps"));
+    w->Combo1->setCurrentText(QStringLiteral("96 kbps"));
+    w->Option1->setChecked(true);
+    w->Text1->setText(windowOut);
+    w->show();
+    w->PushButton2->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->IsConverting(), 120000);
+    QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r3 of 3 files converted.")});
+
+    QCOMPARE(filesBelow(windowOut), filesBelow(batchOut));
+    for (const QString& name : filesBelow(batchOut)) {
+        const QByteArray result = ReadAll(batchOut + QLatin1Char('/') + name);
+        QVERIFY(ReadMp3Frames(batchOut + QLatin1Char('/') + name).valid);
+        QVERIFY2(result == ReadAll(windowOut + QLatin1Char('/') + name), qPrintable(name));
+    }
+}
+
+void TestBatchConversion::exitStatus_data()
+{
+    QTest::addColumn<QStringList>("files"); // made in the work folder: "*.mp3" real, "bad" text, "dir/" empty
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+
+    QTest::newRow("every file converted") << QStringList{"a.mp3", "b.mp3"} << QStringList{"a.mp3", "b.mp3"}
+                                          << 0 << "Done.\n2 of 2 files converted.\n";
+    QTest::newRow("a text file named .mp3")
+        << QStringList{"a.mp3", "bad.mp3"} << QStringList{"a.mp3", "bad.mp3"} << 1
+        << "Done.\n1 of 2 files converted.\n\nNot converted:\nWORK/bad.mp3: not an MP3 file";
+    QTest::newRow("a file that is not there")
+        << QStringList{"a.mp3"} << QStringList{"a.mp3", "gone.mp3"} << 1
+        << "Done.\n1 of 2 files converted.\n\nNot converted:\nWORK/gone.mp3: ";
+    QTest::newRow("a folder without MP3 files")
+        << QStringList{"empty/"} << QStringList{"empty"} << 0 << "Done.\n0 of 0 files converted.\n";
+}
+
+void TestBatchConversion::exitStatus()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    for (const QString& file : files) {
+        if (file.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir().mkpath(m_work->filePath(file)));
+        else if (file.startsWith(QLatin1String("bad")))
+            QVERIFY(WriteAll(m_work->filePath(file), "this is text"));
+        else
+            QVERIFY(!copyOf(m_short, file).isEmpty());
+    }
+    const Finished batch =
+        runBatch(QStringList{"--convert", "--bitrate", "128", "--output-folder", "out"} + arguments);
+    QCOMPARE(batch.exitCode, status);
+    QVERIFY2(batch.out.startsWith(out.replace(QStringLiteral("WORK"), m_work->path())),
+             qPrintable(batch.out));
+}
+
+// Batch mode takes every choice from its command line: a settings file that says otherwise is
+// neither read nor changed, and none is made.
+void TestBatchConversion::readsAndWritesNoSettings()
+{
+    QVERIFY(!copyOf(m_short, QStringLiteral("a.mp3")).isEmpty());
+    QVERIFY(WriteAll(m_work->filePath(QStringLiteral("out/a.mp3")), "the user's own file"));
+    const QString settingsFile = m_work->filePath(QStringLiteral("config/Marrowby.conf"));
+    const QByteArray settings = "[Quillmoor]\nIfExists=Overwrite\nJobs=junk\nkbps=8 kbps\nText1=/nowhere/\n";
+    QVERIFY(WriteAll(settingsFile, settings));
+    const QDateTime modified = QFileInfo(settingsFile).lastModified();
+
+    const Finished batch = runBatch({"--convert", "--bitrate", "128", "--output-folder", "out", "a.mp3"});
+    QCOMPARE(batch.exitCode, 0);
+    QCOMPARE(ReadAll(m_work->filePath(QStringLiteral("out/a.mp3"))), QByteArray("the user's own file"));
+    const Mp3Scan result = ReadMp3Frames(m_work->filePath(QStringLiteral("out/a (2).mp3")));
+    QVERIFY(result.valid);
+    QCOMPARE(result.bitRates, QList<int>{128});
+    QCOMPARE(ReadAll(settingsFile), settings);
+    QCOMPARE(QFileInfo(settingsFile).lastModified(), modified);
+    QCOMPARE(
+        QDir(m_work->filePath(QStringLiteral("config"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+        QStringList{QStringLiteral("Marrowby.conf")});
+
+    QVERIFY(QFile::remove(settingsFile));
+    QCOMPARE(runBatch({"--convert", "--bitrate", "128", "--output-folder", "out", "a.mp3"}).exitCode, 0);
+    QVERIFY(QDir(m_work->filePath(QStringLiteral("config"))).isEmpty());
+}
+
+// A folder's MP3 file whose name is not UTF-8 cannot be converted: the run says so and does not
+// end with success.
+void TestBatchConversion::filesWithNamesNotUtf8AreNotConvertedSilently()
+{
+    QVERIFY(!copyOf(m_short, QStringLiteral("lib/a.mp3")).isEmpty());
+    const QByteArray odd = QFile::encodeName(m_work->filePath(QStringLiteral("lib/"))) + "b\xff.mp3";
+    const QByteArray audio = ReadAll(m_short);
+    FILE* file = std::fopen(odd.constData(), "wb");
+    QVERIFY(file);
+    QCOMPARE(std::fwrite(audio.constData(), 1, size_t(audio.size()), file), size_t(audio.size()));
+    std::fclose(file);
+
+    const Finished batch = runBatch({"--convert", "--bitrate", "128", "--output-folder", "out", "lib"});
+    QCOMPARE(batch.exitCode, 1);
+    QVERIFY2(batch.err.contains(QStringLiteral("1 MP3 file(s) with names that are not valid UTF-8 cannot be "
+                                               "converted and were left out.")),
+             qPrintable(batch.err));
+    QVERIFY(batch.out.startsWith(QStringLiteral("Done.\n1 of 1 files converted.")));
+    QCOMPARE(filesBelow(m_work->filePath(QStringLiteral("out"))), QStringList{QStringLiteral("a.mp3")});
+}
+
+// Progress on a terminal is one redrawn line; --quiet shows none. (Standard error that is not a
+// terminal gets one line per finished file, as the first test shows.)
+void TestBatchConversion::progress_data()
+{
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("terminal") << false;
+    QTest::newRow("terminal, quiet") << true;
+}
+
+void TestBatchConversion::progress()
+{
+    QFETCH(bool, quiet);
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        QSKIP("script (util-linux) is needed for a terminal");
+    QVERIFY(!copyOf(m_short, QStringLiteral("a.mp3")).isEmpty());
+    QVERIFY(!copyOf(m_short, QStringLiteral("b.mp3")).isEmpty());
+    QString command = Program + QStringLiteral(" --convert --bitrate 64 --output-folder out a.mp3 b.mp3");
+    if (quiet)
+        command += QStringLiteral(" --quiet");
+    // script runs the command with a terminal as its standard streams and copies what it shows.
+    QProcess terminal;
+    terminal.setProcessEnvironment(noDisplay());
+    terminal.setWorkingDirectory(m_work->path());
+    terminal.start(QStringLiteral("script"), {"-qec", command, "/dev/null"});
+    QVERIFY(terminal.waitForFinished(120000));
+    QCOMPARE(terminal.exitCode(), 0);
+    const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
+    QVERIFY2(shown.endsWith(QStringLiteral("Done.\r\n2 of 2 files converted.\r\n")), qPrintable(shown));
+    QVERIFY(!shown.contains(QStringLiteral("] converted: ")));
+    if (quiet) {
+        QVERIFY2(!shown.contains(QStringLiteral("Converting")), qPrintable(shown));
+        return;
+    }
+    QVERIFY2(shown.startsWith(QStringLiteral("\rConverting: 0%, 0 of 2 files done\x1b[K")),
+             qPrintable(shown));
+    QVERIFY(shown.contains(QStringLiteral("\rConverting: 100%, 2 of 2 files done\x1b[K")));
+    // The line is cleared before the summary.
+    QVERIFY(shown.contains(QStringLiteral("\r\x1b[KDone.")));
+}
+
+// Ctrl-C in a terminal, and a closing terminal's SIGHUP, reach the whole process group (the program
+// and its encoders); SIGTERM reaches the program alone. Each stops the run as the Stop button does.
+// A signal ignored from the start (a background job of a script ignores Ctrl-C) stays ignored.
+void TestBatchConversion::interruptLeavesEveryOriginal_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::addColumn<bool>("toGroup");
+    QTest::addColumn<bool>("ctrlCIgnored");
+    QTest::newRow("Ctrl-C") << int(SIGINT) << true << false;
+    QTest::newRow("SIGTERM") << int(SIGTERM) << false << false;
+    QTest::newRow("SIGHUP") << int(SIGHUP) << true << false;
+    QTest::newRow("Ctrl-C ignored from the start, then SIGTERM") << int(SIGTERM) << false << true;
+}
+
+void TestBatchConversion::interruptLeavesEveryOriginal()
+{
+    QFETCH(int, signalNumber);
+    QFETCH(bool, toGroup);
+    QFETCH(bool, ctrlCIgnored);
+    QStringList originals;
+    for (const char* name : {"lib/1.mp3", "lib/2.mp3", "lib/3.mp3", "lib/4.mp3"})
+        originals.append(copyOf(m_long, QLatin1String(name)));
+    const QByteArray original = ReadAll(m_long);
+
+    QProcess process;
+    process.setChildProcessModifier([ctrlCIgnored] {
+        ::setsid(); // its own group, as a terminal's job is
+        if (ctrlCIgnored)
+            ::signal(SIGINT, SIG_IGN);
+    });
+    startBatch(process, {"--convert", "--bitrate", "128", "--jobs", "2", "--replace-originals", "lib"});
+    QVERIFY(process.waitForStarted());
+    const pid_t pid = pid_t(process.processId());
+    // Mid-run: the encoders are writing their hidden temporary results.
+    QTRY_VERIFY_WITH_TIMEOUT(filesBelow(m_work->filePath(QStringLiteral("lib"))).size() > 4, 30000);
+    if (ctrlCIgnored) {
+        QVERIFY(::kill(-pid, SIGINT) == 0);
+        QVERIFY(!process.waitForFinished(300));
+    }
+    QVERIFY(::kill(toGroup ? -pid : pid, signalNumber) == 0);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 130);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(out.startsWith(QStringLiteral("Stopped.\n0 of 4 files converted.")), qPrintable(out));
+    QVERIFY(out.contains(QStringLiteral("stopped before it was converted")));
+
+    QCOMPARE(filesBelow(m_work->filePath(QStringLiteral("lib"))),
+             QStringList({"1.mp3", "2.mp3", "3.mp3", "4.mp3"}));
+    for (const QString& path : std::as_const(originals))
+        QVERIFY2(ReadAll(path) == original, qPrintable(path));
+    // No encoder goes on, and the run's staged tool is gone.
+    QTRY_VERIFY(::kill(-pid, 0) == -1 && errno == ESRCH);
+    QCOMPARE(filesBelow(stagingFolder()), QStringList());
+}
+
+void TestBatchConversion::twoRunsAtOnceWithTheSameTmpdir()
+{
+    QStringList first, second;
+    for (int i = 1; i <= 3; ++i) {
+        first.append(copyOf(m_short, QStringLiteral("one/%1.mp3").arg(i)));
+        second.append(copyOf(m_short, QStringLiteral("two/%1.mp3").arg(i)));
+    }
+    QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("out1"))));
+    QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("out2"))));
+    QProcess a, b;
+    startBatch(a, {"--convert", "--bitrate", "128", "--jobs", "1", "--output-folder", "out1", "one"});
+    startBatch(b, {"--convert", "--bitrate", "128", "--jobs", "1", "--output-folder", "out2", "two"});
+    QVERIFY(a.waitForFinished(120000));
+    QVERIFY(b.waitForFinished(120000));
+    QCOMPARE(a.exitCode(), 0);
+    QCOMPARE(b.exitCode(), 0);
+    for (const char* folder : {"out1", "out2"}) {
+        const QString out = m_work->filePath(QLatin1String(folder));
+        QCOMPARE(filesBelow(out), QStringList({"1.mp3", "2.mp3", "3.mp3"}));
+        for (const QString& name : filesBelow(out)) {
+            const Mp3Scan scan = ReadMp3Frames(out + QLatin1Char('/') + name);
+            QVERIFY2(scan.valid, qPrintable(name));
+            QCOMPARE(scan.bitRates, QList<int>{128});
+        }
+    }
+    QCOMPARE(filesBelow(stagingFolder()), QStringList());
+}
+
+QTEST_MAIN(TestBatchConversion)
+#include "tst_batchconversion.moc"
