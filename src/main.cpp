@@ -3,7 +3,7 @@
 #include "app/SettingsStore.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 #include "ui/QtDialogs.h"
 
 #include <QApplication>
@@ -75,7 +75,7 @@ int runWindow(char* programName, const CommandLineRequest& request)
     quillmoor::QtDialogs dialogs;
     QRandomGenerator random(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
 
-    quillmoor::Form1::Dependencies deps;
+    quillmoor::MainWindow::Dependencies deps;
     deps.dialogs = &dialogs;
     deps.settings = &settings;
     deps.applicationFolder = QCoreApplication::applicationDirPath();
@@ -90,9 +90,9 @@ int runWindow(char* programName, const CommandLineRequest& request)
         std::_Exit(0);
     };
 
-    quillmoor::Form1 window(deps);
+    quillmoor::MainWindow window(deps);
     dialogs.setParentWidget(&window);
-    window.Form_Load();
+    window.startUp();
     if (QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();

@@ -45,7 +45,7 @@ int main(int argc, char* argv[])
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     QApplication app(argc, argv);
     TestWindow window; // the build's application folder, with skin, pointers and samples
-    window->Form_Load();
+    window->startUp();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.form.get()))
         return 1;

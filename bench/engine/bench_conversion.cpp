@@ -103,10 +103,10 @@ WindowRun windowRun(const QStringList& sources, const QString& outFolder, int jo
     w->settings().StoreSetting(QStringLiteral("Jobs"), QString::number(jobs));
     for (const QString& source : sources)
         w->fileList()->AddFileRow(source);
-    w->Combo1->addItem(QStringLiteral("128 kbps"));
-    w->Combo1->setCurrentText(QStringLiteral("128 kbps"));
-    w->Option1->setChecked(true);
-    w->Text1->setText(outFolder);
+    w->m_bitRateBox->addItem(QStringLiteral("128 kbps"));
+    w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
+    w->m_saveToFolderOption->setChecked(true);
+    w->m_outputFolderEdit->setText(outFolder);
     w->show();
     QApplication::processEvents();
 
@@ -131,12 +131,12 @@ WindowRun windowRun(const QStringList& sources, const QString& outFolder, int jo
         sinceTick.restart();
         const double cpuBefore = cpuSeconds();
         clock.start();
-        w->PushButton2->click();
+        w->m_startButton->click();
         longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
         sinceTick.restart();
         auto* watch = new QTimer(w.operator->());
         QObject::connect(watch, &QTimer::timeout, [&, watch, cpuBefore] {
-            if (w->IsConverting())
+            if (w->isConverting())
                 return;
             watch->stop();
             result.time = {clock.nsecsElapsed() / 1e9, cpuSeconds() - cpuBefore};

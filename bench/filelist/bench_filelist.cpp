@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
 
     TestWindow window(home.path()); // no skin, no samples: the window as designed
-    window->Form_Load();
+    window->startUp();
     window->show();
     if (!QTest::qWaitForWindowExposed(window.form.get())) {
         std::fprintf(stderr, "filelist: the window was not shown\n");
@@ -83,11 +83,11 @@ int main(int argc, char* argv[])
     const double readMs = milliseconds(timer);
 
     // Scrolled to the end, the view must still answer at once.
-    window->ListView1->scrollToBottom();
+    window->m_fileListView->scrollToBottom();
     settle(window.form.get());
 
     timer.restart();
-    window->PushButton4->click(); // Clear List
+    window->m_clearListButton->click(); // Clear List
     settle(window.form.get());
     const double clearMs = milliseconds(timer);
 

@@ -149,7 +149,7 @@ AddAllRun runAddAll(TestWindow& w, const QString& root)
     AddAllRun run;
     const double cpuStart = threadCpuMs();
     clock.start();
-    w->PushButton3_Click();
+    w->addFolder();
     run.handlerMs = clock.nsecsElapsed() / 1e6;
     QCoreApplication::processEvents();
     run.shownMs = clock.nsecsElapsed() / 1e6;

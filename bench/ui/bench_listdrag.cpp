@@ -118,11 +118,11 @@ int main(int argc, char* argv[])
     FileListModel* rows = window->fileList();
     for (int i = 1; i <= RowCount; ++i)
         rows->AddFileRow(QStringLiteral("/home/user/Music/Collection %1/track %2.mp3").arg(i / 100).arg(i));
-    window->ListView1->setColumnWidth(0, 467); // as start-up sets it
+    window->m_fileListView->setColumnWidth(0, 467); // as start-up sets it
     window->show();
     if (!QTest::qWaitForWindowExposed(window.form.get()))
         return 1;
-    const Drag drag{window->ListView1, window->ListView1->viewport(), rows};
+    const Drag drag{window->m_fileListView, window->m_fileListView->viewport(), rows};
 
     for (bool repaint : {false, true}) {
         const qint64 inPlace = backAndForth(drag, repaint);

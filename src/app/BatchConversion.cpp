@@ -62,7 +62,7 @@ QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* er
     FolderScanner scanner(
         {}, [&files](const QString& path) { files.append(path); }, &reporter);
     for (QString path : paths) {
-        path = NormalizeBackslashes(path);
+        path = NormalizeSeparators(path);
         const int attributes = GetAttributes(path);
         if (attributes != -1 && (attributes & Attribute::Directory)) {
             while (path.size() > 1 && path.endsWith(QLatin1Char('/')))

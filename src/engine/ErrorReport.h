@@ -6,17 +6,16 @@ namespace quillmoor {
 
 // The location literals of the ten reporting procedures, each with its leading "in " and trailing blank.
 namespace ErrorTag {
-inline const QString PushButton1_Click = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton1_Click ");
-inline const QString PushButton2_Click = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton2_Click ");
-inline const QString PushButton3_Click = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton3_Click ");
-inline const QString PushButton4_Click = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton4_Click ");
-inline const QString PushButton5_Click = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton5_Click ");
-inline const QString PushButton6_Click = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton6_Click ");
-inline const QString PushButton7_Click = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton7_Click ");
-inline const QString Form_Load = QStringLiteral("in Quillmoor2021/08/31.Form1.Form_Load ");
-inline const QString Form_QueryUnload = QStringLiteral("in Quillmoor2021/08/31.Form1.Form_QueryUnload ");
-inline const QString GetSubDirectories2016 =
-    QStringLiteral("in Larkspan2021/08/31.AddFolder.GetSubDirectories2016 ");
+inline const QString AddFiles = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton1_Click ");
+inline const QString StartConverting = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton2_Click ");
+inline const QString AddFolder = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton3_Click ");
+inline const QString ClearList = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton4_Click ");
+inline const QString LoadSamples = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton5_Click ");
+inline const QString ShowHelp = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton6_Click ");
+inline const QString ChooseOutputFolder = QStringLiteral("in Quillmoor2021/08/31.Form1.PushButton7_Click ");
+inline const QString StartUp = QStringLiteral("in Quillmoor2021/08/31.Form1.Form_Load ");
+inline const QString Close = QStringLiteral("in Quillmoor2021/08/31.Form1.Form_QueryUnload ");
+inline const QString FolderScan = QStringLiteral("in Larkspan2021/08/31.AddFolder.GetSubDirectories2016 ");
 } // namespace ErrorTag
 
 inline const QString ErrorReportTitle = QStringLiteral("Application Error");

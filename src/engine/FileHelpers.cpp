@@ -214,8 +214,8 @@ void CopyFileIfPresent(const QString& source, const QString& target)
 {
     if (isBlank(source) || isBlank(target))
         return;
-    const QString from = NormalizeBackslashes(source);
-    QString to = NormalizeBackslashes(target);
+    const QString from = NormalizeSeparators(source);
+    QString to = NormalizeSeparators(target);
     // "?" and "*" are legal in Linux file names: an existing file of that name is copied as itself,
     // never taken for a pattern (the result of a conversion would otherwise be lost).
     const bool existing = IsExistingFile(from);

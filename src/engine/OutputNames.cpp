@@ -157,7 +157,7 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request)
                 QFileInfo(source).isSymLink() ? QFileInfo(source).canonicalFilePath() : QString();
             target = linked.isEmpty() ? source : linked;
         } else {
-            target = NormalizeBackslashes(joinPath(request.outputFolder, name));
+            target = NormalizeSeparators(joinPath(request.outputFolder, name));
         }
         // The result may replace its own original, and only that.
         const std::optional<FileKey> targetKey = keyOf(target);

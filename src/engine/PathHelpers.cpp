@@ -42,7 +42,7 @@ QString collapsePairs(QStringView text, QChar sep)
 
 } // namespace
 
-QString NormalizeBackslashes(const QString& path, PathStyle style)
+QString NormalizeSeparators(const QString& path, PathStyle style)
 {
     const QChar sep = separatorOf(style);
     if (path.isEmpty() || path.front() != sep)

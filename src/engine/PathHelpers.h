@@ -27,7 +27,7 @@ QString StripExtension(const QString& path);
 QString GetExtension(const QString& path);
 // Collapses each non-overlapping pair of separators into one, in one pass. A leading run of
 // separators becomes exactly one "/" in the slash style and exactly two "\" in the backslash style.
-QString NormalizeBackslashes(const QString& path, PathStyle style = NativeStyle);
+QString NormalizeSeparators(const QString& path, PathStyle style = NativeStyle);
 
 // Case-insensitive match of a name against a pattern with "*" and "?", as the system's file search
 // matches; "*.*" matches every name, with or without a dot.

@@ -185,13 +185,13 @@ void FolderScanner::ScanFolderTree(const QString& folder, const QString& pattern
                 if (name.startsWith(QLatin1Char('.')) && GetAttributes(path) == HiddenArchiveFile)
                     return;
                 // Normalising leaves a path without a doubled separator as it is; most have none.
-                m_addFileRow(path.contains(QLatin1String("//")) ? NormalizeBackslashes(path) : path);
+                m_addFileRow(path.contains(QLatin1String("//")) ? NormalizeSeparators(path) : path);
             });
         }
     }
 }
 
-void FolderScanner::GetSubDirectories2016(QStringList& folders, bool walkDeeper)
+void FolderScanner::collectSubFolders(QStringList& folders, bool walkDeeper)
 {
     Walk walk;
     walkFolders(folders, walkDeeper, walk);
@@ -199,7 +199,7 @@ void FolderScanner::GetSubDirectories2016(QStringList& folders, bool walkDeeper)
 
 void FolderScanner::walkFolders(QStringList& folders, bool walkDeeper, Walk& walk)
 {
-    StepRunner steps(m_reporter, ErrorTag::GetSubDirectories2016);
+    StepRunner steps(m_reporter, ErrorTag::FolderScan);
     for (const QString& start : std::as_const(folders)) {
         struct stat st;
         if (::stat(QFile::encodeName(start).constData(), &st) == 0)

@@ -44,7 +44,7 @@ public:
     // Extends the folder list (entries end with "/") in place with every eligible sub-folder of
     // its entries, level by level; all levels when walkDeeper is set, one otherwise. An entry whose
     // sub-folders cannot be listed for lack of rights or because it is gone is removed.
-    void GetSubDirectories2016(QStringList& folders, bool walkDeeper);
+    void collectSubFolders(QStringList& folders, bool walkDeeper);
 
     // True when a folder name holds a control character, a code from 127 to 159, or "?".
     static bool HasInvalidChars(const QString& name);

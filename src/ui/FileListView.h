@@ -5,7 +5,7 @@
 
 namespace quillmoor {
 
-// ListView1: the file list in report view with its one column. It forwards the raw mouse, key and
+// m_fileListView: the file list in report view with its one column. It forwards the raw mouse, key and
 // drop events to the window's reactions; it starts no outgoing drag and edits nothing in place.
 class FileListView : public QTreeView {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "ui/Mnemonics.h"
+#include "ui/ObjectNames.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -8,19 +9,21 @@ namespace quillmoor {
 
 const QList<Mnemonic>& MnemonicTable()
 {
-    // PushButton2's letter must stand in both "Start Converting" and "Stop Converting".
+    // m_startButton's letter must stand in both "Start Converting" and "Stop Converting".
     static const QList<Mnemonic> table = {
-        {QStringLiteral("PushButton6"), QLatin1Char('H'), {}}, // Help
-        {QStringLiteral("PushButton1"), QLatin1Char('A'), {}}, // Add MP3 File(s)
-        {QStringLiteral("PushButton3"), QLatin1Char('I'), {}}, // Add All MP3 File(s) In Folder
-        {QStringLiteral("PushButton4"), QLatin1Char('C'), {}}, // Clear List
-        {QStringLiteral("PushButton5"), QLatin1Char('L'), {}}, // Load Sample/Example Files
-        {QStringLiteral("Frame1"), QLatin1Char('K'), {}},      // Kilobits Per Second
-        {QStringLiteral("Frame5"), QLatin1Char('O'), {}},      // Save Option
-        {QStringLiteral("Option1"), QLatin1Char('T'), {}},     // Save results to this folder:
-        {QStringLiteral("Option2"), QLatin1Char('R'), {}},     // Save results in folder of original file
-        {QStringLiteral("PushButton7"), QLatin1Char('F'), QStringLiteral("Choose output folder")}, // "..."
-        {QStringLiteral("PushButton2"), QLatin1Char('S'), {}}, // Start Converting / Stop Converting
+        {ObjectName::HelpButton, QLatin1Char('H'), {}},         // Help
+        {ObjectName::AddFilesButton, QLatin1Char('A'), {}},     // Add MP3 File(s)
+        {ObjectName::AddFolderButton, QLatin1Char('I'), {}},    // Add All MP3 File(s) In Folder
+        {ObjectName::ClearListButton, QLatin1Char('C'), {}},    // Clear List
+        {ObjectName::SamplesButton, QLatin1Char('L'), {}},      // Load Sample/Example Files
+        {ObjectName::BitRateFrame, QLatin1Char('K'), {}},       // Kilobits Per Second
+        {ObjectName::SaveOptionFrame, QLatin1Char('O'), {}},    // Save Option
+        {ObjectName::SaveToFolderOption, QLatin1Char('T'), {}}, // Save results to this folder:
+        {ObjectName::SaveBesideOriginalOption,
+         QLatin1Char('R'),
+         {}}, // Save results in folder of original file
+        {ObjectName::OutputFolderButton, QLatin1Char('F'), QStringLiteral("Choose output folder")}, // "..."
+        {ObjectName::StartButton, QLatin1Char('S'), {}}, // Start Converting / Stop Converting
     };
     return table;
 }

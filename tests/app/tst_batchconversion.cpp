@@ -165,13 +165,13 @@ void TestBatchConversion::convertsWithoutDisplayAsTheWindowDoes()
     QCOMPARE(w->fileList()->count(), 3);
     const QString windowOut = m_work->filePath(QStringLiteral("window-out"));
     QVERIFY(QDir().mkpath(windowOut));
-    w->Combo1->addItem(QStringLiteral("96 kbps"));
-    w->Combo1->setCurrentText(QStringLiteral("96 kbps"));
-    w->Option1->setChecked(true);
-    w->Text1->setText(windowOut);
+    w->m_bitRateBox->addItem(QStringLiteral("96 kbps"));
+    w->m_bitRateBox->setCurrentText(QStringLiteral("96 kbps"));
+    w->m_saveToFolderOption->setChecked(true);
+    w->m_outputFolderEdit->setText(windowOut);
     w->show();
-    w->PushButton2->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->IsConverting(), 120000);
+    w->m_startButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 120000);
     QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r3 of 3 files converted.")});
 
     QCOMPARE(filesBelow(windowOut), filesBelow(batchOut));

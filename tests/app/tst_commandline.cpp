@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QDir>
 #include <QProcess>
@@ -180,7 +180,7 @@ void TestCommandLine::bitRatesAreThoseOfTheWindow()
     QStringList entries;
     for (int rate : CommandLine::bitRates())
         entries.append(QString::number(rate) + QStringLiteral(" kbps"));
-    QCOMPARE(entries, Form1::bitRateEntries());
+    QCOMPARE(entries, MainWindow::bitRateEntries());
 }
 
 // The real program prints help, version and usage errors and exits before it starts any

@@ -83,16 +83,16 @@ void TestSampleFiles::loadAddsRecordedFilesOnceAndAsks()
     const QString app = makeApplicationFolder(root, QStringLiteral("app"),
                                               {QStringLiteral("one.mp3"), QStringLiteral("two.mp3")});
     TestWindow w(app);
-    w->Form_Load();
+    w->startUp();
     QVERIFY(!w.settings->LoadSetting(SampleFiles::SnapshotKey, QString()).isEmpty());
 
     w.dialogs.yesNoAnswers << false << true;
-    w->PushButton5_Click();
+    w->loadSamples();
     QStringList rows = w->fileList()->rows();
     rows.sort();
     QCOMPARE(rows, QStringList(
                        {app + QStringLiteral("/Samples/one.mp3"), app + QStringLiteral("/Samples/two.mp3")}));
-    w->PushButton5_Click(); // the second press adds nothing and asks again
+    w->loadSamples(); // the second press adds nothing and asks again
     QCOMPARE(w->fileList()->count(), 2);
     const QStringList questions = w.dialogs.texts(FakeDialogs::Shown::Question);
     QCOMPARE(questions, QStringList({SampleFiles::Question, SampleFiles::Question}));
@@ -108,13 +108,13 @@ void TestSampleFiles::deletedAndHiddenSamplesAreSkipped()
         root, QStringLiteral("app"),
         {QStringLiteral("keep.mp3"), QStringLiteral("gone.mp3"), QStringLiteral(".hidden.mp3")});
     TestWindow w(app);
-    w->Form_Load();
+    w->startUp();
     // The hidden file is recorded but never added.
     const QString recorded = SampleFiles::UnscrambleText(
         w.settings->LoadSetting(SampleFiles::SnapshotKey, {}), SampleFiles::ScramblingKey);
     QVERIFY(recorded.contains(QStringLiteral(".hidden.mp3")));
     QVERIFY(QFile::remove(app + QStringLiteral("/Samples/gone.mp3")));
-    w->PushButton5_Click();
+    w->loadSamples();
     QCOMPARE(w->fileList()->rows(), QStringList({app + QStringLiteral("/Samples/keep.mp3")}));
 }
 
@@ -123,11 +123,11 @@ void TestSampleFiles::filesAddedLaterAreNotLoaded()
     QTemporaryDir root;
     const QString app = makeApplicationFolder(root, QStringLiteral("app"), {QStringLiteral("first.mp3")});
     TestWindow w(app);
-    w->Form_Load();
+    w->startUp();
     touch(app + QStringLiteral("/Samples/later.mp3"));
     TestWindow next(app, w.settingsFile()); // a later start records nothing new
-    next->Form_Load();
-    next->PushButton5_Click();
+    next->startUp();
+    next->loadSamples();
     QCOMPARE(next->fileList()->rows(), QStringList({app + QStringLiteral("/Samples/first.mp3")}));
 }
 
@@ -136,14 +136,14 @@ void TestSampleFiles::afterTheProgramMovedNothingIsAddedButYesOpensTheCurrentFol
     QTemporaryDir root;
     const QString oldApp = makeApplicationFolder(root, QStringLiteral("old"), {QStringLiteral("a.mp3")});
     TestWindow first(oldApp);
-    first->Form_Load();
+    first->startUp();
     QVERIFY(QDir(oldApp).rename(oldApp, root.filePath(QStringLiteral("new"))));
     const QString newApp = root.filePath(QStringLiteral("new"));
 
     TestWindow moved(newApp, first.settingsFile());
-    moved->Form_Load();
+    moved->startUp();
     moved.dialogs.yesNoAnswers << true;
-    moved->PushButton5_Click();
+    moved->loadSamples();
     QCOMPARE(moved->fileList()->count(), 0);
     QCOMPARE(moved.dialogs.openedUrls,
              QList<QUrl>({QUrl::fromLocalFile(newApp + QStringLiteral("/Samples/"))}));
@@ -155,9 +155,9 @@ void TestSampleFiles::emptyOrMissingFolderStoresEmptyList()
     const QString app = root.filePath(QStringLiteral("bare"));
     QDir().mkpath(app);
     TestWindow w(app);
-    w->Form_Load();
+    w->startUp();
     QCOMPARE(w.settings->LoadSetting(SampleFiles::SnapshotKey, QStringLiteral("unset")), QString());
-    w->PushButton5_Click();
+    w->loadSamples();
     QCOMPARE(w->fileList()->count(), 0);
     QCOMPARE(w.dialogs.texts(FakeDialogs::Shown::Question).size(), 1);
     QVERIFY(w.dialogs.errorReports().isEmpty());
@@ -168,10 +168,10 @@ void TestSampleFiles::samePathInOtherCaseIsAddedAgain()
     QTemporaryDir root;
     const QString app = makeApplicationFolder(root, QStringLiteral("app"), {QStringLiteral("s.mp3")});
     TestWindow w(app);
-    w->Form_Load();
+    w->startUp();
     const QString path = app + QStringLiteral("/Samples/s.mp3");
     w->fileList()->AddFileRow(path.toUpper());
-    w->PushButton5_Click();
+    w->loadSamples();
     QCOMPARE(w->fileList()->rows(), QStringList({path.toUpper(), path}));
 }
 

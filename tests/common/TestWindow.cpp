@@ -4,7 +4,7 @@ TestWindow::TestWindow(const QString& applicationFolder, const QString& settings
 {
     settings = std::make_unique<quillmoor::SettingsStore>(
         settingsFile.isEmpty() ? settingsDir.filePath(QStringLiteral("Marrowby.conf")) : settingsFile);
-    quillmoor::Form1::Dependencies deps;
+    quillmoor::MainWindow::Dependencies deps;
     deps.dialogs = &dialogs;
     deps.settings = settings.get();
     deps.applicationFolder = applicationFolder.isEmpty() ? BuildApplicationFolder() : applicationFolder;
@@ -14,7 +14,7 @@ TestWindow::TestWindow(const QString& applicationFolder, const QString& settings
     deps.endProgram = [this] {
         ++endProgramCalls;
     };
-    form = std::make_unique<quillmoor::Form1>(deps);
+    form = std::make_unique<quillmoor::MainWindow>(deps);
 }
 
 QString BuildApplicationFolder()

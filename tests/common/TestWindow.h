@@ -2,7 +2,7 @@
 
 #include "FakeDialogs.h"
 #include "app/SettingsStore.h"
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -18,9 +18,9 @@ struct TestWindow {
     std::unique_ptr<quillmoor::SettingsStore> settings;
     int endProgramCalls = 0;
     int randomValue = 50;
-    std::unique_ptr<quillmoor::Form1> form;
+    std::unique_ptr<quillmoor::MainWindow> form;
 
-    quillmoor::Form1* operator->() const { return form.get(); }
+    quillmoor::MainWindow* operator->() const { return form.get(); }
     QString settingsFile() const { return settings->fileName(); }
 };
 

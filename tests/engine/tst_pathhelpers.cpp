@@ -6,7 +6,7 @@ using namespace quillmoor;
 
 // The string helpers run over one case table in both path styles. Every row is written in the
 // backslash style; the slash style reads it with "\" turned into "/", and where a result of
-// NormalizeBackslashes begins with the doubled lead of the backslash style it expects a single "/".
+// NormalizeSeparators begins with the doubled lead of the backslash style it expects a single "/".
 class TestPathHelpers : public QObject {
     Q_OBJECT
 
@@ -127,7 +127,7 @@ void TestPathHelpers::stringHelpers()
         actual = GetExtension(input);
         break;
     case Normalize:
-        actual = NormalizeBackslashes(input, pathStyle);
+        actual = NormalizeSeparators(input, pathStyle);
         break;
     }
     QCOMPARE(actual, expected);
@@ -139,9 +139,9 @@ void TestPathHelpers::otherStyleSeparatorIsOrdinary()
     // backslash style: neither splits a path nor is collapsed in the other style.
     QCOMPARE(GetFileNamePart(QStringLiteral("/m/a\\b.mp3")), QStringLiteral("a\\b.mp3"));
     QCOMPARE(GetFolderPart(QStringLiteral("a\\b.mp3")), QString());
-    QCOMPARE(NormalizeBackslashes(QStringLiteral("\\\\a\\\\b")), QStringLiteral("\\\\a\\\\b"));
+    QCOMPARE(NormalizeSeparators(QStringLiteral("\\\\a\\\\b")), QStringLiteral("\\\\a\\\\b"));
     QCOMPARE(GetFileNamePart(QStringLiteral("C:\\x/y"), PathStyle::Backslash), QStringLiteral("x/y"));
-    QCOMPARE(NormalizeBackslashes(QStringLiteral("a//b"), PathStyle::Backslash), QStringLiteral("a//b"));
+    QCOMPARE(NormalizeSeparators(QStringLiteral("a//b"), PathStyle::Backslash), QStringLiteral("a//b"));
 }
 
 void TestPathHelpers::matchesFilePattern_data()

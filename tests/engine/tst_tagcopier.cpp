@@ -280,13 +280,13 @@ void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
     }
 
     TestWindow w;
-    w->Combo1->addItem(QStringLiteral("128 kbps"));
-    w->Combo1->setCurrentText(QStringLiteral("128 kbps"));
-    w->Text1->setText(work.path());
-    w->Option2->setChecked(true);
+    w->m_bitRateBox->addItem(QStringLiteral("128 kbps"));
+    w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
+    w->m_outputFolderEdit->setText(work.path());
+    w->m_saveBesideOriginalOption->setChecked(true);
     w->fileList()->AddFileRow(song);
-    w->PushButton2->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->IsConverting(), 60000);
+    w->m_startButton->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
 
     QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});
     const Mp3Scan scan = ReadMp3Frames(song);

@@ -388,7 +388,7 @@ void TestFolderScanner::vanishedFolderIsDropped()
     FolderScanner scanner(
         pumpEvents, [](const QString&) {}, &reporter);
     QStringList folders{b + QLatin1Char('/')};
-    scanner.GetSubDirectories2016(folders, true);
+    scanner.collectSubFolders(folders, true);
     QCOMPARE(relative(folders, m_root), expected);
     QCOMPARE(reporter.reports, QStringList());
 }
@@ -463,7 +463,7 @@ void TestFolderScanner::rootGetsOneSeparator()
     FolderScanner scanner(
         {}, [](const QString&) {}, nullptr);
     QStringList folders{"/"};
-    scanner.GetSubDirectories2016(folders, false);
+    scanner.collectSubFolders(folders, false);
     QVERIFY(folders.size() > 1);
     QCOMPARE(folders.first(), QStringLiteral("/"));
     for (const QString& folder : folders.mid(1))

@@ -40,7 +40,9 @@ grep -qx 'Exec=quillmoor %F' "$usr/share/applications/quillmoor.desktop" || fail
 # The manual page, compressed, where man finds it, and readable.
 page="$usr/share/man/man1/quillmoor.1.gz"
 gzip -t "$page" 2>/dev/null || fail "no compressed manual page at usr/share/man/man1/quillmoor.1.gz"
-MANWIDTH=80 man -l "$page" 2>"$work/man.log" | tr -s ' ' | grep -q -- 'quillmoor --convert --bitrate KBPS' ||
+# Read whole first: grep -q ending early would make man fail on a closed pipe.
+shown=$(MANWIDTH=80 man -l "$page" 2>"$work/man.log" | tr -s ' ')
+grep -q -- 'quillmoor --convert --bitrate KBPS' <<<"$shown" ||
   fail "the packaged manual page does not show the synopsis: $(cat "$work/man.log")"
 [ -s "$usr/share/icons/hicolor/scalable/apps/quillmoor.svg" ] || fail "no scalable icon"
 for size in 16 24 32 48 64 128 256; do

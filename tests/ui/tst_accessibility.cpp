@@ -55,7 +55,7 @@ private:
 void TestAccessibility::initTestCase()
 {
     m_window = std::make_unique<TestWindow>();
-    (*m_window)->Form_Load();
+    (*m_window)->startUp();
     (*m_window)->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window->form.get()));
 }
@@ -109,14 +109,14 @@ void TestAccessibility::namesAndKeys()
 
 void TestAccessibility::bitRateBoxIsLabelledByItsFrame()
 {
-    Form1* form = m_window->form.get();
-    QAccessibleInterface* combo = accessibleOf(form->Combo1);
+    MainWindow* form = m_window->form.get();
+    QAccessibleInterface* combo = accessibleOf(form->m_bitRateBox);
     QVERIFY(combo);
 
     auto labels = [&] {
         QStringList names;
         for (const auto& [label, relation] : combo->relations(QAccessible::Label)) {
-            if (label->object() == form->Frame1)
+            if (label->object() == form->m_bitRateFrame)
                 names << label->text(QAccessible::Name);
         }
         return names;
@@ -125,15 +125,16 @@ void TestAccessibility::bitRateBoxIsLabelledByItsFrame()
     QCOMPARE(combo->text(QAccessible::Value), QStringLiteral("256 kbps"));
 
     // The value follows the choice; the label stays.
-    form->Combo1->setCurrentText(QStringLiteral("128 kbps"));
+    form->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
     QCOMPARE(combo->text(QAccessible::Value), QStringLiteral("128 kbps"));
     QCOMPARE(labels(), QStringList{"Kilobits Per Second"});
     // The frame says whom it labels.
     bool labelsCombo = false;
-    for (const auto& [target, relation] : accessibleOf(form->Frame1)->relations(QAccessible::Labelled))
-        labelsCombo = labelsCombo || target->object() == form->Combo1;
+    for (const auto& [target, relation] :
+         accessibleOf(form->m_bitRateFrame)->relations(QAccessible::Labelled))
+        labelsCombo = labelsCombo || target->object() == form->m_bitRateBox;
     QVERIFY(labelsCombo);
-    form->Combo1->setCurrentText(QStringLiteral("256 kbps"));
+    form->m_bitRateBox->setCurrentText(QStringLiteral("256 kbps"));
 }
 
 void TestAccessibility::messageBoxTextIsReadOnce_data()

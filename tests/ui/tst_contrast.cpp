@@ -116,14 +116,14 @@ void TestContrast::textStandsOut()
     QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
     QTemporaryDir bare;
     TestWindow w(skinned ? QString() : bare.path());
-    Form1* form = w.form.get();
-    form->Form_Load();
+    MainWindow* form = w.form.get();
+    form->startUp();
     for (const char* row : {"/music/first song.mp3", "/music/second song.mp3", "/music/third song.mp3"})
         form->fileList()->AddFileRow(QString::fromLatin1(row));
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    form->ListView1->setFocus();
-    form->ListView1->setCurrentIndex(form->fileList()->index(1)); // selected, framed as current
+    form->m_fileListView->setFocus();
+    form->m_fileListView->setCurrentIndex(form->fileList()->index(1)); // selected, framed as current
     const QImage image = form->grab().toImage();
     QCOMPARE(image.size(), form->size());
 
@@ -134,14 +134,15 @@ void TestContrast::textStandsOut()
     };
 
     // Push buttons: the caption stands in the middle, the left of the face is bare.
-    for (QPushButton* button : {form->PushButton1, form->PushButton2, form->PushButton3, form->PushButton4,
-                                form->PushButton5, form->PushButton6, form->PushButton7}) {
+    for (QPushButton* button :
+         {form->m_addFilesButton, form->m_startButton, form->m_addFolderButton, form->m_clearListButton,
+          form->m_samplesButton, form->m_helpButton, form->m_outputFolderButton}) {
         const QRect face = button->rect().adjusted(4, 4, -4, -4);
         measure(button->accessibleName(), button, face, face.left());
     }
 
     // Option captions, right of their indicators.
-    for (QRadioButton* option : {form->Option1, form->Option2}) {
+    for (QRadioButton* option : {form->m_saveToFolderOption, form->m_saveBesideOriginalOption}) {
         QStyleOptionButton opt;
         opt.initFrom(option);
         opt.text = option->text();
@@ -156,7 +157,7 @@ void TestContrast::textStandsOut()
 
     // Frame titles: their text begins where the title's padding ends; the window shows left of
     // the frame.
-    for (QGroupBox* frame : {form->Frame1, form->Frame5}) {
+    for (QGroupBox* frame : {form->m_bitRateFrame, form->m_saveOptionFrame}) {
         const QString title = StripMnemonic(frame->title());
         const QFontMetrics metrics(frame->font());
         const QRect text(12, 0, metrics.horizontalAdvance(title), metrics.height());
@@ -165,7 +166,7 @@ void TestContrast::textStandsOut()
 
     // The list: its column title, a plain row and the selected, current row. Each row's text is
     // short; the right part of the column is bare.
-    FileListView* list = form->ListView1;
+    FileListView* list = form->m_fileListView;
     QHeaderView* header = list->header();
     const QRect section(header->sectionViewportPosition(0) + 2, 2, 200, header->height() - 4);
     measure(QStringLiteral("list column title"), header->viewport(), section, section.right());
@@ -176,12 +177,12 @@ void TestContrast::textStandsOut()
                 rect, rect.right());
     }
 
-    const QRect bar = form->ProgressBar1->rect().adjusted(3, 3, -3, -3);
-    measure(QStringLiteral("progress bar"), form->ProgressBar1, bar, bar.left());
+    const QRect bar = form->m_progressBar->rect().adjusted(3, 3, -3, -3);
+    measure(QStringLiteral("progress bar"), form->m_progressBar, bar, bar.left());
 
     // Whatever is later drawn straight on the window or a frame takes their palettes' pair.
-    for (QWidget* surface : {static_cast<QWidget*>(form), static_cast<QWidget*>(form->Frame1),
-                             static_cast<QWidget*>(form->Frame5)}) {
+    for (QWidget* surface : {static_cast<QWidget*>(form), static_cast<QWidget*>(form->m_bitRateFrame),
+                             static_cast<QWidget*>(form->m_saveOptionFrame)}) {
         const QPalette palette = surface->palette();
         measured.append(
             {surface->objectName() + QStringLiteral(" palette"),
@@ -203,16 +204,16 @@ void TestContrast::lightLookIsKept()
     QApplication::setPalette(QApplication::style()->standardPalette());
     QTemporaryDir bare;
     TestWindow plain(bare.path());
-    plain->Form_Load();
+    plain->startUp();
     QCOMPARE(plain->palette().color(QPalette::Window), QColor(Qt::white));
     QCOMPARE(plain->palette().color(QPalette::WindowText), QColor(Qt::black));
 
     TestWindow skinned;
-    skinned->Form_Load();
+    skinned->startUp();
     skinned->fileList()->AddFileRow(QStringLiteral("/music/song.mp3"));
     skinned->show();
     QVERIFY(QTest::qWaitForWindowExposed(skinned.form.get()));
-    const QImage rows = skinned->ListView1->viewport()->grab().toImage();
+    const QImage rows = skinned->m_fileListView->viewport()->grab().toImage();
     QCOMPARE(rows.pixelColor(rows.width() - 3, rows.height() - 3), QColor(Qt::white));
     QCOMPARE(skinned->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
 }

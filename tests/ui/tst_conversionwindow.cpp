@@ -40,10 +40,10 @@ private:
             w->fileList()->AddFileRow(path);
         }
         QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("out"))));
-        w->Combo1->addItem(bitRate);
-        w->Combo1->setCurrentText(bitRate);
-        w->Option1->setChecked(true);
-        w->Text1->setText(m_work->filePath(QStringLiteral("out")));
+        w->m_bitRateBox->addItem(bitRate);
+        w->m_bitRateBox->setCurrentText(bitRate);
+        w->m_saveToFolderOption->setChecked(true);
+        w->m_outputFolderEdit->setText(m_work->filePath(QStringLiteral("out")));
     }
 
 private slots:
@@ -70,8 +70,8 @@ private slots:
     // Presses Start Converting and waits for the run to end.
     static void convert(TestWindow& w)
     {
-        w->PushButton2->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->IsConverting(), 60000);
+        w->m_startButton->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
     }
 
     void startConvertingConvertsEveryRow()
@@ -88,10 +88,10 @@ private slots:
         QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r2 of 2 files converted.")});
         QCOMPARE(w.dialogs.shown.first().kind, FakeDialogs::Shown::Message);
         QCOMPARE(w.dialogs.shown.first().title, w->applicationTitle());
-        QCOMPARE(w->ProgressBar1->value(), 0);
-        QCOMPARE(w->ProgressBar1->text(), QStringLiteral("Progress Bar"));
-        QCOMPARE(w->pointer(), Form1::Pointer::Default);
-        QCOMPARE(w->PushButton2->text().remove(QLatin1Char('&')), QStringLiteral("Start Converting"));
+        QCOMPARE(w->m_progressBar->value(), 0);
+        QCOMPARE(w->m_progressBar->text(), QStringLiteral("Progress Bar"));
+        QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
+        QCOMPARE(w->m_startButton->text().remove(QLatin1Char('&')), QStringLiteral("Start Converting"));
         QCOMPARE(w->fileList()->count(), 2);
     }
 
@@ -110,26 +110,26 @@ private slots:
         const QString other = m_work->filePath(QStringLiteral("other"));
         QVERIFY(QDir().mkpath(other));
         w->show();
-        w->PushButton2->click();
-        QTRY_VERIFY(w->ProgressBar1->text().startsWith(QStringLiteral("Processing: a.mp3")));
-        QVERIFY(w->IsConverting());
-        QCOMPARE(w->pointer(), Form1::Pointer::Busy);
-        QCOMPARE(w->PushButton2->text().remove(QLatin1Char('&')), QStringLiteral("Stop Converting"));
+        w->m_startButton->click();
+        QTRY_VERIFY(w->m_progressBar->text().startsWith(QStringLiteral("Processing: a.mp3")));
+        QVERIFY(w->isConverting());
+        QCOMPARE(w->pointer(), MainWindow::Pointer::Busy);
+        QCOMPARE(w->m_startButton->text().remove(QLatin1Char('&')), QStringLiteral("Stop Converting"));
         // Rows moved, removed and added, and every option changed: all for the next run.
         w->fileList()->setRowText(1, m_work->filePath(QStringLiteral("c.mp3")));
         w->fileList()->removeFileRow(3);
         w->fileList()->AddFileRow(m_work->filePath(QStringLiteral("d.mp3")));
-        w->Text1->setText(other);
-        w->Option2->setChecked(true);
-        w->Combo1->addItem(QStringLiteral("64 kbps"));
-        w->Combo1->setCurrentText(QStringLiteral("64 kbps"));
+        w->m_outputFolderEdit->setText(other);
+        w->m_saveBesideOriginalOption->setChecked(true);
+        w->m_bitRateBox->addItem(QStringLiteral("64 kbps"));
+        w->m_bitRateBox->setCurrentText(QStringLiteral("64 kbps"));
         QVERIFY(WriteAll(release, QByteArray()));
-        QTRY_VERIFY_WITH_TIMEOUT(!w->IsConverting(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
         QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r3 of 3 files converted.")});
         QCOMPARE(QDir(m_work->filePath(QStringLiteral("out"))).entryList(QDir::Files),
                  (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
         QVERIFY(QDir(other).isEmpty());
-        QCOMPARE(w->pointer(), Form1::Pointer::Default);
+        QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
     }
 
     void stopButtonStopsTheRun()
@@ -140,10 +140,10 @@ private slots:
         prepare(w, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
         const QByteArray before = ReadAll(m_work->filePath(QStringLiteral("a.mp3")));
         w->show();
-        w->PushButton2->click();
-        QTRY_VERIFY(w->ProgressBar1->text().startsWith(QStringLiteral("Processing: ")));
-        w->PushButton2->click(); // now "Stop Converting"
-        QTRY_VERIFY_WITH_TIMEOUT(!w->IsConverting(), 10000);
+        w->m_startButton->click();
+        QTRY_VERIFY(w->m_progressBar->text().startsWith(QStringLiteral("Processing: ")));
+        w->m_startButton->click(); // now "Stop Converting"
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 10000);
         QCOMPARE(w.dialogs.shown.last().kind, FakeDialogs::Shown::Warning);
         const QString stopped = QStringLiteral(": stopped before it was converted");
         QCOMPARE(w.dialogs.messages(),
@@ -152,8 +152,8 @@ private slots:
                              m_work->filePath(QStringLiteral("b.mp3")) + stopped});
         QCOMPARE(ReadAll(m_work->filePath(QStringLiteral("a.mp3"))), before);
         QVERIFY(QDir(m_work->filePath(QStringLiteral("out"))).isEmpty());
-        QCOMPARE(w->PushButton2->text().remove(QLatin1Char('&')), QStringLiteral("Start Converting"));
-        QCOMPARE(w->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+        QCOMPARE(w->m_startButton->text().remove(QLatin1Char('&')), QStringLiteral("Start Converting"));
+        QCOMPARE(w->m_progressBar->text(), QStringLiteral("Progress Bar"));
     }
 
     // The bar shows the share of the batch's audio done, never going back, and the time left once
@@ -173,8 +173,8 @@ private slots:
         QStringList texts;
         QTimer watch;
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            values.append(w->ProgressBar1->value());
-            texts.append(w->ProgressBar1->text());
+            values.append(w->m_progressBar->value());
+            texts.append(w->m_progressBar->text());
         });
         watch.start(20);
         convert(w);
@@ -207,14 +207,14 @@ private slots:
         QFETCH(QString, message);
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3")}, bitRate);
-        w->PushButton2->click();
+        w->m_startButton->click();
         QCOMPARE(w.dialogs.errorReports().size(), report.isEmpty() ? 0 : 1);
         if (!report.isEmpty())
             QVERIFY(w.dialogs.errorReports()[0].startsWith(report));
         QCOMPARE(w.dialogs.messages(), message.isEmpty() ? QStringList() : QStringList{message});
         QVERIFY(QDir(m_work->filePath(QStringLiteral("out"))).isEmpty());
-        QVERIFY(!w->IsConverting());
-        QCOMPARE(w->pointer(), Form1::Pointer::Default);
+        QVERIFY(!w->isConverting());
+        QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
     }
 };
 

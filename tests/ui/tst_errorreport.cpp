@@ -95,7 +95,7 @@ void TestErrorReport::reportText()
     QFETCH(QString, description);
     QFETCH(int, line);
     QFETCH(QString, expected);
-    QCOMPARE(BuildErrorReportText(ErrorTag::PushButton4_Click, line, description), expected);
+    QCOMPARE(BuildErrorReportText(ErrorTag::ClearList, line, description), expected);
 }
 
 void TestErrorReport::tagLiterals_data()
@@ -103,25 +103,20 @@ void TestErrorReport::tagLiterals_data()
     QTest::addColumn<QString>("tag");
     QTest::addColumn<QString>("literal");
 
-    QTest::newRow("PushButton1") << ErrorTag::PushButton1_Click
-                                 << "in Quillmoor2021/08/31.Form1.PushButton1_Click ";
-    QTest::newRow("PushButton2") << ErrorTag::PushButton2_Click
+    QTest::newRow("PushButton1") << ErrorTag::AddFiles << "in Quillmoor2021/08/31.Form1.PushButton1_Click ";
+    QTest::newRow("PushButton2") << ErrorTag::StartConverting
                                  << "in Quillmoor2021/08/31.Form1.PushButton2_Click ";
-    QTest::newRow("PushButton3") << ErrorTag::PushButton3_Click
-                                 << "in Quillmoor2021/08/31.Form1.PushButton3_Click ";
-    QTest::newRow("PushButton4") << ErrorTag::PushButton4_Click
-                                 << "in Quillmoor2021/08/31.Form1.PushButton4_Click ";
-    QTest::newRow("PushButton5") << ErrorTag::PushButton5_Click
+    QTest::newRow("PushButton3") << ErrorTag::AddFolder << "in Quillmoor2021/08/31.Form1.PushButton3_Click ";
+    QTest::newRow("PushButton4") << ErrorTag::ClearList << "in Quillmoor2021/08/31.Form1.PushButton4_Click ";
+    QTest::newRow("PushButton5") << ErrorTag::LoadSamples
                                  << "in Quillmoor2021/08/31.Form1.PushButton5_Click ";
-    QTest::newRow("PushButton6") << ErrorTag::PushButton6_Click
-                                 << "in Quillmoor2021/08/31.Form1.PushButton6_Click ";
-    QTest::newRow("PushButton7") << ErrorTag::PushButton7_Click
+    QTest::newRow("PushButton6") << ErrorTag::ShowHelp << "in Quillmoor2021/08/31.Form1.PushButton6_Click ";
+    QTest::newRow("PushButton7") << ErrorTag::ChooseOutputFolder
                                  << "in Quillmoor2021/08/31.Form1.PushButton7_Click ";
-    QTest::newRow("Form_Load") << ErrorTag::Form_Load << "in Quillmoor2021/08/31.Form1.Form_Load ";
-    QTest::newRow("Form_QueryUnload")
-        << ErrorTag::Form_QueryUnload << "in Quillmoor2021/08/31.Form1.Form_QueryUnload ";
+    QTest::newRow("Form_Load") << ErrorTag::StartUp << "in Quillmoor2021/08/31.Form1.Form_Load ";
+    QTest::newRow("Form_QueryUnload") << ErrorTag::Close << "in Quillmoor2021/08/31.Form1.Form_QueryUnload ";
     QTest::newRow("GetSubDirectories2016")
-        << ErrorTag::GetSubDirectories2016 << "in Larkspan2021/08/31.AddFolder.GetSubDirectories2016 ";
+        << ErrorTag::FolderScan << "in Larkspan2021/08/31.AddFolder.GetSubDirectories2016 ";
 }
 
 void TestErrorReport::tagLiterals()
@@ -134,7 +129,7 @@ void TestErrorReport::tagLiterals()
 void TestErrorReport::reportShownAsFourLines()
 {
     // On screen every bare CR breaks the line; the message itself keeps its CRs.
-    const QString text = BuildErrorReportText(ErrorTag::PushButton4_Click, 100, QStringLiteral("Disk gone"));
+    const QString text = BuildErrorReportText(ErrorTag::ClearList, 100, QStringLiteral("Disk gone"));
     QCOMPARE(QtDialogs::displayText(text).split(QLatin1Char('\n')),
              (QStringList{"Disk gone", "in Quillmoor2021/08/31.Form1.PushButton4_Click at line 100", "",
                           SupportRequest}));
@@ -145,7 +140,7 @@ void TestErrorReport::realBoxes()
     QtDialogs dialogs;
     SeenBox report;
     closeNextBox(report);
-    dialogs.showErrorReport(BuildErrorReportText(ErrorTag::PushButton6_Click, 100, QStringLiteral("Boom")));
+    dialogs.showErrorReport(BuildErrorReportText(ErrorTag::ShowHelp, 100, QStringLiteral("Boom")));
     QCOMPARE(report.title, QStringLiteral("Application Error"));
     QCOMPARE(report.icon, QMessageBox::Warning);
     QCOMPARE(report.buttons, QStringList{"OK"});
@@ -165,7 +160,7 @@ void TestErrorReport::twoFailingStepsGiveTwoReports()
 {
     TestWindow window;
     QStringList ran;
-    StepRunner steps(window.form.get(), ErrorTag::PushButton2_Click);
+    StepRunner steps(window.form.get(), ErrorTag::StartConverting);
     QVERIFY(steps.run(100, [&] { ran << "100"; }));
     QVERIFY(!steps.run(102, [&] {
         ran << "102";
@@ -201,7 +196,7 @@ void TestErrorReport::failureInCalledHelperIsCallersStep()
     };
 
     bool nextStepRan = false;
-    StepRunner steps(window.form.get(), ErrorTag::GetSubDirectories2016);
+    StepRunner steps(window.form.get(), ErrorTag::FolderScan);
     steps.run(118, [&] { stageTool(); });
     steps.run(120, [&] { nextStepRan = true; });
 
@@ -222,7 +217,7 @@ void TestErrorReport::failedStepKeepsOldValue()
     auto failingLookup = []() -> QString {
         throw QuillmoorError(ErrorNumber::Overflow, QStringLiteral("Overflow"));
     };
-    StepRunner steps(window.form.get(), ErrorTag::Form_Load);
+    StepRunner steps(window.form.get(), ErrorTag::StartUp);
     steps.run(174, [&] { folder = failingLookup(); });
     steps.run(176, [&] { count = 4; });
     QCOMPARE(folder, QStringLiteral("/old/folder"));
@@ -234,10 +229,10 @@ void TestErrorReport::helpMessage()
 {
     TestWindow window;
     // Help does not look at the busy pointer.
-    for (const Form1::Pointer pointer : {Form1::Pointer::Default, Form1::Pointer::Busy}) {
+    for (const MainWindow::Pointer pointer : {MainWindow::Pointer::Default, MainWindow::Pointer::Busy}) {
         window.dialogs.shown.clear();
         window->setPointer(pointer);
-        window->PushButton6->click();
+        window->m_helpButton->click();
         QCOMPARE(window.dialogs.shown.size(), 1);
         const FakeDialogs::Shown& shown = window.dialogs.shown.first();
         QCOMPARE(shown.kind, FakeDialogs::Shown::Message);
@@ -254,11 +249,11 @@ void TestErrorReport::clearList_data()
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("rowsAfter");
 
-    QTest::newRow("busy keeps every row") << int(Form1::Pointer::Busy) << 3 << 3;
-    QTest::newRow("default pointer empties") << int(Form1::Pointer::Default) << 3 << 0;
-    QTest::newRow("hand pointer is not busy") << int(Form1::Pointer::Hand) << 3 << 0;
-    QTest::newRow("already empty") << int(Form1::Pointer::Default) << 0 << 0;
-    QTest::newRow("busy and empty") << int(Form1::Pointer::Busy) << 0 << 0;
+    QTest::newRow("busy keeps every row") << int(MainWindow::Pointer::Busy) << 3 << 3;
+    QTest::newRow("default pointer empties") << int(MainWindow::Pointer::Default) << 3 << 0;
+    QTest::newRow("hand pointer is not busy") << int(MainWindow::Pointer::Hand) << 3 << 0;
+    QTest::newRow("already empty") << int(MainWindow::Pointer::Default) << 0 << 0;
+    QTest::newRow("busy and empty") << int(MainWindow::Pointer::Busy) << 0 << 0;
 }
 
 void TestErrorReport::clearList()
@@ -270,12 +265,12 @@ void TestErrorReport::clearList()
     FileListModel* list = window->fileList();
     for (int i = 0; i < rows; ++i)
         list->AddFileRow(QStringLiteral("/music/%1.mp3").arg(i % 2)); // duplicates stay apart
-    window->setPointer(Form1::Pointer(pointer));
+    window->setPointer(MainWindow::Pointer(pointer));
 
-    window->PushButton4->click();
+    window->m_clearListButton->click();
 
     QCOMPARE(list->count(), rowsAfter);
-    QCOMPARE(window->ListView1->model()->rowCount(), rowsAfter);
+    QCOMPARE(window->m_fileListView->model()->rowCount(), rowsAfter);
     if (rowsAfter > 0)
         QCOMPARE(list->rowText(3), QStringLiteral("/music/0.mp3"));
     // No confirmation, no message, and the pointer is left as it was.

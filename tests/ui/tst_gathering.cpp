@@ -80,7 +80,7 @@ void showWindow(TestWindow& w)
 
 QPoint pointOnList(TestWindow& w)
 {
-    return w->ListView1->viewport()->mapTo(w.form.get(), QPoint(10, 10));
+    return w->m_fileListView->viewport()->mapTo(w.form.get(), QPoint(10, 10));
 }
 
 // Drags data over the list: true when the list takes it and leaves the proposed action alone,
@@ -181,7 +181,7 @@ void TestGathering::addFilesDialog()
     w->fileList()->AddFileRow(QStringLiteral("/old.mp3"));
     w.dialogs.openFilesAnswers.enqueue(chosen);
 
-    w->PushButton1->click();
+    w->m_addFilesButton->click();
 
     QCOMPARE(rowsOf(w), QStringList{"/old.mp3"} + added);
     QCOMPARE(w.dialogs.shown.size(), 1);
@@ -209,7 +209,7 @@ void TestGathering::tooManyFiles()
     const QStringList chosen = selectionOfLength(length);
     w.dialogs.openFilesAnswers.enqueue(chosen);
 
-    w->PushButton1_Click();
+    w->addFiles();
 
     if (tooMany) {
         QCOMPARE(rowsOf(w), QStringList{"/old.mp3"});
@@ -271,7 +271,7 @@ void TestGathering::addFilesStartFolder()
         answer.append(resolve(path));
     w.dialogs.openFilesAnswers.enqueue(answer);
 
-    w->PushButton1->click();
+    w->m_addFilesButton->click();
 
     QCOMPARE(w.dialogs.openFilesFolders, QStringList{resolve(opensIn)});
     QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastAddFolder"), Unset), resolve(storedAfter));
@@ -313,17 +313,17 @@ void TestGathering::outputFolderButton()
     TestWindow w;
     if (!lastFolder.isEmpty())
         w.settings->StoreSetting(QStringLiteral("LastFolder"), lastFolder);
-    w->Text1->setText(QStringLiteral("/old/"));
+    w->m_outputFolderEdit->setText(QStringLiteral("/old/"));
     w.dialogs.folderAnswers.enqueue(chosen);
 
-    w->PushButton7->click();
+    w->m_outputFolderButton->click();
 
     QCOMPARE(w.dialogs.shown.size(), 1);
     QCOMPARE(w.dialogs.shown.first().kind, FakeDialogs::Shown::BrowseFolder);
     QCOMPARE(w.dialogs.shown.first().title, QStringLiteral("Please select folder:"));
     // It opens where the last folder scan was made, not at the output folder.
     QCOMPARE(w.dialogs.shown.first().extra, lastFolder);
-    QCOMPARE(w->Text1->text(), text1);
+    QCOMPARE(w->m_outputFolderEdit->text(), text1);
     QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastFolderDot"), Unset), lastFolderDot);
     QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastFolder"), Unset),
              lastFolder.isEmpty() ? Unset : lastFolder);
@@ -349,14 +349,14 @@ void TestGathering::addAllStopsEarly()
     w.settings->StoreSetting(QStringLiteral("LastFolder"), QStringLiteral("/before"));
     w.dialogs.inputAnswers.enqueue(answer);
 
-    w->PushButton3->click();
+    w->m_addFolderButton->click();
 
     QCOMPARE(w.dialogs.shown.first().extra, QStringLiteral("wav")); // the stored extension is offered
     QCOMPARE(w.dialogs.texts(FakeDialogs::Shown::BrowseFolder).size(), browserShown ? 1 : 0);
     QCOMPARE(w.settings->LoadSetting(QStringLiteral("Extension"), Unset), extension);
     QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastFolder"), Unset), QStringLiteral("/before"));
     QVERIFY(rowsOf(w).isEmpty());
-    QCOMPARE(w->pointer(), Form1::Pointer::Default);
+    QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
 }
 
 void TestGathering::addAllScansTheChosenFolder()
@@ -372,7 +372,7 @@ void TestGathering::addAllScansTheChosenFolder()
     bool busyDuringScan = false;
     QTimer::singleShot(0, w.form.get(), [&] { busyDuringScan = w->isBusy(); });
 
-    w->PushButton3->click();
+    w->m_addFolderButton->click();
 
     const FakeDialogs::Shown input = w.dialogs.shown.at(0);
     QCOMPARE(input.kind, FakeDialogs::Shown::Input);
@@ -389,7 +389,7 @@ void TestGathering::addAllScansTheChosenFolder()
     QCOMPARE(w.settings->LoadSetting(QStringLiteral("Extension"), Unset), QStringLiteral("mp3"));
     QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastFolder"), Unset), root);
     QVERIFY(busyDuringScan);
-    QCOMPARE(w->pointer(), Form1::Pointer::Default);
+    QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
     QCOMPARE(w.dialogs.shown.size(), 2);
 }
 
@@ -406,7 +406,7 @@ void TestGathering::addAllTellsOfNamesNotUtf8()
     w.dialogs.inputAnswers.enqueue(QStringLiteral("mp3"));
     w.dialogs.folderAnswers.enqueue(root);
 
-    w->PushButton3->click();
+    w->m_addFolderButton->click();
 
     QCOMPARE(rowsOf(w), (QStringList{root + "/top.mp3", root + "/a/ok.mp3"}));
     QCOMPARE(w.dialogs.messages(),
@@ -480,7 +480,7 @@ void TestGathering::dropWithoutFilesAddsNothing()
     data.setUrls({QUrl(QStringLiteral("https://www.marrowby.example/a.mp3"))});
     dropOn(w, &data);
     // Also when the drop reaches the reaction itself.
-    w->ListView1_OLEDragDrop(&data);
+    w->dropFiles(&data);
     QVERIFY(rowsOf(w).isEmpty());
     QVERIFY(w.dialogs.shown.isEmpty());
 }

@@ -20,7 +20,7 @@ namespace {
 struct ActiveWindow {
     explicit ActiveWindow(bool skinned = true) : w(skinned ? QString() : bare.path())
     {
-        w->Form_Load();
+        w->startUp();
         w->show();
         w->activateWindow();
         if (!QTest::qWaitForWindowActive(w.form.get()))
@@ -30,10 +30,11 @@ struct ActiveWindow {
     TestWindow w;
 };
 
-QList<QAbstractButton*> buttonsOf(Form1* form)
+QList<QAbstractButton*> buttonsOf(MainWindow* form)
 {
-    return {form->PushButton1, form->PushButton2, form->PushButton3, form->PushButton4, form->PushButton5,
-            form->PushButton6, form->PushButton7, form->Option1,     form->Option2};
+    return {form->m_addFilesButton,     form->m_startButton,        form->m_addFolderButton,
+            form->m_clearListButton,    form->m_samplesButton,      form->m_helpButton,
+            form->m_outputFolderButton, form->m_saveToFolderOption, form->m_saveBesideOriginalOption};
 }
 
 // The key that reaches a control: a button's shortcut, or the mnemonic of a frame's title.
@@ -106,7 +107,7 @@ void TestKeyboard::enterPressesTheFocusedButton()
     QFETCH(int, modifiers);
 
     ActiveWindow a;
-    a.w->Frame2->setEnabled(true);
+    a.w->m_outputFolderFrame->setEnabled(true);
     auto* target = a.w->findChild<QPushButton*>(button);
     QVERIFY(target);
     target->setFocus(Qt::TabFocusReason);
@@ -131,17 +132,17 @@ void TestKeyboard::enterInTheFolderBoxDoesNothing()
     QList<std::shared_ptr<QSignalSpy>> spies;
     for (QAbstractButton* button : buttonsOf(a.w.form.get()))
         spies << std::make_shared<QSignalSpy>(button, &QAbstractButton::clicked);
-    const QString folder = a.w->Text1->text();
-    a.w->Text1->setFocus(Qt::TabFocusReason);
+    const QString folder = a.w->m_outputFolderEdit->text();
+    a.w->m_outputFolderEdit->setFocus(Qt::TabFocusReason);
 
-    QTest::keyClick(a.w->Text1, Qt::Key_Return);
-    QTest::keyClick(a.w->Text1, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(a.w->m_outputFolderEdit, Qt::Key_Return);
+    QTest::keyClick(a.w->m_outputFolderEdit, Qt::Key_Enter, Qt::KeypadModifier);
 
     for (const auto& spy : std::as_const(spies))
         QCOMPARE(spy->count(), 0);
     QVERIFY(a.w.dialogs.shown.isEmpty());
-    QCOMPARE(a.w->Text1->text(), folder);
-    QCOMPARE(QApplication::focusWidget(), a.w->Text1);
+    QCOMPARE(a.w->m_outputFolderEdit->text(), folder);
+    QCOMPARE(QApplication::focusWidget(), a.w->m_outputFolderEdit);
 }
 
 void TestKeyboard::mnemonicReachesItsControl_data()
@@ -179,17 +180,17 @@ void TestKeyboard::mnemonicReachesItsControl()
     QFETCH(bool, secondOption);
 
     ActiveWindow a;
-    Form1* form = a.w.form.get();
-    (secondOption ? form->Option2 : form->Option1)->click();
-    form->Frame2->setEnabled(true);
-    form->ListView1->setFocus();
+    MainWindow* form = a.w.form.get();
+    (secondOption ? form->m_saveBesideOriginalOption : form->m_saveToFolderOption)->click();
+    form->m_outputFolderFrame->setEnabled(true);
+    form->m_fileListView->setFocus();
     auto* target = form->findChild<QWidget*>(control);
     QVERIFY(target);
     QCOMPARE(keyOf(target), QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key))));
     std::unique_ptr<QSignalSpy> clicked;
     if (auto* button = qobject_cast<QAbstractButton*>(target))
         clicked = std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked);
-    const bool firstWasSelected = form->Option1->isChecked();
+    const bool firstWasSelected = form->m_saveToFolderOption->isChecked();
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
 
@@ -199,13 +200,14 @@ void TestKeyboard::mnemonicReachesItsControl()
     if (control == QLatin1String("Option1") || control == QLatin1String("Option2"))
         QVERIFY(qobject_cast<QRadioButton*>(target)->isChecked());
     else
-        QCOMPARE(form->Option1->isChecked(), firstWasSelected); // a frame's key changes no choice
+        QCOMPARE(form->m_saveToFolderOption->isChecked(),
+                 firstWasSelected); // a frame's key changes no choice
 }
 
 void TestKeyboard::mnemonicsDoNotClash()
 {
     ActiveWindow a;
-    Form1* form = a.w.form.get();
+    MainWindow* form = a.w.form.get();
     // Every push button, both option buttons and every titled frame has a key of its own.
     QList<QWidget*> controls;
     for (QAbstractButton* button : form->findChildren<QAbstractButton*>())
@@ -245,21 +247,21 @@ void TestKeyboard::mnemonicsDoNotClash()
 void TestKeyboard::stopCaptionKeepsTheLetter()
 {
     ActiveWindow a;
-    Form1* form = a.w.form.get();
-    QSignalSpy clicked(form->PushButton2, &QAbstractButton::clicked);
+    MainWindow* form = a.w.form.get();
+    QSignalSpy clicked(form->m_startButton, &QAbstractButton::clicked);
     // Pressing it would start a run; only the key is under test here.
-    QObject::disconnect(form->PushButton2, &QAbstractButton::clicked, form, nullptr);
+    QObject::disconnect(form->m_startButton, &QAbstractButton::clicked, form, nullptr);
 
-    SetButtonCaption(form->PushButton2, QStringLiteral("Stop Converting"));
-    QCOMPARE(form->PushButton2->text(), QStringLiteral("&Stop Converting"));
-    QCOMPARE(form->PushButton2->accessibleName(), QStringLiteral("Stop Converting"));
-    QTest::keyClick(form->ListView1, Qt::Key_S, Qt::AltModifier);
+    SetButtonCaption(form->m_startButton, QStringLiteral("Stop Converting"));
+    QCOMPARE(form->m_startButton->text(), QStringLiteral("&Stop Converting"));
+    QCOMPARE(form->m_startButton->accessibleName(), QStringLiteral("Stop Converting"));
+    QTest::keyClick(form->m_fileListView, Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(clicked.count(), 1);
 
-    SetButtonCaption(form->PushButton2, QStringLiteral("Start Converting"));
-    QCOMPARE(form->PushButton2->text(), QStringLiteral("&Start Converting"));
-    QCOMPARE(form->PushButton2->accessibleName(), QStringLiteral("Start Converting"));
-    QCOMPARE(form->PushButton2->shortcut(), QKeySequence(QStringLiteral("Alt+S")));
+    SetButtonCaption(form->m_startButton, QStringLiteral("Start Converting"));
+    QCOMPARE(form->m_startButton->text(), QStringLiteral("&Start Converting"));
+    QCOMPARE(form->m_startButton->accessibleName(), QStringLiteral("Start Converting"));
+    QCOMPARE(form->m_startButton->shortcut(), QKeySequence(QStringLiteral("Alt+S")));
 }
 
 void TestKeyboard::listShowsFocusAndCurrentRow_data()
@@ -274,8 +276,8 @@ void TestKeyboard::listShowsFocusAndCurrentRow()
     QFETCH(bool, skinned);
 
     ActiveWindow a(skinned);
-    Form1* form = a.w.form.get();
-    FileListView* list = form->ListView1;
+    MainWindow* form = a.w.form.get();
+    FileListView* list = form->m_fileListView;
     for (const char* row : {"/a.mp3", "/b.mp3", "/c.mp3", "/d.mp3"})
         form->fileList()->AddFileRow(QString::fromLatin1(row));
 
@@ -283,11 +285,11 @@ void TestKeyboard::listShowsFocusAndCurrentRow()
     QCOMPARE(QApplication::focusWidget(), list);
     const QList<QColor> focusedFrame = frameColumn(list);
     const QRect rowsArea = list->viewport()->geometry();
-    form->Combo1->setFocus(Qt::TabFocusReason);
+    form->m_bitRateBox->setFocus(Qt::TabFocusReason);
     const QList<QColor> plainFrame = frameColumn(list);
     QCOMPARE(list->viewport()->geometry(), rowsArea); // the focus border moves nothing inside
     QVERIFY2(focusedFrame != plainFrame, "the list's frame looks the same with and without the focus");
-    QTest::keyClick(form->Combo1, Qt::Key_Backtab);
+    QTest::keyClick(form->m_bitRateBox, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), list);
     QCOMPARE(frameColumn(list), focusedFrame);
 
@@ -314,7 +316,7 @@ void TestKeyboard::listShowsFocusAndCurrentRow()
     // Without the focus, no row is framed.
     QTest::keyClick(list, Qt::Key_Up);
     QVERIFY(rowFramed(list, list->currentIndex().row()));
-    form->Combo1->setFocus(Qt::TabFocusReason);
+    form->m_bitRateBox->setFocus(Qt::TabFocusReason);
     QVERIFY(!rowFramed(list, list->currentIndex().row()));
 }
 

@@ -80,7 +80,7 @@ void TestLayout::initTestCase()
     QVERIFY(m_appFolder.isValid());
     m_window = std::make_unique<TestWindow>(m_appFolder.path());
     // The layout holds in the working state that start-up builds: start-up moves and resizes nothing.
-    (*m_window)->Form_Load();
+    (*m_window)->startUp();
     (*m_window)->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window->form.get()));
 }
@@ -132,7 +132,7 @@ void TestLayout::controls()
     QFETCH(QString, caption);
     QFETCH(qreal, points);
 
-    Form1* form = m_window->form.get();
+    MainWindow* form = m_window->form.get();
     auto* control = form->findChild<QWidget*>(name);
     QVERIFY2(control, qPrintable(name + QStringLiteral(" is missing")));
     QCOMPARE(control->parentWidget()->objectName(), container);
@@ -177,12 +177,12 @@ void TestLayout::tabOrder()
     QFETCH(bool, secondOption);
     QFETCH(QStringList, order);
 
-    Form1* form = m_window->form.get();
-    (secondOption ? form->Option2 : form->Option1)->setChecked(true);
-    form->Frame2->setEnabled(true);
+    MainWindow* form = m_window->form.get();
+    (secondOption ? form->m_saveBesideOriginalOption : form->m_saveToFolderOption)->setChecked(true);
+    form->m_outputFolderFrame->setEnabled(true);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    form->ListView1->setFocus(Qt::TabFocusReason);
+    form->m_fileListView->setFocus(Qt::TabFocusReason);
 
     QStringList forward;
     for (qsizetype i = 0; i < order.size(); ++i) {
@@ -193,7 +193,7 @@ void TestLayout::tabOrder()
         QCoreApplication::processEvents(); // focus may be handed on within the option group
     }
     QCOMPARE(forward, order);
-    QCOMPARE(QApplication::focusWidget(), form->ListView1); // round to the start
+    QCOMPARE(QApplication::focusWidget(), form->m_fileListView); // round to the start
 
     QStringList backward;
     for (qsizetype i = 0; i < order.size(); ++i) {
@@ -202,12 +202,12 @@ void TestLayout::tabOrder()
         backward.prepend(QApplication::focusWidget()->objectName());
     }
     QCOMPARE(backward, order);
-    form->Option1->setChecked(true);
+    form->m_saveToFolderOption->setChecked(true);
 }
 
 void TestLayout::window()
 {
-    Form1* form = m_window->form.get();
+    MainWindow* form = m_window->form.get();
     QCOMPARE(form->size(), QSize(536, 538));
     QCOMPARE(form->minimumSize(), QSize(536, 538));
     QCOMPARE(form->maximumSize(), QSize(536, 538));
@@ -217,14 +217,14 @@ void TestLayout::window()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(form->font().bold());
     QCOMPARE(form->font().pointSizeF(), 9.0);
-    QCOMPARE(form->pointer(), Form1::Pointer::Default);
-    QVERIFY(!form->IsConverting());
+    QCOMPARE(form->pointer(), MainWindow::Pointer::Default);
+    QVERIFY(!form->isConverting());
 }
 
 void TestLayout::whiteBackground()
 {
     // The window, the frames and the option buttons all show white where nothing is drawn.
-    Form1* form = m_window->form.get();
+    MainWindow* form = m_window->form.get();
     const QImage image = form->grab().toImage();
     const QList<QPoint> blank = {
         {3, 3},     // window margin
@@ -240,22 +240,22 @@ void TestLayout::whiteBackground()
                  qPrintable(
                      QStringLiteral("(%1, %2) is %3").arg(p.x()).arg(p.y()).arg(image.pixelColor(p).name())));
     // The option buttons' own background, right of their captions.
-    const QImage option = form->Option2->grab().toImage();
+    const QImage option = form->m_saveBesideOriginalOption->grab().toImage();
     QCOMPARE(option.pixelColor(option.width() - 2, 1), QColor(Qt::white));
     QCOMPARE(form->palette().color(form->backgroundRole()), QColor(Qt::white));
 }
 
 void TestLayout::fileList()
 {
-    Form1* form = m_window->form.get();
-    QCOMPARE(form->ListView1->toolTip(),
+    MainWindow* form = m_window->form.get();
+    QCOMPARE(form->m_fileListView->toolTip(),
              QStringLiteral(
                  "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
                  "of window to reveal full names."));
-    QHeaderView* header = form->ListView1->header();
-    QVERIFY(!form->ListView1->isHeaderHidden());
+    QHeaderView* header = form->m_fileListView->header();
+    QVERIFY(!form->m_fileListView->isHeaderHidden());
     QCOMPARE(header->count(), 1);
-    QCOMPARE(form->ListView1->model()->headerData(0, Qt::Horizontal).toString(),
+    QCOMPARE(form->m_fileListView->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("MP3 File(s)"));
     QCOMPARE(header->sectionSize(0), 467);
     QCOMPARE(form->fileList()->count(), 0);
@@ -288,7 +288,7 @@ void TestLayout::applicationTitle()
 {
     QFETCH(QString, productName);
     QFETCH(QString, title);
-    const QString derived = Form1::DeriveApplicationTitle(productName);
+    const QString derived = MainWindow::DeriveApplicationTitle(productName);
     QCOMPARE(derived, title);
     QVERIFY(derived.size() <= 40 || !derived.contains(QLatin1Char(' ')));
     QCOMPARE(m_window->form->applicationTitle(), QStringLiteral("Quillmoor"));

@@ -10,10 +10,10 @@
 
 using namespace quillmoor;
 
-Q_DECLARE_METATYPE(quillmoor::Form1::Pointer)
+Q_DECLARE_METATYPE(quillmoor::MainWindow::Pointer)
 
 namespace quillmoor {
-char* toString(Form1::Pointer pointer)
+char* toString(MainWindow::Pointer pointer)
 {
     static const char* const names[] = {"Default", "Busy", "Hand"};
     return qstrdup(names[static_cast<int>(pointer)]);
@@ -22,7 +22,7 @@ char* toString(Form1::Pointer pointer)
 
 namespace {
 
-using Pointer = Form1::Pointer;
+using Pointer = MainWindow::Pointer;
 
 // A screen height inside the band in which a drag scrolls nothing (305 to 364 inclusive).
 constexpr int QuietScreenY = 330;
@@ -46,8 +46,8 @@ struct ListWindow {
         setScreenY(QuietScreenY);
     }
 
-    FileListView* list() const { return w->ListView1; }
-    QWidget* viewport() const { return w->ListView1->viewport(); }
+    FileListView* list() const { return w->m_fileListView; }
+    QWidget* viewport() const { return w->m_fileListView->viewport(); }
     QStringList rows() const { return w->fileList()->rows(); }
     int selected() const { return list()->selectedRow().isValid() ? list()->selectedRow().row() : -1; }
     QPoint rowPoint(int row) const { return list()->visualRect(w->fileList()->index(row)).center(); }
@@ -223,7 +223,7 @@ void TestListInteractions::removedRememberedRowCountsAsNone()
     else if (removal == QLatin1String("double-click"))
         l.doubleClickAt(l.rowPoint(1));
     else
-        l.w->PushButton4_Click();
+        l.w->clearList();
     if (removal == QLatin1String("clear")) {
         QCOMPARE(l.w->fileList()->count(), 0);
         for (const char* row : {"A", "C", "D"})
@@ -473,7 +473,7 @@ void TestListInteractions::handThenSurfaceThenBusy()
 {
     ListWindow l({"A"});
     QWidget* form = l.w.form.get();
-    const QPoint onButton = l.w->PushButton1->mapTo(form, l.w->PushButton1->rect().center());
+    const QPoint onButton = l.w->m_addFilesButton->mapTo(form, l.w->m_addFilesButton->rect().center());
     const QPoint onSurface(2, 2);
 
     QTest::mouseMove(l.w->windowHandle(), onButton);

@@ -59,20 +59,20 @@ private Q_SLOTS:
 void TestStartup::firstStartOnEmptyStore()
 {
     TestWindow w; // the build's application folder: skin, pointers and samples beside the program
-    w->Form_Load();
+    w->startUp();
     QVERIFY(w.dialogs.shown.isEmpty());
     QCOMPARE(w->windowTitle(), QStringLiteral("Quillmoor"));
     QCOMPARE(w->applicationTitle(), QStringLiteral("Quillmoor"));
-    QCOMPARE(w->Combo1->count(), 18);
-    QCOMPARE(w->Combo1->itemText(0), QStringLiteral("320 kbps"));
-    QCOMPARE(w->Combo1->itemText(17), QStringLiteral("8 kbps"));
-    QCOMPARE(w->Combo1->currentText(), QStringLiteral("256 kbps"));
-    QCOMPARE(w->Text1->text(), desktopWithSeparator());
-    QVERIFY(w->Option1->isChecked());
-    QVERIFY(!w->Option2->isChecked());
-    QVERIFY(w->Frame2->isEnabled());
-    QCOMPARE(w->ListView1->model()->columnCount(), 1);
-    QCOMPARE(w->ListView1->header()->sectionSize(0), 467);
+    QCOMPARE(w->m_bitRateBox->count(), 18);
+    QCOMPARE(w->m_bitRateBox->itemText(0), QStringLiteral("320 kbps"));
+    QCOMPARE(w->m_bitRateBox->itemText(17), QStringLiteral("8 kbps"));
+    QCOMPARE(w->m_bitRateBox->currentText(), QStringLiteral("256 kbps"));
+    QCOMPARE(w->m_outputFolderEdit->text(), desktopWithSeparator());
+    QVERIFY(w->m_saveToFolderOption->isChecked());
+    QVERIFY(!w->m_saveBesideOriginalOption->isChecked());
+    QVERIFY(w->m_outputFolderFrame->isEnabled());
+    QCOMPARE(w->m_fileListView->model()->columnCount(), 1);
+    QCOMPARE(w->m_fileListView->header()->sectionSize(0), 467);
 
     // What the store holds agrees with the controls.
     SettingsStore& s = *w.settings;
@@ -113,11 +113,11 @@ void TestStartup::storedOptions()
     TestWindow w(bareApplicationFolder(root));
     w.settings->StoreSetting(QStringLiteral("Option1"), option1);
     w.settings->StoreSetting(QStringLiteral("Option2"), option2);
-    w->Form_Load();
+    w->startUp();
     QVERIFY(w.dialogs.errorReports().isEmpty());
-    QCOMPARE(w->Option1->isChecked(), checked1);
-    QCOMPARE(w->Option2->isChecked(), checked2);
-    QCOMPARE(w->Frame2->isEnabled(), checked1);
+    QCOMPARE(w->m_saveToFolderOption->isChecked(), checked1);
+    QCOMPARE(w->m_saveBesideOriginalOption->isChecked(), checked2);
+    QCOMPARE(w->m_outputFolderFrame->isEnabled(), checked1);
     QCOMPARE(SettingsStore::TextToTruth(w.settings->LoadSetting(QStringLiteral("Option1"), {})), checked1);
     QCOMPARE(SettingsStore::TextToTruth(w.settings->LoadSetting(QStringLiteral("Option2"), {})), checked2);
 }
@@ -144,20 +144,20 @@ void TestStartup::badStoredValuesAreReportedAndStartGoesOn()
     TestWindow w(bareApplicationFolder(root));
     w.settings->StoreSetting(key, value);
     w.settings->StoreSetting(QStringLiteral("Text1"), QStringLiteral("/srv/out/"));
-    w->Form_Load();
+    w->startUp();
     const QStringList reports = w.dialogs.errorReports();
     QCOMPARE(reports.size(), 1);
     QVERIFY2(reports[0].contains(
                  QStringLiteral("in Quillmoor2021/08/31.Form1.Form_Load at line %1\r\r").arg(line)),
              qPrintable(reports[0]));
     // The steps after the failed one still ran.
-    QCOMPARE(w->Text1->text(), QStringLiteral("/srv/out/"));
+    QCOMPARE(w->m_outputFolderEdit->text(), QStringLiteral("/srv/out/"));
     if (key == QLatin1String("kbps")) {
-        QCOMPARE(w->Combo1->currentIndex(), -1);
-        QCOMPARE(w->Combo1->count(), 18);
+        QCOMPARE(w->m_bitRateBox->currentIndex(), -1);
+        QCOMPARE(w->m_bitRateBox->count(), 18);
     } else {
         // The button keeps its state and the store is brought in line with the buttons.
-        QVERIFY(w->Option1->isChecked());
+        QVERIFY(w->m_saveToFolderOption->isChecked());
         QCOMPARE(w.settings->LoadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
         QCOMPARE(w.settings->LoadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
     }
@@ -174,7 +174,7 @@ void TestStartup::settingsFileThatIsNoSettingsIsReportedAsUnreadable()
         out.write(junk);
     }
     TestWindow w(bareApplicationFolder(root), file);
-    w->Form_Load();
+    w->startUp();
 
     // One message that says the file could not be read and where it was kept; no error report.
     QCOMPARE(w.dialogs.errorReports(), QStringList());
@@ -188,9 +188,9 @@ void TestStartup::settingsFileThatIsNoSettingsIsReportedAsUnreadable()
     QCOMPARE(aside.readAll(), junk);
 
     // Start-up goes on with the defaults, and stores them in a new file.
-    QCOMPARE(w->Combo1->currentText(), QStringLiteral("256 kbps"));
-    QCOMPARE(w->Text1->text(), desktopWithSeparator());
-    QVERIFY(w->Option1->isChecked());
+    QCOMPARE(w->m_bitRateBox->currentText(), QStringLiteral("256 kbps"));
+    QCOMPARE(w->m_outputFolderEdit->text(), desktopWithSeparator());
+    QVERIFY(w->m_saveToFolderOption->isChecked());
     QCOMPARE(SettingsStore(file).LoadSetting(QStringLiteral("kbps"), {}), QStringLiteral("256 kbps"));
 }
 
@@ -200,9 +200,9 @@ void TestStartup::restoresStoredBitRateAndFolder()
     TestWindow w(bareApplicationFolder(root));
     w.settings->StoreSetting(QStringLiteral("kbps"), QStringLiteral("8 kbps"));
     w.settings->StoreSetting(QStringLiteral("Text1"), QStringLiteral("/not/checked/at/all"));
-    w->Form_Load();
-    QCOMPARE(w->Combo1->currentText(), QStringLiteral("8 kbps"));
-    QCOMPARE(w->Text1->text(), QStringLiteral("/not/checked/at/all"));
+    w->startUp();
+    QCOMPARE(w->m_bitRateBox->currentText(), QStringLiteral("8 kbps"));
+    QCOMPARE(w->m_outputFolderEdit->text(), QStringLiteral("/not/checked/at/all"));
     QVERIFY(w.dialogs.shown.isEmpty());
 }
 
@@ -210,59 +210,59 @@ void TestStartup::outputOptionsStoreEveryChange()
 {
     QTemporaryDir root;
     TestWindow w(bareApplicationFolder(root));
-    w->Form_Load();
+    w->startUp();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
     SettingsStore& s = *w.settings;
 
-    QTest::mouseClick(w->Option2, Qt::LeftButton);
-    QVERIFY(w->Option2->isChecked());
-    QVERIFY(!w->Frame2->isEnabled());
-    QVERIFY(!w->Text1->isEnabled());
+    QTest::mouseClick(w->m_saveBesideOriginalOption, Qt::LeftButton);
+    QVERIFY(w->m_saveBesideOriginalOption->isChecked());
+    QVERIFY(!w->m_outputFolderFrame->isEnabled());
+    QVERIFY(!w->m_outputFolderEdit->isEnabled());
     QCOMPARE(s.LoadSetting(QStringLiteral("Option1"), {}), QStringLiteral("False"));
     QCOMPARE(s.LoadSetting(QStringLiteral("Option2"), {}), QStringLiteral("True"));
-    QTest::mouseClick(w->Option1, Qt::LeftButton);
-    QVERIFY(w->Frame2->isEnabled());
+    QTest::mouseClick(w->m_saveToFolderOption, Qt::LeftButton);
+    QVERIFY(w->m_outputFolderFrame->isEnabled());
     QCOMPARE(s.LoadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
     QCOMPARE(s.LoadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
 
     // Every keystroke is stored, and so is the emptied box.
-    w->Text1->clear();
-    w->Text1->setFocus();
+    w->m_outputFolderEdit->clear();
+    w->m_outputFolderEdit->setFocus();
     QStringList seen;
     for (QChar c : QStringLiteral("/music")) {
-        QTest::keyClick(w->Text1, c.toLatin1());
+        QTest::keyClick(w->m_outputFolderEdit, c.toLatin1());
         seen.append(s.LoadSetting(QStringLiteral("Text1"), {}));
     }
     QCOMPARE(seen, QStringList({"/", "/m", "/mu", "/mus", "/musi", "/music"}));
-    w->Text1->selectAll();
-    QTest::keyClick(w->Text1, Qt::Key_Backspace);
+    w->m_outputFolderEdit->selectAll();
+    QTest::keyClick(w->m_outputFolderEdit, Qt::Key_Backspace);
     QCOMPARE(s.LoadSetting(QStringLiteral("Text1"), QStringLiteral("unset")), QString());
 
-    w->Combo1->setFocus();
-    w->Combo1->setCurrentIndex(w->Combo1->findText(QStringLiteral("8 kbps")));
+    w->m_bitRateBox->setFocus();
+    w->m_bitRateBox->setCurrentIndex(w->m_bitRateBox->findText(QStringLiteral("8 kbps")));
     QCOMPARE(s.LoadSetting(QStringLiteral("kbps"), {}), QStringLiteral("8 kbps"));
-    QTest::keyClick(w->Combo1, Qt::Key_Up);
+    QTest::keyClick(w->m_bitRateBox, Qt::Key_Up);
     QCOMPARE(s.LoadSetting(QStringLiteral("kbps"), {}), QStringLiteral("16 kbps"));
-    QVERIFY(!w->Combo1->isEditable());
+    QVERIFY(!w->m_bitRateBox->isEditable());
 }
 
 void TestStartup::skinOnlyWhenItsFileExists()
 {
     QTemporaryDir root;
     TestWindow bare(bareApplicationFolder(root));
-    bare->Form_Load();
+    bare->startUp();
     QCOMPARE(bare->palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(bare->Frame5->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(bare->m_saveOptionFrame->palette().color(QPalette::Window), QColor(Qt::white));
     QVERIFY(!bare->styleSheet().contains(QStringLiteral("QPushButton")));
     QCOMPARE(bare->handCursor().shape(), Qt::PointingHandCursor);
 
     TestWindow skinned; // the build's folder ships x/o.cjs and HAND-M.CUR
-    skinned->Form_Load();
+    skinned->startUp();
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     QCOMPARE(skinned->palette().color(QPalette::Window), buttonFace);
-    QCOMPARE(skinned->Frame5->palette().color(QPalette::Window), buttonFace);
-    QCOMPARE(skinned->Option1->palette().color(QPalette::Window), buttonFace);
+    QCOMPARE(skinned->m_saveOptionFrame->palette().color(QPalette::Window), buttonFace);
+    QCOMPARE(skinned->m_saveToFolderOption->palette().color(QPalette::Window), buttonFace);
     QVERIFY(skinned->styleSheet().contains(QStringLiteral("QPushButton")));
     QCOMPARE(skinned->handCursor().shape(), Qt::BitmapCursor);
     QVERIFY(skinned.dialogs.shown.isEmpty());
@@ -274,12 +274,12 @@ void TestStartup::vendorSiteOnlyOnSeven()
     for (int draw : {1, 6, 8, 100}) {
         TestWindow w(bareApplicationFolder(root));
         w.randomValue = draw;
-        w->Form_Load();
+        w->startUp();
         QVERIFY(w.dialogs.openedUrls.isEmpty());
     }
     TestWindow lucky(bareApplicationFolder(root));
     lucky.randomValue = 7;
-    lucky->Form_Load();
+    lucky->startUp();
     QCOMPARE(lucky.dialogs.openedUrls, QList<QUrl>({QUrl(QStringLiteral("https://www.marrowby.example/"))}));
 }
 
@@ -287,7 +287,7 @@ void TestStartup::closeEndsTheProgramWithoutQuestions()
 {
     QTemporaryDir root;
     TestWindow w(bareApplicationFolder(root));
-    w->Form_Load();
+    w->startUp();
     w->fileList()->AddFileRow(QStringLiteral("/music/a.mp3"));
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
@@ -302,13 +302,13 @@ void TestStartup::closeRequestWhileABoxIsOpenEndsTheProgram()
 {
     QTemporaryDir root;
     TestWindow w(bareApplicationFolder(root));
-    w->Form_Load();
+    w->startUp();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
     // The offscreen platform has no X11 display: the filter gets atoms of its own and is handed the
     // window system's messages directly.
     const CloseRequestFilter::Atoms atoms{301, 302};
-    CloseRequestFilter filter(w.form.get(), atoms, [&] { w->Form_QueryUnload(); });
+    CloseRequestFilter filter(w.form.get(), atoms, [&] { w->handleCloseRequest(); });
     const auto mainWindow = static_cast<quint32>(w->winId());
     auto request = [&](quint32 window, quint32 type, quint32 protocol) {
         xcb_client_message_event_t event{};

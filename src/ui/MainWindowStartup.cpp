@@ -1,4 +1,4 @@
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "app/SampleFiles.h"
 #include "app/SettingsStore.h"
@@ -37,9 +37,9 @@ const QStringList BitRateEntries = {
     QStringLiteral("24 kbps"),  QStringLiteral("16 kbps"),  QStringLiteral("8 kbps")};
 
 const QString KeyKbps = QStringLiteral("kbps");
-const QString KeyText1 = QStringLiteral("Text1");
-const QString KeyOption1 = QStringLiteral("Option1");
-const QString KeyOption2 = QStringLiteral("Option2");
+const QString OutputFolderKey = QStringLiteral("Text1");
+const QString SaveToFolderKey = QStringLiteral("Option1");
+const QString SaveBesideOriginalKey = QStringLiteral("Option2");
 
 // An option button of an exclusive group cannot be cleared by setChecked(false) alone.
 void clearOption(QRadioButton* option)
@@ -61,17 +61,17 @@ QString desktopFolderDefault()
 
 } // namespace
 
-QStringList Form1::bitRateEntries()
+QStringList MainWindow::bitRateEntries()
 {
     return BitRateEntries;
 }
 
-void Form1::Form_Load()
+void MainWindow::startUp()
 {
-    StepRunner steps(this, ErrorTag::Form_Load);
+    StepRunner steps(this, ErrorTag::StartUp);
     const QString app = m_deps.applicationFolder;
 
-    steps.run(100, [&] { ApplySkin(); });
+    steps.run(100, [&] { applySkin(); });
     bool handPresent = false;
     steps.run(102, [&] { handPresent = FileExists(app + QStringLiteral("/HAND-M.CUR")); });
     if (handPresent)
@@ -93,52 +93,52 @@ void Form1::Form_Load()
             SampleFiles::RecordSampleList(app, *m_deps.settings, [this] { pumpEvents(); });
     });
     // The list's one column comes from its model; its width is 7000 twips.
-    steps.run(134, [&] { ListView1->header()->resizeSection(0, 467); });
+    steps.run(134, [&] { m_fileListView->header()->resizeSection(0, 467); });
 
     {
         // Filling the box selects nothing and stores nothing.
-        const QSignalBlocker blocker(Combo1);
-        Combo1->clear();
+        const QSignalBlocker blocker(m_bitRateBox);
+        m_bitRateBox->clear();
         for (int i = 0; i < BitRateEntries.size(); ++i)
-            steps.run(136 + 2 * i, [&] { Combo1->addItem(BitRateEntries[i]); });
-        Combo1->setCurrentIndex(-1);
+            steps.run(136 + 2 * i, [&] { m_bitRateBox->addItem(BitRateEntries[i]); });
+        m_bitRateBox->setCurrentIndex(-1);
     }
     steps.run(172, [&] {
         const QString stored = m_deps.settings->LoadSetting(KeyKbps, QStringLiteral("256 kbps"));
-        const int at = Combo1->findText(stored, Qt::MatchExactly);
+        const int at = m_bitRateBox->findText(stored, Qt::MatchExactly);
         if (at < 0)
             throw QuillmoorError(380, QStringLiteral("Invalid property value"));
-        Combo1->setCurrentIndex(at); // runs Combo1_Click, which stores the text again
+        m_bitRateBox->setCurrentIndex(at); // runs bitRateChosen, which stores the text again
     });
     steps.run(174, [&] {
-        const QString folder = m_deps.settings->LoadSetting(KeyText1, desktopFolderDefault());
-        if (Text1->text() == folder)
-            Text1_Change(); // no change signal for an equal text, but the value is stored all the same
+        const QString folder = m_deps.settings->LoadSetting(OutputFolderKey, desktopFolderDefault());
+        if (m_outputFolderEdit->text() == folder)
+            outputFolderChanged(); // no change signal for an equal text, but the value is stored all the same
         else
-            Text1->setText(folder);
+            m_outputFolderEdit->setText(folder);
     });
     // Both option keys are read before either button's reaction stores the pair again, so that the
     // second step still sees what was stored.
-    const QString storedOption1 = m_deps.settings->LoadSetting(KeyOption1, QStringLiteral("1"));
-    const QString storedOption2 = m_deps.settings->LoadSetting(KeyOption2, QStringLiteral("0"));
+    const QString storedOption1 = m_deps.settings->LoadSetting(SaveToFolderKey, QStringLiteral("1"));
+    const QString storedOption2 = m_deps.settings->LoadSetting(SaveBesideOriginalKey, QStringLiteral("0"));
     steps.run(176, [&] {
         if (SettingsStore::TextToTruth(storedOption1)) {
-            Option1->setChecked(true);
-            Option_Click();
+            m_saveToFolderOption->setChecked(true);
+            saveOptionChosen();
         } else {
-            clearOption(Option1);
+            clearOption(m_saveToFolderOption);
         }
     });
     steps.run(178, [&] {
         if (SettingsStore::TextToTruth(storedOption2)) {
-            Option2->setChecked(true);
-            Option_Click();
+            m_saveBesideOriginalOption->setChecked(true);
+            saveOptionChosen();
         } else {
-            clearOption(Option2);
+            clearOption(m_saveBesideOriginalOption);
         }
     });
     steps.run(180, [&] {
-        Frame2->setEnabled(Option1->isChecked());
+        m_outputFolderFrame->setEnabled(m_saveToFolderOption->isChecked());
         // A stored option that could not be read (junk) is brought in line with the buttons.
         auto agrees = [&](const QString& key, const QString& fallback, bool state) {
             try {
@@ -147,15 +147,17 @@ void Form1::Form_Load()
                 return false;
             }
         };
-        if (!agrees(KeyOption1, QStringLiteral("1"), Option1->isChecked()) ||
-            !agrees(KeyOption2, QStringLiteral("0"), Option2->isChecked())) {
-            m_deps.settings->StoreSetting(KeyOption1, SettingsStore::TruthToText(Option1->isChecked()));
-            m_deps.settings->StoreSetting(KeyOption2, SettingsStore::TruthToText(Option2->isChecked()));
+        if (!agrees(SaveToFolderKey, QStringLiteral("1"), m_saveToFolderOption->isChecked()) ||
+            !agrees(SaveBesideOriginalKey, QStringLiteral("0"), m_saveBesideOriginalOption->isChecked())) {
+            m_deps.settings->StoreSetting(SaveToFolderKey,
+                                          SettingsStore::TruthToText(m_saveToFolderOption->isChecked()));
+            m_deps.settings->StoreSetting(
+                SaveBesideOriginalKey, SettingsStore::TruthToText(m_saveBesideOriginalOption->isChecked()));
         }
     });
 }
 
-void Form1::ApplySkin()
+void MainWindow::applySkin()
 {
     const QString skin = m_deps.applicationFolder + QStringLiteral("/x/o.cjs");
     if (!FileExists(skin))
@@ -181,15 +183,15 @@ void Form1::ApplySkin()
     setStyleSheet(QString::fromUtf8(file.readAll()));
 }
 
-void Form1::loadHandCursor()
+void MainWindow::loadHandCursor()
 {
     m_handCursor = LoadCursorFile(m_deps.applicationFolder + QStringLiteral("/HAND-M.CUR"),
                                   QCursor(Qt::PointingHandCursor));
 }
 
-void Form1::Form_QueryUnload()
+void MainWindow::handleCloseRequest()
 {
-    StepRunner steps(this, ErrorTag::Form_QueryUnload);
+    StepRunner steps(this, ErrorTag::Close);
     steps.run(104, [&] { pumpEvents(); });
     steps.run(106, [&] { pumpEvents(); });
     steps.run(108, [&] {
@@ -201,9 +203,9 @@ void Form1::Form_QueryUnload()
     });
 }
 
-void Form1::PushButton5_Click()
+void MainWindow::loadSamples()
 {
-    StepRunner steps(this, ErrorTag::PushButton5_Click);
+    StepRunner steps(this, ErrorTag::LoadSamples);
     steps.run(100, [&] {
         SampleFiles::AddRecordedSamples(*m_deps.settings, *m_fileList, [this] { pumpEvents(); });
         if (m_deps.dialogs->askYesNo(SampleFiles::Question, m_applicationTitle))
@@ -223,23 +225,25 @@ template <typename Write> void storeQuietly(Write write)
 }
 } // namespace
 
-void Form1::Option_Click()
+void MainWindow::saveOptionChosen()
 {
     storeQuietly([&] {
-        m_deps.settings->StoreSetting(KeyOption1, SettingsStore::TruthToText(Option1->isChecked()));
-        m_deps.settings->StoreSetting(KeyOption2, SettingsStore::TruthToText(Option2->isChecked()));
+        m_deps.settings->StoreSetting(SaveToFolderKey,
+                                      SettingsStore::TruthToText(m_saveToFolderOption->isChecked()));
+        m_deps.settings->StoreSetting(SaveBesideOriginalKey,
+                                      SettingsStore::TruthToText(m_saveBesideOriginalOption->isChecked()));
     });
-    Frame2->setEnabled(Option1->isChecked());
+    m_outputFolderFrame->setEnabled(m_saveToFolderOption->isChecked());
 }
 
-void Form1::Text1_Change()
+void MainWindow::outputFolderChanged()
 {
-    storeQuietly([&] { m_deps.settings->StoreSetting(KeyText1, Text1->text()); });
+    storeQuietly([&] { m_deps.settings->StoreSetting(OutputFolderKey, m_outputFolderEdit->text()); });
 }
 
-void Form1::Combo1_Click()
+void MainWindow::bitRateChosen()
 {
-    storeQuietly([&] { m_deps.settings->StoreSetting(KeyKbps, Combo1->currentText()); });
+    storeQuietly([&] { m_deps.settings->StoreSetting(KeyKbps, m_bitRateBox->currentText()); });
 }
 
 } // namespace quillmoor

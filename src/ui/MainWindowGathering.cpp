@@ -1,4 +1,4 @@
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "app/SettingsStore.h"
 #include "engine/FileHelpers.h"
@@ -41,7 +41,7 @@ QString addFilesStartFolder(const SettingsStore& settings)
 // grows with the rows already listed) is paid a bounded number of times, not once per folder.
 constexpr qint64 ScanPumpIntervalMs = 10;
 
-EventPump scanPump(Form1* form)
+EventPump scanPump(MainWindow* form)
 {
     auto sinceLast = std::make_shared<QElapsedTimer>();
     return [form, sinceLast] {
@@ -52,7 +52,7 @@ EventPump scanPump(Form1* form)
     };
 }
 
-FolderScanner makeScanner(Form1* form)
+FolderScanner makeScanner(MainWindow* form)
 {
     FileListModel* list = form->fileList();
     return FolderScanner(
@@ -61,7 +61,7 @@ FolderScanner makeScanner(Form1* form)
 
 // A path whose bytes are not UTF-8 cannot be held as text: such files are left out and counted, and
 // the user is told once per gathering.
-void reportFilesWithNamesNotUtf8(Form1* form, int count)
+void reportFilesWithNamesNotUtf8(MainWindow* form, int count)
 {
     if (count <= 0)
         return;
@@ -101,9 +101,9 @@ QList<QUrl> localFileUrls(const QMimeData* data)
 
 } // namespace
 
-void Form1::PushButton1_Click()
+void MainWindow::addFiles()
 {
-    StepRunner steps(this, ErrorTag::PushButton1_Click);
+    StepRunner steps(this, ErrorTag::AddFiles);
     QString title;
     QString filter;
     QStringList chosen;
@@ -130,15 +130,15 @@ void Form1::PushButton1_Click()
         steps.run(120, [&] { fileList()->AddFileRow(chosen.first()); });
     } else {
         for (const QString& path : std::as_const(chosen))
-            steps.run(130, [&] { fileList()->AddFileRow(NormalizeBackslashes(path)); });
+            steps.run(130, [&] { fileList()->AddFileRow(NormalizeSeparators(path)); });
     }
     steps.run(144,
               [&] { settings().StoreSetting(LastAddFolderKey, QFileInfo(chosen.first()).absolutePath()); });
 }
 
-void Form1::PushButton3_Click()
+void MainWindow::addFolder()
 {
-    StepRunner steps(this, ErrorTag::PushButton3_Click);
+    StepRunner steps(this, ErrorTag::AddFolder);
     QString extension = QStringLiteral("mp3");
     QString answer;
     steps.run(
@@ -171,9 +171,9 @@ void Form1::PushButton3_Click()
     reportFilesWithNamesNotUtf8(this, scanner.filesWithNamesNotUtf8());
 }
 
-void Form1::PushButton7_Click()
+void MainWindow::chooseOutputFolder()
 {
-    StepRunner steps(this, ErrorTag::PushButton7_Click);
+    StepRunner steps(this, ErrorTag::ChooseOutputFolder);
     QString start;
     QString chosen;
     steps.run(100, [&] { start = settings().LoadSetting(QStringLiteral("LastFolder"), {}); });
@@ -182,18 +182,18 @@ void Form1::PushButton7_Click()
         return;
     steps.run(104, [&] { settings().StoreSetting(QStringLiteral("LastFolderDot"), chosen); });
     if (!chosen.endsWith(QLatin1Char('/')))
-        steps.run(106, [&] { Text1->setText(chosen + QLatin1Char('/')); });
+        steps.run(106, [&] { m_outputFolderEdit->setText(chosen + QLatin1Char('/')); });
     else
-        steps.run(108, [&] { Text1->setText(chosen); });
+        steps.run(108, [&] { m_outputFolderEdit->setText(chosen); });
 }
 
-bool Form1::ListView1_OLEDragOver(const QMimeData* data)
+bool MainWindow::acceptsDrop(const QMimeData* data)
 {
     // Only local files and folders can be dropped; which of them are taken is decided at the drop.
     return !localFileUrls(data).isEmpty();
 }
 
-void Form1::ListView1_OLEDragDrop(const QMimeData* data)
+void MainWindow::dropFiles(const QMimeData* data)
 {
     // Taken at once: the data object belongs to the drag, and a folder scan lets events run.
     const QList<QUrl> urls = localFileUrls(data);
@@ -213,16 +213,16 @@ void Form1::ListView1_OLEDragDrop(const QMimeData* data)
     reportFilesWithNamesNotUtf8(this, namesNotUtf8);
 }
 
-void Form1::AddCommandLinePaths(const QStringList& paths)
+void MainWindow::AddCommandLinePaths(const QStringList& paths)
 {
     int namesNotUtf8 = 0;
     for (const QString& path : paths)
         namesNotUtf8 +=
-            addFileOrFolder(NormalizeBackslashes(path), GetAttributes(path), QStringLiteral("*.mp3"));
+            addFileOrFolder(NormalizeSeparators(path), GetAttributes(path), QStringLiteral("*.mp3"));
     reportFilesWithNamesNotUtf8(this, namesNotUtf8);
 }
 
-int Form1::addFileOrFolder(QString path, int attributes, const QString& folderPattern)
+int MainWindow::addFileOrFolder(QString path, int attributes, const QString& folderPattern)
 {
     if (attributes != -1 && (attributes & Attribute::Directory)) {
         while (path.size() > 1 && path.endsWith(QLatin1Char('/')))

@@ -1,4 +1,4 @@
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "app/SettingsStore.h"
 #include "engine/ConversionRun.h"
@@ -26,14 +26,14 @@ QString minutesAndSeconds(int seconds)
 
 } // namespace
 
-void Form1::createConversionRun()
+void MainWindow::createConversionRun()
 {
     m_conversionRun = new ConversionRun(*this, this);
 }
 
-void Form1::progressChanged(const RunProgress& progress)
+void MainWindow::progressChanged(const RunProgress& progress)
 {
-    ProgressBar1->setValue(progress.percent);
+    m_progressBar->setValue(progress.percent);
     if (progress.fileName.isEmpty())
         return;
     QString text = QStringLiteral("Processing: ") + progress.fileName;
@@ -42,21 +42,21 @@ void Form1::progressChanged(const RunProgress& progress)
                     .arg(progress.filePosition)
                     .arg(progress.fileCount)
                     .arg(minutesAndSeconds(*progress.secondsLeft));
-    ProgressBar1->setText(text);
+    m_progressBar->setText(text);
 }
 
-void Form1::fileFinished(const FileOutcome&) {}
+void MainWindow::fileFinished(const FileOutcome&) {}
 
-void Form1::stepFailed(int line, const QString& description)
+void MainWindow::stepFailed(int line, const QString& description)
 {
-    ShowErrorReport(ErrorTag::PushButton2_Click, line, description);
+    ShowErrorReport(ErrorTag::StartConverting, line, description);
 }
 
 // Start Converting takes the list and the options as they stand at the press; what changes during
 // the run applies to the next one. While a run is going the same button stops it.
-void Form1::PushButton2_Click()
+void MainWindow::startConverting()
 {
-    StepRunner steps(this, ErrorTag::PushButton2_Click);
+    StepRunner steps(this, ErrorTag::StartConverting);
     if (m_isConverting) {
         steps.run(100, [&] { m_conversionRun->stop(); });
         return;
@@ -72,18 +72,19 @@ void Form1::PushButton2_Click()
     if (empty)
         return refuse(212, QStringLiteral("No files added."));
     bool folderMissing = false;
-    steps.run(106, [&] { folderMissing = !FolderExists(Text1->text()); });
+    steps.run(106, [&] { folderMissing = !FolderExists(m_outputFolderEdit->text()); });
     if (folderMissing)
         return refuse(210, QStringLiteral("Folder does not exist. Please select another folder."));
 
     ConversionRequest request;
     bool requestReady = false;
     steps.run(176, [&] {
-        request.bitRate = BitRateFromText(Combo1->currentText());
+        request.bitRate = BitRateFromText(m_bitRateBox->currentText());
         for (const QString& row : m_fileList->rows())
-            request.files.append(NormalizeBackslashes(row));
-        request.outputFolder = Text1->text();
-        request.destination = Option2->isChecked() ? Destination::BesideOriginal : Destination::OutputFolder;
+            request.files.append(NormalizeSeparators(row));
+        request.outputFolder = m_outputFolderEdit->text();
+        request.destination =
+            m_saveBesideOriginalOption->isChecked() ? Destination::BesideOriginal : Destination::OutputFolder;
         request.jobs = JobCountFromText(m_deps.settings->LoadSetting(QStringLiteral("Jobs"), QString()));
         request.ifExists =
             IfExistsFromText(m_deps.settings->LoadSetting(QStringLiteral("IfExists"), QString()));
@@ -96,21 +97,21 @@ void Form1::PushButton2_Click()
     // A stored bit rate that is no entry leaves the box empty; the encoder would fail every file.
     if (request.bitRate <= 0)
         return refuse(176, QStringLiteral("Please select a bit rate."));
-    if (!Option1->isChecked() && !Option2->isChecked())
+    if (!m_saveToFolderOption->isChecked() && !m_saveBesideOriginalOption->isChecked())
         return refuse(154, QStringLiteral("Please choose where to save the results."));
 
     steps.run(108, [&] { setPointer(Pointer::Busy); });
-    SetButtonCaption(PushButton2, QStringLiteral("Stop Converting"));
+    SetButtonCaption(m_startButton, QStringLiteral("Stop Converting"));
     m_conversionRun->start(request);
 }
 
-void Form1::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
+void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
 {
-    StepRunner steps(this, ErrorTag::PushButton2_Click);
-    SetButtonCaption(PushButton2, QStringLiteral("Start Converting"));
+    StepRunner steps(this, ErrorTag::StartConverting);
+    SetButtonCaption(m_startButton, QStringLiteral("Start Converting"));
     steps.run(202, [&] { setPointer(Pointer::Default); });
-    steps.run(204, [&] { ProgressBar1->setValue(0); });
-    steps.run(206, [&] { ProgressBar1->setText(QStringLiteral("Progress Bar")); });
+    steps.run(204, [&] { m_progressBar->setValue(0); });
+    steps.run(206, [&] { m_progressBar->setText(QStringLiteral("Progress Bar")); });
     const bool allConverted =
         std::all_of(outcomes.cbegin(), outcomes.cend(), [](const FileOutcome& o) { return o.converted; });
     steps.run(208, [&] {

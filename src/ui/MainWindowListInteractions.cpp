@@ -1,4 +1,4 @@
-#include "ui/Form1.h"
+#include "ui/MainWindow.h"
 
 #include "filelist/FileListModel.h"
 #include "ui/CursorFile.h"
@@ -24,11 +24,11 @@ constexpr int ScrollBackBelowScreenY = 305;
 constexpr int ScrollOnAboveScreenY = 364;
 
 // Double-click and Delete: remove the selected row, unless the window is busy.
-void RemoveSelectedRow(Form1& form)
+void RemoveSelectedRow(MainWindow& form)
 {
     if (form.isBusy() || form.fileList()->count() == 0)
         return;
-    const QModelIndex selected = form.ListView1->selectedRow();
+    const QModelIndex selected = form.m_fileListView->selectedRow();
     if (!selected.isValid())
         return;
     form.fileList()->removeFileRow(selected.row() + 1);
@@ -36,12 +36,12 @@ void RemoveSelectedRow(Form1& form)
 
 } // namespace
 
-void Form1::ListView1_MouseDown(QMouseEvent*)
+void MainWindow::listMousePressed(QMouseEvent*)
 {
     m_dragArmed = true;
 }
 
-void Form1::ListView1_ItemClick(const QModelIndex&)
+void MainWindow::listItemClicked(const QModelIndex&)
 {
     if (!m_dragCursorLoaded) {
         // Without a readable drag icon the list keeps the pointer it has.
@@ -52,13 +52,13 @@ void Form1::ListView1_ItemClick(const QModelIndex&)
         }
     }
     if (m_dragCursorLoaded)
-        ListView1->viewport()->setCursor(m_dragCursor);
+        m_fileListView->viewport()->setCursor(m_dragCursor);
     // Dragging a row reorders the list; it must never leave the list as an outgoing drag.
-    ListView1->setDragEnabled(false);
-    m_draggedRow = ListView1->selectedRow();
+    m_fileListView->setDragEnabled(false);
+    m_draggedRow = m_fileListView->selectedRow();
 }
 
-void Form1::ListView1_MouseMove(QMouseEvent* event)
+void MainWindow::listMouseMoved(QMouseEvent* event)
 {
     surfaceMouseMove();
     if (!m_dragArmed)
@@ -66,10 +66,10 @@ void Form1::ListView1_MouseMove(QMouseEvent* event)
     if (event->buttons() == Qt::NoButton) {
         // The release went elsewhere (a message box took the mouse mid-drag): a bare hover must
         // not reorder the list.
-        ListView1_MouseUp(event);
+        listMouseReleased(event);
         return;
     }
-    const QModelIndex hover = ListView1->rowIndexAt(event->position().toPoint());
+    const QModelIndex hover = m_fileListView->rowIndexAt(event->position().toPoint());
     // A remembered row that has been removed since counts as none.
     if (!hover.isValid() || !m_draggedRow.isValid())
         return;
@@ -81,56 +81,57 @@ void Form1::ListView1_MouseMove(QMouseEvent* event)
         return; // also the row that holds the dragged text itself
     m_fileList->setRowText(draggedRow, hoverText);
     m_fileList->setRowText(hoverRow, draggedText);
-    ListView1->selectRowInPlace(hover);
+    m_fileListView->selectRowInPlace(hover);
     m_draggedRow = hover;
 
     const int screenY = QCursor::pos().y();
     if (screenY < ScrollBackBelowScreenY) {
         if (hoverRow >= 2)
-            ListView1->scrollTo(m_fileList->index(hoverRow - 2));
+            m_fileListView->scrollTo(m_fileList->index(hoverRow - 2));
     } else if (screenY > ScrollOnAboveScreenY) {
         if (m_fileList->count() >= hoverRow + 1)
-            ListView1->scrollTo(m_fileList->index(hoverRow));
+            m_fileListView->scrollTo(m_fileList->index(hoverRow));
     }
 }
 
-void Form1::ListView1_MouseUp(QMouseEvent*)
+void MainWindow::listMouseReleased(QMouseEvent*)
 {
     m_dragArmed = false;
-    ListView1->viewport()->setCursor(Qt::ArrowCursor);
+    m_fileListView->viewport()->setCursor(Qt::ArrowCursor);
 }
 
-void Form1::ListView1_DblClick()
+void MainWindow::listDoubleClicked()
 {
     RemoveSelectedRow(*this);
 }
 
-void Form1::ListView1_KeyDown(QKeyEvent* event)
+void MainWindow::listKeyPressed(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete)
         RemoveSelectedRow(*this);
 }
 
-bool Form1::isPushButton(const QObject* object) const
+bool MainWindow::isPushButton(const QObject* object) const
 {
-    return object == PushButton1 || object == PushButton2 || object == PushButton3 || object == PushButton4 ||
-           object == PushButton5 || object == PushButton6 || object == PushButton7;
+    return object == m_addFilesButton || object == m_startButton || object == m_addFolderButton ||
+           object == m_clearListButton || object == m_samplesButton || object == m_helpButton ||
+           object == m_outputFolderButton;
 }
 
-void Form1::surfaceMouseMove()
+void MainWindow::surfaceMouseMove()
 {
     // The hourglass stays until the work that set it ends.
     if (!isBusy() && pointer() != Pointer::Default)
         setPointer(Pointer::Default);
 }
 
-void Form1::pushButtonMouseMove()
+void MainWindow::pushButtonMouseMove()
 {
     if (!isBusy() && pointer() != Pointer::Hand)
         setPointer(Pointer::Hand);
 }
 
-void Form1::mouseMoveEvent(QMouseEvent* event)
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
 {
     // Only the window's own surface: a move that a child control passed up (one held down on an
     // option button, say) is that control's, and it has no pointer reaction.
@@ -139,7 +140,7 @@ void Form1::mouseMoveEvent(QMouseEvent* event)
     event->accept();
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && isPushButton(watched)) {
         // Enter and keypad Enter press the focused button, as in a dialog (Space already does).
@@ -151,20 +152,22 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::Shortcut && (watched == Frame1 || watched == Frame5)) {
+    if (event->type() == QEvent::Shortcut && (watched == m_bitRateFrame || watched == m_saveOptionFrame)) {
         // A frame's key focuses what it holds: the bit-rate box, or the selected option button
         // (the group's first stop in the tab order when none is), without changing the choice.
-        QWidget* target = Combo1;
-        if (watched == Frame5)
-            target = Option1->isChecked() ? Option1 : Option2;
+        QWidget* target = m_bitRateBox;
+        if (watched == m_saveOptionFrame)
+            target = m_saveToFolderOption->isChecked() ? m_saveToFolderOption : m_saveBesideOriginalOption;
         target->setFocus(Qt::ShortcutFocusReason);
         return true;
     }
-    if (event->type() == QEvent::FocusIn && (watched == Option1 || watched == Option2)) {
+    if (event->type() == QEvent::FocusIn &&
+        (watched == m_saveToFolderOption || watched == m_saveBesideOriginalOption)) {
         // The keyboard enters the option group at its selected button, as a group of option
         // buttons does; Qt would stop on whichever button comes first in the chain.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        QRadioButton* other = watched == Option1 ? Option2 : Option1;
+        QRadioButton* other =
+            watched == m_saveToFolderOption ? m_saveBesideOriginalOption : m_saveToFolderOption;
         if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
             !static_cast<QRadioButton*>(watched)->isChecked() && other->isChecked())
             QMetaObject::invokeMethod(
@@ -174,7 +177,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         const auto* move = static_cast<QMouseEvent*>(event);
         if (isPushButton(watched)) {
             pushButtonMouseMove();
-        } else if (watched == Frame1 || watched == Frame2 || watched == Frame5) {
+        } else if (watched == m_bitRateFrame || watched == m_outputFolderFrame ||
+                   watched == m_saveOptionFrame) {
             // As on the window surface: the frame's own area, not the controls it holds.
             if (!static_cast<QWidget*>(watched)->childAt(move->position().toPoint()))
                 surfaceMouseMove();

@@ -28,7 +28,7 @@ class SettingsStore;
 
 // The main window. Controls carry the object names of the window design; the reactions are thin and
 // run numbered steps that call classes which know nothing of widgets.
-class Form1 : public QWidget, public IErrorReporter, private IConversionObserver {
+class MainWindow : public QWidget, public IErrorReporter, private IConversionObserver {
     Q_OBJECT
 public:
     struct Dependencies {
@@ -42,8 +42,8 @@ public:
         std::function<void()> endProgram;
     };
 
-    explicit Form1(Dependencies deps, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(Dependencies deps, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // The window's one pointer: default, hourglass (busy) or the hand.
     enum class Pointer { Default, Busy, Hand };
@@ -58,7 +58,7 @@ public:
     static QString DeriveApplicationTitle(const QString& productName);
     // The 18 entries of the bit-rate box, top to bottom.
     static QStringList bitRateEntries();
-    bool IsConverting() const { return m_isConverting; }
+    bool isConverting() const { return m_isConverting; }
     // The conversion run of the window (there is one, idle between runs).
     ConversionRun& conversionRun() const { return *m_conversionRun; }
     FileListModel* fileList() const { return m_fileList; }
@@ -69,29 +69,29 @@ public:
     void ShowErrorReport(const QString& tag, int line, const QString& description) override;
 
     // Reactions.
-    void Form_Load();
-    void Form_QueryUnload();
-    void PushButton1_Click(); // Add MP3 File(s)
-    void PushButton2_Click(); // Start Converting
-    void PushButton3_Click(); // Add All MP3 File(s) In Folder
-    void PushButton4_Click(); // Clear List
-    void PushButton5_Click(); // Load Sample/Example Files
-    void PushButton6_Click(); // Help
-    void PushButton7_Click(); // "..." output folder
-    void Option_Click();      // shared by Option1 and Option2
-    void Text1_Change();
-    void Combo1_Click();
-    bool ListView1_OLEDragOver(const QMimeData* data);
-    void ListView1_OLEDragDrop(const QMimeData* data);
+    void startUp();
+    void handleCloseRequest();
+    void addFiles();           // Add MP3 File(s)
+    void startConverting();    // Start Converting
+    void addFolder();          // Add All MP3 File(s) In Folder
+    void clearList();          // Clear List
+    void loadSamples();        // Load Sample/Example Files
+    void showHelp();           // Help
+    void chooseOutputFolder(); // "..." output folder
+    void saveOptionChosen();   // shared by m_saveToFolderOption and m_saveBesideOriginalOption
+    void outputFolderChanged();
+    void bitRateChosen();
+    bool acceptsDrop(const QMimeData* data);
+    void dropFiles(const QMimeData* data);
     // Files and folders named on the command line, of this start or of a later one: a file is added
     // as "Add MP3 File(s)" adds it, a folder is searched for "*.mp3" as a dropped folder is.
     void AddCommandLinePaths(const QStringList& paths);
-    void ListView1_MouseDown(QMouseEvent* event);
-    void ListView1_ItemClick(const QModelIndex& index);
-    void ListView1_MouseMove(QMouseEvent* event);
-    void ListView1_MouseUp(QMouseEvent* event);
-    void ListView1_DblClick();
-    void ListView1_KeyDown(QKeyEvent* event);
+    void listMousePressed(QMouseEvent* event);
+    void listItemClicked(const QModelIndex& index);
+    void listMouseMoved(QMouseEvent* event);
+    void listMouseReleased(QMouseEvent* event);
+    void listDoubleClicked();
+    void listKeyPressed(QKeyEvent* event);
     // Pointer feedback over the window surface and frames (Default) and the push buttons (Hand).
     void surfaceMouseMove();
     void pushButtonMouseMove();
@@ -102,22 +102,22 @@ public:
     QCursor dragCursor() const { return m_dragCursor; }
 
     // Controls, named as in the window design.
-    QPushButton* PushButton1 = nullptr;
-    QPushButton* PushButton2 = nullptr;
-    QPushButton* PushButton3 = nullptr;
-    QPushButton* PushButton4 = nullptr;
-    QPushButton* PushButton5 = nullptr;
-    QPushButton* PushButton6 = nullptr;
-    QPushButton* PushButton7 = nullptr;
-    FileListView* ListView1 = nullptr;
-    QGroupBox* Frame1 = nullptr;
-    QGroupBox* Frame5 = nullptr;
-    QGroupBox* Frame2 = nullptr;
-    QComboBox* Combo1 = nullptr;
-    QRadioButton* Option1 = nullptr;
-    QRadioButton* Option2 = nullptr;
-    QLineEdit* Text1 = nullptr;
-    ProgressBar* ProgressBar1 = nullptr;
+    QPushButton* m_addFilesButton = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QPushButton* m_addFolderButton = nullptr;
+    QPushButton* m_clearListButton = nullptr;
+    QPushButton* m_samplesButton = nullptr;
+    QPushButton* m_helpButton = nullptr;
+    QPushButton* m_outputFolderButton = nullptr;
+    FileListView* m_fileListView = nullptr;
+    QGroupBox* m_bitRateFrame = nullptr;
+    QGroupBox* m_saveOptionFrame = nullptr;
+    QGroupBox* m_outputFolderFrame = nullptr;
+    QComboBox* m_bitRateBox = nullptr;
+    QRadioButton* m_saveToFolderOption = nullptr;
+    QRadioButton* m_saveBesideOriginalOption = nullptr;
+    QLineEdit* m_outputFolderEdit = nullptr;
+    ProgressBar* m_progressBar = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -127,7 +127,7 @@ protected:
 private:
     void buildControls();
     void connectReactions();
-    void ApplySkin();
+    void applySkin();
     void createConversionRun();
     // How the conversion run reports to the window.
     void progressChanged(const RunProgress& progress) override;
