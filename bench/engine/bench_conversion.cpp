@@ -34,7 +34,7 @@ namespace {
 
 constexpr int FileCount = 8;
 constexpr double Seconds = 60.0;
-constexpr int Rounds = 2;
+constexpr int Rounds = 3;
 
 // Processor seconds used so far by this process and by its ended children. Wall time on a busy
 // machine says as much about the other processes as about this one; processor time does not.
@@ -134,16 +134,14 @@ WindowRun windowRun(const QStringList& sources, const QString& outFolder, int jo
         w->m_startButton->click();
         longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
         sinceTick.restart();
-        auto* watch = new QTimer(w.operator->());
-        QObject::connect(watch, &QTimer::timeout, [&, watch, cpuBefore] {
-            if (w->isConverting())
+        // The end message marks the end of the run; nothing polls for it.
+        w.dialogs.onShow = [&, cpuBefore](const FakeDialogs::Shown&) {
+            if (!running)
                 return;
-            watch->stop();
             result.time = {clock.nsecsElapsed() / 1e9, cpuSeconds() - cpuBefore};
             running = false;
             QApplication::exit(0);
-        });
-        watch->start(1);
+        };
     });
     QApplication::exec();
     ticker.stop();

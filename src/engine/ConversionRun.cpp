@@ -29,7 +29,9 @@ constexpr double SteadyAfterShare = 0.05;
 constexpr int AbortChildWaitMs = 300;
 constexpr int AbortWorkerWaitMs = 400;
 
-enum class JobState { Waiting, Preparing, Encoding, Verifying, Placing, Converted, Failed, Stopped };
+// Preparing and Prepared run ahead of the encoders, so that an encoder never waits for its file to
+// be read; Verifying covers the checks, the tag copy and the rename on a worker.
+enum class JobState { Waiting, Preparing, Prepared, Encoding, Verifying, Converted, Failed, Stopped };
 
 bool isFinal(JobState state)
 {
@@ -112,7 +114,7 @@ struct ConversionRun::Job {
     QString source;
     PlannedOutput plan;
     JobState state = JobState::Waiting;
-    bool active = false; // holds one of the run's encoder slots (preparing or encoding)
+    bool encoding = false; // holds one of the run's encoder slots
     int startSerial = -1;
     PreparedFile prepared;
     QProcess* process = nullptr;
@@ -173,7 +175,8 @@ void ConversionRun::start(const ConversionRequest& request)
     m_cancelled = std::make_shared<std::atomic<bool>>(false);
     m_jobs.clear();
     m_outcomes.clear();
-    m_nextJob = m_active = m_done = m_percent = m_startSerial = 0;
+    m_nextJob = m_encoding = m_done = m_percent = m_startSerial = 0;
+    m_ahead.clear();
     m_runFolder.clear();
     m_toolPath.clear();
     m_clock.start();
@@ -216,27 +219,37 @@ void ConversionRun::start(const ConversionRequest& request)
 
 void ConversionRun::startMoreJobs()
 {
-    while (!m_stopping && m_phase == Phase::Converting && m_nextJob < int(m_jobs.size()) &&
-           m_active < std::min<int>(m_request.jobs, int(m_jobs.size()))) {
+    if (m_phase != Phase::Converting || m_stopping)
+        return;
+    const int limit = std::min<int>(m_request.jobs, int(m_jobs.size()));
+    for (;;) {
+        // Encoders start in list order, each as soon as its file is ready and a slot is free.
+        while (m_encoding < limit && !m_ahead.empty() && m_ahead.front()->state != JobState::Preparing) {
+            Job& job = *m_ahead.front();
+            m_ahead.pop_front();
+            if (job.state == JobState::Prepared)
+                startEncoder(job);
+        }
+        // As many files are read ahead as there are slots.
+        if (m_nextJob >= int(m_jobs.size()) || int(m_ahead.size()) >= limit)
+            return;
         Job& job = *m_jobs[size_t(m_nextJob++)];
         if (job.plan.failure != FailureKind::None) {
             job.outcome.failure = job.plan.failure;
             job.outcome.reason = job.plan.reason;
             job.outcome.detail = job.plan.detail;
             job.state = JobState::Failed;
-            settle(job);
+            record(job);
             continue;
         }
         prepareJob(job);
+        m_ahead.push_back(&job);
     }
 }
 
 void ConversionRun::prepareJob(Job& job)
 {
     job.state = JobState::Preparing;
-    job.active = true;
-    job.startSerial = m_startSerial++;
-    ++m_active;
     const QString source = job.source, output = job.plan.outputPath, runFolder = m_runFolder;
     const bool replaces = job.plan.replacesSource;
     const int bitRate = m_request.bitRate;
@@ -257,7 +270,8 @@ void ConversionRun::prepareJob(Job& job)
                      job.outcome.detail = prepared.failure.detail;
                      job.state = JobState::Failed;
                  } else {
-                     startEncoder(job);
+                     job.state = JobState::Prepared;
+                     startMoreJobs();
                      return;
                  }
                  settle(job);
@@ -271,6 +285,9 @@ void ConversionRun::startEncoder(Job& job)
                                               prepared.temporaryPath, prepared.sampleRate, prepared.trim());
     job.outcome.commandLine = job.commandLine;
     job.state = JobState::Encoding;
+    job.encoding = true;
+    job.startSerial = m_startSerial++;
+    ++m_encoding;
     reportProgress(true);
     if (const int err = StartProblem(m_toolPath)) {
         job.exitCode = StartFailureBase + err;
@@ -347,6 +364,11 @@ void ConversionRun::encoderEnded(Job& job)
         job.process = nullptr;
     }
     RemoveJobFile(job.prepared.repairedInput);
+    // The slot is the encoder's: while this result is checked on a worker, the next file starts.
+    if (job.encoding) {
+        job.encoding = false;
+        --m_encoding;
+    }
     if (job.prepared.exactLength)
         job.exactMusicSamples = job.prepared.exactLength->resultSamples;
     job.prepared.exactLength.reset(); // the encoder has read what it needed
@@ -358,11 +380,6 @@ void ConversionRun::encoderEnded(Job& job)
         return;
     }
     finishJob(job);
-    // The slot is the encoder's: while this result is checked on a worker, the next file starts.
-    if (job.active) {
-        job.active = false;
-        --m_active;
-    }
     startMoreJobs();
 }
 
@@ -405,7 +422,7 @@ void ConversionRun::finishJob(Job& job)
              });
 }
 
-void ConversionRun::settle(Job& job)
+void ConversionRun::record(Job& job)
 {
     if (job.state == JobState::Stopped) {
         const Failure stopped = stoppedFailure();
@@ -413,22 +430,23 @@ void ConversionRun::settle(Job& job)
         job.outcome.reason = stopped.reason;
         job.outcome.detail.clear();
     }
-    if (job.active) {
-        job.active = false;
-        --m_active;
-    }
     ++m_done;
     m_observer.fileFinished(job.outcome);
     reportProgress(true);
+}
+
+void ConversionRun::settle(Job& job)
+{
+    record(job);
     startMoreJobs();
     checkForEnd();
 }
 
 void ConversionRun::checkForEnd()
 {
-    if (m_phase != Phase::Converting || m_active > 0 || m_pendingWorkers > 0)
+    if (m_phase != Phase::Converting || m_encoding > 0 || m_pendingWorkers > 0)
         return;
-    if (!m_stopping && m_nextJob < int(m_jobs.size()))
+    if (!m_stopping && (m_nextJob < int(m_jobs.size()) || !m_ahead.empty()))
         return;
     m_phase = Phase::Finishing;
     // Files that never started are listed as stopped.
@@ -463,9 +481,19 @@ void ConversionRun::stop()
         return;
     m_stopping = true;
     m_cancelled->store(true);
-    for (auto& job : m_jobs)
+    for (auto& job : m_jobs) {
         if (job->state == JobState::Encoding && job->process)
             endChild(*job);
+        if (job->state == JobState::Prepared) {
+            // Read ahead but never started: its temporary result and any copy for the encoder go.
+            RemoveJobFile(job->prepared.temporaryPath);
+            RemoveJobFile(job->prepared.repairedInput);
+            job->prepared.exactLength.reset();
+            job->state = JobState::Stopped;
+            record(*job);
+        }
+    }
+    m_ahead.clear();
     checkForEnd();
 }
 
@@ -553,10 +581,9 @@ void ConversionRun::reportProgress(bool force)
             done += length;
         else if (job->state == JobState::Encoding)
             done += std::min(job->secondsRead, length);
-        else if (job->state == JobState::Verifying || job->state == JobState::Placing)
+        else if (job->state == JobState::Verifying)
             done += length;
-        const bool running = job->state == JobState::Preparing || job->state == JobState::Encoding ||
-                             job->state == JobState::Verifying;
+        const bool running = job->state == JobState::Encoding || job->state == JobState::Verifying;
         if (running && (!earliest || job->startSerial < earliest->startSerial))
             earliest = job.get();
     }

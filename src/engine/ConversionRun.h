@@ -10,6 +10,7 @@
 #include <QString>
 #include <QThreadPool>
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,7 @@ private:
     void encoderOutput(Job& job);
     void encoderEnded(Job& job);
     void finishJob(Job& job);
+    void record(Job& job);
     void settle(Job& job);
     void endChild(Job& job);
     void checkForEnd();
@@ -75,7 +77,8 @@ private:
     QString m_toolPath;
     std::vector<std::unique_ptr<Job>> m_jobs;
     int m_nextJob = 0;
-    int m_active = 0;
+    int m_encoding = 0;       // encoder children running
+    std::deque<Job*> m_ahead; // files sent to be read, in list order, until their encoder starts
     int m_done = 0;
     QList<FileOutcome> m_outcomes;
     QElapsedTimer m_clock;

@@ -319,10 +319,11 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
         // wrote; a result that lost them is no complete result.
         // First the result gains the Info frame that tells decoders exactly where its music lies (a
         // result it cannot be written for stays as the encoder wrote it); the tag copy keeps it.
-        if (input.exactMusicSamples)
-            WriteInfoFrame(input.temporaryPath, *input.exactMusicSamples);
+        const bool infoWritten =
+            input.exactMusicSamples && WriteInfoFrame(input.temporaryPath, *input.exactMusicSamples);
         int err = 0;
-        if (!CopyTags(input.source, input.temporaryPath, &err) && err != 0) {
+        const bool tagsWritten = CopyTags(input.source, input.temporaryPath, &err);
+        if (!tagsWritten && err != 0) {
             failure = FailureFromErrno(err, GetFolderPart(input.outputPath),
                                        QStringLiteral("the tags could not be copied: ") + errnoText(err));
             if (failure.kind == FailureKind::Other)
@@ -330,6 +331,8 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
             return;
         }
         // The verified audio must have come through the Info frame and the tag copy untouched.
+        if (!infoWritten && !tagsWritten)
+            return;
         const Mp3Scan after = ReadMp3Frames(input.temporaryPath);
         if (!after.valid || after.frameCount != verified.frameCount || after.bitRates != verified.bitRates)
             failure = {FailureKind::Other, QStringLiteral("its tags could not be copied to the result"),

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -108,6 +109,22 @@ bool CopyTags(const QString& sourcePath, const QString& resultPath, int* writeEr
 {
     if (writeError)
         *writeError = 0;
+    // A source with neither tag, the common case, is not read as a whole.
+    {
+        const int fd = ::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat st;
+        char head[3] = {}, tail[3] = {};
+        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        const bool tagged =
+            regular && ((::pread(fd, head, 3, 0) == 3 && std::memcmp(head, "ID3", 3) == 0) ||
+                        (st.st_size >= Id3v1Size && ::pread(fd, tail, 3, st.st_size - Id3v1Size) == 3 &&
+                         std::memcmp(tail, "TAG", 3) == 0));
+        ::close(fd);
+        if (!tagged)
+            return false;
+    }
     int sourceFd = -1;
     const std::optional<QByteArray> source = readRegularFile(sourcePath, O_RDONLY, sourceFd);
     if (sourceFd >= 0)
