@@ -319,8 +319,10 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
         // wrote; a result that lost them is no complete result.
         // First the result gains the Info frame that tells decoders exactly where its music lies (a
         // result it cannot be written for stays as the encoder wrote it); the tag copy keeps it.
-        const bool infoWritten =
-            input.exactMusicSamples && WriteInfoFrame(input.temporaryPath, *input.exactMusicSamples);
+        // Tried is enough to check again: a write that failed half-way changed the file too.
+        const bool infoTried = input.exactMusicSamples.has_value();
+        if (infoTried)
+            WriteInfoFrame(input.temporaryPath, *input.exactMusicSamples);
         int err = 0;
         const bool tagsWritten = CopyTags(input.source, input.temporaryPath, &err);
         if (!tagsWritten && err != 0) {
@@ -331,7 +333,7 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
             return;
         }
         // The verified audio must have come through the Info frame and the tag copy untouched.
-        if (!infoWritten && !tagsWritten)
+        if (!infoTried && !tagsWritten)
             return;
         const Mp3Scan after = ReadMp3Frames(input.temporaryPath);
         if (!after.valid || after.frameCount != verified.frameCount || after.bitRates != verified.bitRates)
