@@ -166,18 +166,10 @@ int main(int argc, char* argv[])
         return 1;
     }
 
-    std::printf("Generating %d VBR files of %.0f s...\n", FileCount, Seconds);
-    std::fflush(stdout);
-    QStringList sources;
-    for (int i = 1; i <= FileCount; ++i) {
-        const QString path = work.filePath(QStringLiteral("src/track%1.mp3").arg(i, 2, 10, QLatin1Char('0')));
-        QDir().mkpath(QFileInfo(path).path());
-        if (!Mp3Fixtures::MakeVbrMp3(path, 44100, 2, Seconds)) {
-            std::fprintf(stderr, "could not generate %s\n", qPrintable(path));
-            return 1;
-        }
-        sources.append(path);
-    }
+    const QStringList sources =
+        Mp3Fixtures::MakeVbrBatch(work.filePath(QStringLiteral("src")), FileCount, Seconds);
+    if (sources.isEmpty())
+        return 1;
     bareLoop(sox, sources.mid(0, 2), work.path()); // warm the caches
 
     double loadAverage[3] = {0, 0, 0};

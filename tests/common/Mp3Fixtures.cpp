@@ -1,9 +1,11 @@
 #include "Mp3Fixtures.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
 #include <QRegularExpression>
+#include <cstdio>
 #include <unistd.h>
 
 namespace Mp3Fixtures {
@@ -52,6 +54,23 @@ QString WithoutExactLength(const QString& commandLine, const QString& source)
     line.remove(exactLength);
     line.replace(guardCopy, QLatin1Char('"') + source + QLatin1Char('"'));
     return line;
+}
+
+QStringList MakeVbrBatch(const QString& folder, int count, double seconds)
+{
+    std::printf("Generating %d VBR files of %.0f s...\n", count, seconds);
+    std::fflush(stdout);
+    QDir().mkpath(folder);
+    QStringList paths;
+    for (int i = 1; i <= count; ++i) {
+        const QString path = folder + QStringLiteral("/track%1.mp3").arg(i, 2, 10, QLatin1Char('0'));
+        if (!MakeVbrMp3(path, 44100, 2, seconds)) {
+            std::fprintf(stderr, "could not generate %s\n", qPrintable(path));
+            return {};
+        }
+        paths.append(path);
+    }
+    return paths;
 }
 
 QByteArray ReadAll(const QString& path)

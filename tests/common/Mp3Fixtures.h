@@ -16,6 +16,10 @@ bool RunSox(const QStringList& arguments, QString* output = nullptr);
 // with a negative compression value. Returns false when sox failed.
 bool MakeVbrMp3(const QString& path, int sampleRate = 44100, int channels = 2, double seconds = 3.0);
 
+// `count` VBR files of `seconds` (44.1 kHz stereo) as <folder>/track01.mp3, ... for the benchmarks,
+// saying so on standard output; none when one could not be made (said on standard error).
+QStringList MakeVbrBatch(const QString& folder, int count, double seconds);
+
 // A constant-bit-rate MP3 made by sox from a generated tone.
 bool MakeCbrMp3(const QString& path, int bitRate, int sampleRate = 44100, int channels = 2,
                 double seconds = 3.0);
