@@ -6,7 +6,6 @@
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -46,40 +45,24 @@ Failure stoppedFailure()
 struct StagingResult {
     QString runFolder;
     QString toolPath;
-    QString problem; // why the encoder could not be prepared
+    Failure failure; // why the encoder could not be prepared
     QList<PlannedOutput> plans;
     QList<StepFailure> reports;
 };
-
-template <typename Body> bool stagingStep(int line, StagingResult& result, Body body)
-{
-    if (!result.problem.isEmpty())
-        return false;
-    try {
-        body();
-        return true;
-    } catch (const QuillmoorError& e) {
-        result.reports.append({line, e.description()});
-        result.problem = e.description();
-    } catch (const std::exception& e) {
-        result.reports.append({line, QString::fromLocal8Bit(e.what())});
-        result.problem = QString::fromLocal8Bit(e.what());
-    }
-    return false;
-}
 
 // Stages the run's own tool and decides every output name, off the window's thread.
 StagingResult stageAndPlan(const ConversionRequest& request)
 {
     StagingResult result;
     QByteArray bytes;
-    stagingStep(110, result, [&] { bytes = ReadEncoderToolBytes(); });
-    stagingStep(112, result, [&] {
+    RunJobStep(110, result.reports, result.failure, [&] { bytes = ReadEncoderToolBytes(); });
+    RunJobStep(112, result.reports, result.failure, [&] {
         PrepareEncoderToolFolder();
         RemoveAbandonedRunFolders();
         result.runFolder = CreateRunFolder();
     });
-    stagingStep(114, result, [&] { result.toolPath = WriteEncoderTool(result.runFolder, bytes); });
+    RunJobStep(114, result.reports, result.failure,
+               [&] { result.toolPath = WriteEncoderTool(result.runFolder, bytes); });
     try {
         result.plans = PlanOutputs(request);
     } catch (const std::exception& e) {
@@ -91,20 +74,8 @@ StagingResult stageAndPlan(const ConversionRequest& request)
         if (!plan.outputPath.isEmpty())
             folders.insert(GetFolderPart(plan.outputPath));
     for (const QString& folder : std::as_const(folders))
-        RemoveStaleTemporaryResults(folder.isEmpty() ? QStringLiteral(".") : folder);
+        RemoveStaleTemporaryResults(folder);
     return result;
-}
-
-void removeOwnTemporaryResults(const QString& folder)
-{
-    const QStringList names =
-        QDir(folder.isEmpty() ? QStringLiteral(".") : folder)
-            .entryList({QStringLiteral(".*.mp3")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        pid_t pid = 0;
-        if (IsTemporaryResultName(name, &pid) && pid == ::getpid())
-            RemoveJobFile(QDir(folder).filePath(name));
-    }
 }
 
 } // namespace
@@ -203,10 +174,10 @@ void ConversionRun::start(const ConversionRequest& request)
                                       FailureKind::Other,
                                       QStringLiteral("no output name could be decided"),
                                       {}};
-                     if (!staging.problem.isEmpty() && job->plan.failure == FailureKind::None) {
+                     if (staging.failure && job->plan.failure == FailureKind::None) {
                          job->plan.failure = FailureKind::Other;
                          job->plan.reason = QStringLiteral("the encoder could not be prepared");
-                         job->plan.detail = staging.problem;
+                         job->plan.detail = staging.failure.detail;
                      }
                      m_jobs.push_back(std::move(job));
                  }
@@ -536,7 +507,7 @@ void ConversionRun::abortNow()
     // Workers may be writing a temporary result; give them a moment, then take what is ours.
     m_pool.waitForDone(AbortWorkerWaitMs);
     for (const QString& folder : std::as_const(folders))
-        removeOwnTemporaryResults(folder);
+        RemoveOwnTemporaryResults(folder);
     RemoveRunFolder(m_runFolder);
     m_runFolder.clear();
     for (auto& job : m_jobs)

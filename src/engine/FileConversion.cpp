@@ -1,6 +1,7 @@
 #include "engine/FileConversion.h"
 
 #include "engine/EncoderCommand.h"
+#include "engine/FileHelpers.h"
 #include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
@@ -74,39 +75,17 @@ FileIdentity identityOf(const struct stat& st)
     return identity;
 }
 
-// Runs one numbered step; an unexpected failure is recorded for the error report and becomes the
-// file's failure.
-template <typename Body> bool runStep(int line, QList<StepFailure>& reports, Failure& failure, Body body)
-{
-    if (failure)
-        return false;
-    try {
-        body();
-        return true;
-    } catch (const QuillmoorError& e) {
-        reports.append({line, e.description()});
-        failure = {FailureKind::Other, QStringLiteral("an error was reported"), e.description()};
-    } catch (const std::exception& e) {
-        reports.append({line, QString::fromLocal8Bit(e.what())});
-        failure = {FailureKind::Other, QStringLiteral("an error was reported"),
-                   QString::fromLocal8Bit(e.what())};
-    }
-    return false;
-}
-
 // A copy of the audio after a broken tag, in the run's private folder; empty when there is none.
 QString copyAudioAfterBrokenTag(const QString& source, const QString& runFolder)
 {
     const std::optional<qint64> audioStart = AudioStartAfterBrokenTag(source);
     if (!audioStart)
         return {};
-    const int inFd = ::open(native(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
+    const int inFd = OpenRegularFile(source, O_RDONLY);
     if (inFd < 0)
         return {};
     QFile in;
-    if (::fstat(inFd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        !in.open(inFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (!in.open(inFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(inFd);
         return {};
     }
@@ -208,6 +187,24 @@ Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child,
 
 } // namespace
 
+bool RunJobStep(int line, QList<StepFailure>& reports, Failure& failure, const std::function<void()>& body)
+{
+    if (failure)
+        return false;
+    QString description;
+    try {
+        body();
+        return true;
+    } catch (const QuillmoorError& e) {
+        description = e.description();
+    } catch (const std::exception& e) {
+        description = QString::fromLocal8Bit(e.what());
+    }
+    reports.append({line, description});
+    failure = {FailureKind::Other, QStringLiteral("an error was reported"), description};
+    return false;
+}
+
 bool FileIdentity::operator==(const FileIdentity& other) const
 {
     return device == other.device && inode == other.inode && size == other.size &&
@@ -240,7 +237,7 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
                          const QString& runFolder)
 {
     PreparedFile file;
-    runStep(152, file.reports, file.failure, [&] {
+    RunJobStep(152, file.reports, file.failure, [&] {
         // Only a regular file is opened: a named pipe would hold the run forever.
         struct stat st;
         if (::stat(native(source).constData(), &st) != 0) {
@@ -283,10 +280,10 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
                             QStringLiteral("it holds %1 s of the %2 s its header announces")
                                 .arg(seconds(file.sourceScan.durationSeconds), seconds(announced))};
     });
-    runStep(164, file.reports, file.failure, [&] {
+    RunJobStep(164, file.reports, file.failure, [&] {
         file.temporaryPath = createTemporaryResult(outputPath, replacesSource, source, file.failure);
     });
-    runStep(178, file.reports, file.failure, [&] {
+    RunJobStep(178, file.reports, file.failure, [&] {
         file.sampleRate = OutputSampleRateFor(bitRate, file.sourceScan.sampleRate);
         // Sample-exact length: the encoder keeps exactly the source's music (it may read a copy that
         // lets its decoder reach the last frame).
@@ -307,14 +304,14 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
     FinishedFile finished;
     Failure& failure = finished.failure;
     Mp3Scan verified;
-    runStep(182, finished.reports, failure, [&] {
+    RunJobStep(182, finished.reports, failure, [&] {
         verified = ReadMp3Frames(input.temporaryPath);
         const QString problem =
             CheckConvertedResult(input.exitCode, input.child, input.sourceScan, verified, input.bitRate);
         if (!problem.isEmpty())
             failure = classifyEncoderFailure(problem, input.child, input.sourceScan, input.outputPath);
     });
-    runStep(184, finished.reports, failure, [&] {
+    RunJobStep(184, finished.reports, failure, [&] {
         // The source's tags (cover art, lyrics, every frame) replace the reduced tag the encoder
         // wrote; a result that lost them is no complete result.
         // First the result gains the Info frame that tells decoders exactly where its music lies (a
@@ -340,7 +337,7 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
             failure = {FailureKind::Other, QStringLiteral("its tags could not be copied to the result"),
                        QStringLiteral("the audio changed while the tags were written: ") + after.problem};
     });
-    runStep(186, finished.reports, failure, [&] {
+    RunJobStep(186, finished.reports, failure, [&] {
         // The result's bytes reach the disk before its name replaces anything, so that a power cut
         // right after the rename cannot leave an empty file where the original stood.
         int err = 0;

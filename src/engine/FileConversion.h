@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <atomic>
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <sys/types.h>
 
@@ -41,6 +42,10 @@ struct Failure {
     QString detail;
     explicit operator bool() const { return kind != FailureKind::None; }
 };
+
+// Runs one numbered step of a job unless an earlier one failed: an unexpected failure is recorded
+// for the error report and becomes the failure. Returns whether the step completed.
+bool RunJobStep(int line, QList<StepFailure>& reports, Failure& failure, const std::function<void()>& body);
 
 // Maps a system error number to the words the user reads; `folder` is where it happened.
 Failure FailureFromErrno(int err, const QString& folder, const QString& detail);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <sys/stat.h>
 
 namespace quillmoor {
@@ -25,6 +26,13 @@ bool IsExistingFile(const QString& path);
 // bytes that could not be read.
 QStringList GetFilesInFolder(const QString& folder, const QString& pattern,
                              QStringList* namesNotUtf8 = nullptr);
+
+// Opens a user's file without blocking and checks on the opened descriptor that it is a regular
+// file, so that a named pipe or device swapped in for it can never hold the caller. Returns the
+// descriptor (close-on-exec), or -1 with errno set (EINVAL for anything but a regular file).
+int OpenRegularFile(const QString& path, int flags);
+// The bytes of the open file from `from` to its end; nothing when it cannot be read.
+std::optional<QByteArray> ReadToEnd(int fd, qint64 from = 0);
 
 // One entry of a folder listing.
 struct FolderEntry {

@@ -1,5 +1,7 @@
 #include "engine/Mp3FrameReader.h"
 
+#include "engine/FileHelpers.h"
+
 #include <QBuffer>
 #include <QFile>
 
@@ -348,17 +350,12 @@ Mp3Scan ReadMp3Frames(const QString& path, const EventPump& pumpEvents)
     Mp3Scan scan;
     // Opened without blocking and checked before any read: a named pipe would otherwise hold the
     // caller until someone writes to it.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0) {
-        scan.problem = errno == ENOENT ? QStringLiteral("the file does not exist")
-                                       : QStringLiteral("the file cannot be read (%1)")
-                                             .arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return scan;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        scan.problem = QStringLiteral("it is not a regular file");
+        scan.problem = errno == ENOENT   ? QStringLiteral("the file does not exist")
+                       : errno == EINVAL ? QStringLiteral("it is not a regular file")
+                                         : QStringLiteral("the file cannot be read (%1)")
+                                               .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return scan;
     }
     QFile file;

@@ -111,22 +111,37 @@ bool IsTemporaryResultName(const QString& fileName, pid_t* pid)
     return true;
 }
 
-void RemoveStaleTemporaryResults(const QString& folder)
+namespace {
+
+// Removes the user's own temporary results in the folder whose process `remove` picks.
+template <typename Pick> void removeTemporaryResults(const QString& folder, Pick remove)
 {
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
     const QStringList names =
-        QDir(folder).entryList({QStringLiteral(".*.mp3")}, QDir::Files | QDir::Hidden | QDir::System);
+        dir.entryList({QStringLiteral(".*.mp3")}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         pid_t pid = 0;
-        if (!IsTemporaryResultName(name, &pid) || pid <= 0 || pid == ::getpid())
+        if (!IsTemporaryResultName(name, &pid) || pid <= 0 || !remove(pid))
             continue;
-        // Only a process that is certainly gone; a live one (or one we may not signal) keeps it.
-        if (::kill(pid, 0) == 0 || errno != ESRCH)
-            continue;
-        const QString path = joinPath(folder, name);
+        const QByteArray path = native(dir.filePath(name));
         struct stat st;
-        if (::lstat(native(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-            ::unlink(native(path).constData());
+        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(path.constData());
     }
+}
+
+} // namespace
+
+void RemoveStaleTemporaryResults(const QString& folder)
+{
+    // Only a process that is certainly gone; a live one (or one we may not signal) keeps its own.
+    removeTemporaryResults(
+        folder, [](pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; });
+}
+
+void RemoveOwnTemporaryResults(const QString& folder)
+{
+    removeTemporaryResults(folder, [](pid_t pid) { return pid == ::getpid(); });
 }
 
 QList<PlannedOutput> PlanOutputs(const ConversionRequest& request)

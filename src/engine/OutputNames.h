@@ -39,5 +39,7 @@ bool IsTemporaryResultName(const QString& fileName, pid_t* pid = nullptr);
 // Removes, from the folder, temporary results whose process is gone; anything else, and the
 // temporary results of running processes, stay. Never throws.
 void RemoveStaleTemporaryResults(const QString& folder);
+// Removes, from the folder, the temporary results this process made. Never throws.
+void RemoveOwnTemporaryResults(const QString& folder);
 
 } // namespace quillmoor

@@ -1,5 +1,6 @@
 #include "engine/TagCopier.h"
 
+#include "engine/FileHelpers.h"
 #include "engine/Mp3FrameReader.h"
 
 #include <QFile>
@@ -74,63 +75,30 @@ bool hasRealId3v1(const QByteArray& data)
     return before.hasAudio() && !before.truncatedLastFrame && before.junkBytes == 0;
 }
 
-// Reads a whole regular file through a descriptor opened without blocking: a named pipe swapped in
-// for the file is refused instead of holding the caller.
-std::optional<QByteArray> readRegularFile(const QString& path, int flags, int& fd)
-{
-    fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        fd = -1;
-        errno = EINVAL;
-        return std::nullopt;
-    }
-    QByteArray data;
-    data.resize(static_cast<qsizetype>(st.st_size));
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::pread(fd, data.data() + done, size_t(data.size() - done), done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += n;
-    }
-    data.truncate(done);
-    return data;
-}
-
 } // namespace
 
 bool CopyTags(const QString& sourcePath, const QString& resultPath, int* writeError)
 {
     if (writeError)
         *writeError = 0;
-    // A source with neither tag, the common case, is not read as a whole.
+    // Opened once, without blocking; a source with neither tag, the common case, is not read whole.
+    std::optional<QByteArray> source;
     {
-        const int fd = ::open(QFile::encodeName(sourcePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int fd = OpenRegularFile(sourcePath, O_RDONLY);
         if (fd < 0)
             return false;
         struct stat st;
         char head[3] = {}, tail[3] = {};
-        const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        const bool tagged =
-            regular && ((::pread(fd, head, 3, 0) == 3 && std::memcmp(head, "ID3", 3) == 0) ||
-                        (st.st_size >= Id3v1Size && ::pread(fd, tail, 3, st.st_size - Id3v1Size) == 3 &&
-                         std::memcmp(tail, "TAG", 3) == 0));
+        const bool tagged = ::fstat(fd, &st) == 0 &&
+                            ((::pread(fd, head, 3, 0) == 3 && std::memcmp(head, "ID3", 3) == 0) ||
+                             (st.st_size >= Id3v1Size && ::pread(fd, tail, 3, st.st_size - Id3v1Size) == 3 &&
+                              std::memcmp(tail, "TAG", 3) == 0));
+        if (tagged)
+            source = ReadToEnd(fd);
         ::close(fd);
-        if (!tagged)
+        if (!source)
             return false;
     }
-    int sourceFd = -1;
-    const std::optional<QByteArray> source = readRegularFile(sourcePath, O_RDONLY, sourceFd);
-    if (sourceFd >= 0)
-        ::close(sourceFd);
-    if (!source)
-        return false;
     const bool sourceHasId3v2 = source->startsWith("ID3");
     const QByteArray id3v1 = hasRealId3v1(*source) ? source->right(Id3v1Size) : QByteArray();
     if (!sourceHasId3v2 && id3v1.isEmpty())
@@ -146,8 +114,8 @@ bool CopyTags(const QString& sourcePath, const QString& resultPath, int* writeEr
         return false; // the source's tag does not read at all
 
     // Rewritten in place, so that the result keeps the mode and attributes it was created with.
-    int fd = -1;
-    const std::optional<QByteArray> data = readRegularFile(resultPath, O_RDWR, fd);
+    const int fd = OpenRegularFile(resultPath, O_RDWR);
+    const std::optional<QByteArray> data = fd >= 0 ? ReadToEnd(fd) : std::nullopt;
     auto fail = [&](int err) {
         if (fd >= 0)
             ::close(fd);
@@ -177,10 +145,14 @@ bool CopyTags(const QString& sourcePath, const QString& resultPath, int* writeEr
 
 std::optional<qint64> AudioStartAfterBrokenTag(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = OpenRegularFile(path, O_RDONLY);
+    if (fd < 0)
         return std::nullopt;
-    const QByteArray data = file.readAll();
+    const std::optional<QByteArray> read = ReadToEnd(fd);
+    ::close(fd);
+    if (!read)
+        return std::nullopt;
+    const QByteArray& data = *read;
     const qsizetype size = data.size();
     if (size < 10 || !data.startsWith("ID3"))
         return std::nullopt;
