@@ -32,11 +32,6 @@ constexpr int AbortWorkerWaitMs = 400;
 // be read; Verifying covers the checks, the tag copy and the rename on a worker.
 enum class JobState { Waiting, Preparing, Prepared, Encoding, Verifying, Converted, Failed, Stopped };
 
-bool isFinal(JobState state)
-{
-    return state == JobState::Converted || state == JobState::Failed || state == JobState::Stopped;
-}
-
 Failure stoppedFailure()
 {
     return {FailureKind::Stopped, QStringLiteral("stopped before it was converted"), {}};
@@ -145,9 +140,11 @@ void ConversionRun::start(const ConversionRequest& request)
     m_request.jobs = std::clamp(request.jobs, 1, 64);
     m_cancelled = std::make_shared<std::atomic<bool>>(false);
     m_jobs.clear();
+    m_converting.clear();
+    m_ahead.clear();
     m_outcomes.clear();
     m_nextJob = m_encoding = m_done = m_percent = m_startSerial = 0;
-    m_ahead.clear();
+    m_audio = {};
     m_runFolder.clear();
     m_toolPath.clear();
     m_clock.start();
@@ -229,6 +226,10 @@ void ConversionRun::prepareJob(Job& job)
              [this, target](const PreparedFile& prepared) {
                  Job& job = *target;
                  job.prepared = prepared;
+                 if (job.duration() >= 0) {
+                     m_audio.knownSeconds += job.duration();
+                     ++m_audio.knownCount;
+                 }
                  report(prepared.reports);
                  if (m_stopping) {
                      RemoveJobFile(prepared.temporaryPath);
@@ -258,6 +259,7 @@ void ConversionRun::startEncoder(Job& job)
     job.state = JobState::Encoding;
     job.encoding = true;
     job.startSerial = m_startSerial++;
+    m_converting.push_back(&job);
     ++m_encoding;
     reportProgress(true);
     if (const int err = StartProblem(m_toolPath)) {
@@ -401,6 +403,11 @@ void ConversionRun::record(Job& job)
         job.outcome.reason = stopped.reason;
         job.outcome.detail.clear();
     }
+    if (job.duration() >= 0)
+        m_audio.finishedKnownSeconds += job.duration();
+    else
+        ++m_audio.finishedUnknown;
+    m_converting.erase(std::remove(m_converting.begin(), m_converting.end(), &job), m_converting.end());
     ++m_done;
     m_observer.fileFinished(job.outcome);
     reportProgress(true);
@@ -438,6 +445,8 @@ void ConversionRun::checkForEnd()
         reportProgress(true);
     }
     m_jobs.clear();
+    m_converting.clear();
+    m_ahead.clear();
     m_running = false;
     m_phase = Phase::Idle;
     const QList<FileOutcome> outcomes = m_outcomes;
@@ -514,6 +523,8 @@ void ConversionRun::abortNow()
         if (job->process)
             job->process->deleteLater();
     m_jobs.clear();
+    m_converting.clear();
+    m_ahead.clear();
     m_running = false;
     m_phase = Phase::Idle;
 }
@@ -535,28 +546,17 @@ void ConversionRun::reportProgress(bool force)
         return;
     m_lastProgress.start();
 
-    double known = 0;
-    int knownCount = 0;
-    for (const auto& job : m_jobs)
-        if (job->duration() >= 0) {
-            known += job->duration();
-            ++knownCount;
-        }
-    const double typical = knownCount > 0 ? known / knownCount : 1.0;
-    double total = 0, done = 0;
+    // Kept as running sums, so that a report costs the files being converted, not the whole list.
+    // A file whose length is not known yet counts as the average of those that are.
+    const double typical = m_audio.knownCount > 0 ? m_audio.knownSeconds / m_audio.knownCount : 1.0;
+    const double total = m_audio.knownSeconds + double(m_jobs.size() - size_t(m_audio.knownCount)) * typical;
+    double done = m_audio.finishedKnownSeconds + m_audio.finishedUnknown * typical;
     const Job* earliest = nullptr;
-    for (const auto& job : m_jobs) {
+    for (const Job* job : m_converting) {
         const double length = job->duration() >= 0 ? job->duration() : typical;
-        total += length;
-        if (isFinal(job->state))
-            done += length;
-        else if (job->state == JobState::Encoding)
-            done += std::min(job->secondsRead, length);
-        else if (job->state == JobState::Verifying)
-            done += length;
-        const bool running = job->state == JobState::Encoding || job->state == JobState::Verifying;
-        if (running && (!earliest || job->startSerial < earliest->startSerial))
-            earliest = job.get();
+        done += job->state == JobState::Encoding ? std::min(job->secondsRead, length) : length;
+        if (!earliest || job->startSerial < earliest->startSerial)
+            earliest = job;
     }
     const double share = total > 0 ? done / total : 0;
     if (m_phase == Phase::Converting)

@@ -77,8 +77,16 @@ private:
     QString m_toolPath;
     std::vector<std::unique_ptr<Job>> m_jobs;
     int m_nextJob = 0;
-    int m_encoding = 0;       // encoder children running
-    std::deque<Job*> m_ahead; // files sent to be read, in list order, until their encoder starts
+    int m_encoding = 0; // encoder children running
+    std::deque<Job*> m_ahead;
+    std::vector<Job*> m_converting; // encoding or being checked, in the order they started
+    // The batch's audio, in seconds, for the progress.
+    struct AudioTotals {
+        double knownSeconds = 0; // files whose length has been read
+        int knownCount = 0;
+        double finishedKnownSeconds = 0;
+        int finishedUnknown = 0; // finished before their length was known
+    } m_audio;                   // files sent to be read, in list order, until their encoder starts
     int m_done = 0;
     QList<FileOutcome> m_outcomes;
     QElapsedTimer m_clock;
