@@ -44,6 +44,8 @@ gzip -t "$page" 2>/dev/null || fail "no compressed manual page at usr/share/man/
 shown=$(MANWIDTH=80 man -l "$page" 2>"$work/man.log" | tr -s ' ')
 grep -q -- 'quillmoor --convert --bitrate KBPS' <<<"$shown" ||
   fail "the packaged manual page does not show the synopsis: $(cat "$work/man.log")"
+grep -q '^License: GPL-3.0-or-later' "$usr/share/doc/quillmoor/copyright" 2>/dev/null ||
+  fail "no machine-readable copyright file naming the licence"
 [ -s "$usr/share/icons/hicolor/scalable/apps/quillmoor.svg" ] || fail "no scalable icon"
 for size in 16 24 32 48 64 128 256; do
   icon="$usr/share/icons/hicolor/${size}x${size}/apps/quillmoor.png"
