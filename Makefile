@@ -8,7 +8,17 @@ PACKAGES := build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-
 	dpkg-dev file xdotool python3 python3-xlib dbus-daemon at-spi2-core python3-pyatspi \
 	groff-base man-db dbus python3-dbus ffmpeg mpg123
 
-.PHONY: setup configure build run test bench package format clean
+# The sanitized and fuzz trees need clang's runtimes; lint and format-check their tools.
+CHECK_PACKAGES := clang libclang-rt-14-dev clang-tidy clang-format
+SANITIZE_DIR ?= build-asan
+TSAN_DIR ?= build-tsan
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+# The tests that run the engine's worker threads: conversions, batch mode and the window's run.
+TSAN_TESTS ?= ^tst_(conversionrun|conversionsafety|exactlength|tagcopier|batchconversion|conversionwindow)$$
+
+.PHONY: setup setup-checks configure build run test bench package format format-check test-sanitize \
+	test-tsan fuzz clean
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
@@ -17,6 +27,9 @@ setup:
 		$(SUDO) apt-get update -qq && \
 		DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
 	fi
+
+setup-checks: setup
+	@$(MAKE) --no-print-directory setup PACKAGES="$(CHECK_PACKAGES)"
 
 configure: setup
 	cmake -S . -B $(BUILD_DIR) -DQUILLMOOR_WERROR=ON
@@ -43,7 +56,33 @@ package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+format-check: setup-checks
+	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
+
+# Every test on a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer. Leaks are not
+# checked here: Qt and fontconfig keep allocations for the process's life (the fuzz targets check
+# leaks in the parsers).
+test-sanitize: setup-checks
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_WERROR=ON -DQUILLMOOR_SANITIZE=address,undefined
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1 \
+		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The threaded tests with GCC's ThreadSanitizer; reports wholly inside Qt are suppressed in
+# tools/tsan.supp.
+test-tsan: setup-checks
+	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_WERROR=ON -DQUILLMOOR_SANITIZE=thread
+	cmake --build $(TSAN_DIR) -j $(JOBS)
+	cd $(TSAN_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+		ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+
+# Each libFuzzer target for FUZZ_SECONDS seconds.
+fuzz: setup-checks
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLMOOR_FUZZ=ON
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target fuzz_targets
+	bash fuzz/run-fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(TSAN_DIR) $(FUZZ_DIR)

@@ -1,0 +1,13 @@
+// The frame walk over a file's bytes: every input must give a scan, never a crash or a hang.
+#include "FuzzSupport.h"
+
+#include "engine/Mp3FrameReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const quillmoor::Mp3Scan scan = quillmoor::ReadMp3Frames(fuzz::bytesOf(data, size));
+    // What a valid scan promises: frames inside the file, a known first frame.
+    if (scan.valid && (scan.firstFrameOffset < 0 || scan.firstFrameOffset >= scan.fileSize || !scan.hasAudio()))
+        abort();
+    return 0;
+}

@@ -1,0 +1,12 @@
+// The LAME/Xing/VBRI header reader on a first frame's bytes.
+#include "FuzzSupport.h"
+
+#include "engine/ExactLength.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const auto info = quillmoor::ReadGaplessInfo(fuzz::bytesOf(data, size));
+    if (info && (info->encoderDelay < 0 || (info->padding && *info->padding < 0)))
+        abort();
+    return 0;
+}

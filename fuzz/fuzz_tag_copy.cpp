@@ -1,0 +1,22 @@
+// The tag copy and the search for audio after a broken tag, on files made of the input: the first
+// two bytes say where the source ends and the result begins.
+#include "FuzzSupport.h"
+
+#include "engine/TagCopier.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const size_t split = std::min<size_t>(size - 2, (size_t(data[0]) << 8 | data[1]) * 4);
+    const QByteArray source = fuzz::bytesOf(data + 2, split);
+    const QByteArray result = fuzz::bytesOf(data + 2 + split, size - 2 - split);
+    const QString sourcePath = fuzz::writeScratch(QStringLiteral("source.mp3"), source);
+    const QString resultPath = fuzz::writeScratch(QStringLiteral("result.mp3"), result);
+    const auto start = quillmoor::AudioStartAfterBrokenTag(sourcePath);
+    if (start && (*start < 0 || *start >= source.size()))
+        abort();
+    int writeError = 0;
+    quillmoor::CopyTags(sourcePath, resultPath, &writeError);
+    return 0;
+}

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of a fuzz build for the given number of seconds, from the generated seeds
+# and the kept regression inputs (fuzz/corpus/<target>/), and fails on any crash, leak, sanitizer
+# report or time-out. Prints each target's executions. An input that fails is left in
+# <build>/fuzz-artifacts/; add it to fuzz/corpus/<target>/ once the fault is mended.
+set -uo pipefail
+build=$1
+seconds=${2:-30}
+src=$(cd "$(dirname "$0")/.." && pwd)
+seeds="$build/fuzz-seeds"
+rm -rf "$seeds" && bash "$src/fuzz/make-seeds.sh" "$seeds" || exit 1
+mkdir -p "$build/fuzz-artifacts"
+status=0
+for exe in "$build"/fuzz/fuzz_*; do
+  name=$(basename "$exe")
+  work="$build/fuzz-work/$name"
+  mkdir -p "$work" "$seeds/$name"
+  kept="$src/fuzz/corpus/$name"
+  [ -d "$kept" ] || kept=
+  log="$build/fuzz-artifacts/$name.log"
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    QT_QPA_PLATFORM=offscreen "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/fuzz-artifacts/$name-" \
+    "$work" "$seeds/$name" $kept >"$log" 2>&1
+  rc=$?
+  runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  if [ $rc -ne 0 ]; then
+    echo "FAIL $name (exit $rc, ${runs:-?} executions):"
+    grep -E 'ERROR|SUMMARY|==[0-9]+==|runtime error|Test unit written' "$log" | head -20
+    status=1
+  else
+    echo "ok   $name: ${runs:-?} executions in ${seconds} s"
+  fi
+done
+exit $status
