@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static QCoreApplication app(argc, argv);
     const QString path = fuzz::writeScratch(QStringLiteral("Marrowby.conf"), fuzz::bytesOf(data, size));
     quillmoor::SettingsStore store(path);
-    for (const char* key : {"kbps", "Text1", "Option1", "Option2", "Extension", "LastFolder", "Snapshot", "Jobs"})
+    for (const char* key :
+         {"kbps", "Text1", "Option1", "Option2", "Extension", "LastFolder", "Snapshot", "Jobs"})
         store.LoadSetting(QString::fromLatin1(key), QString());
     return 0;
 }
