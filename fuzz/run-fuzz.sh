@@ -12,6 +12,7 @@ rm -rf "$seeds" && bash "$src/fuzz/make-seeds.sh" "$seeds" || exit 1
 mkdir -p "$build/fuzz-artifacts"
 status=0
 for exe in "$build"/fuzz/fuzz_*; do
+  [ -f "$exe" ] && [ -x "$exe" ] || continue
   name=$(basename "$exe")
   work="$build/fuzz-work/$name"
   mkdir -p "$work" "$seeds/$name"
