@@ -4,6 +4,7 @@
 #include "engine/EncoderStaging.h"
 #include "engine/OutputNames.h"
 #include "engine/QuillmoorError.h"
+#include "engine/RunJournal.h"
 #include "engine/TagCopier.h"
 
 #include <QDir>
@@ -200,11 +201,9 @@ private slots:
         QVERIFY2(temporary.startsWith(temporaryStart), qPrintable(temporary));
         const QString name = temporary.mid(temporary.lastIndexOf(QLatin1Char('/')) + 1);
         QVERIFY(QFile::encodeName(name).size() <= 255);
-        // Filled in as the file is created: then it reads as ours.
-        pid_t pid = 0;
-        QVERIFY(IsTemporaryResultName(
-            QString(name).replace(QStringLiteral("XXXXXX"), QStringLiteral("a1B2c3")), &pid));
-        QCOMPARE(pid, ::getpid());
+        // Filled in as the file is created: then it reads as a temporary result.
+        QVERIFY(
+            IsTemporaryResultName(QString(name).replace(QStringLiteral("XXXXXX"), QStringLiteral("a1B2c3"))));
         QVERIFY(!IsTemporaryResultName(name.mid(1)));
         QVERIFY(!IsTemporaryResultName(QStringLiteral("song.mp3")));
     }
