@@ -71,12 +71,15 @@ void removeIfSame(const QByteArray& path, dev_t device, ino_t inode, const QByte
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0 || slash == path.size() - 1)
         return;
+    // Most listed files took their final name or were removed by their run: one look is enough.
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || st.st_ino != inode)
+        return;
     const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
     const QByteArray name = path.mid(slash + 1);
     const int dirFd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return;
-    struct stat st;
     if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
         st.st_dev == device && st.st_ino == inode &&
         (born == "-" || birthTime(dirFd, name.constData(), AT_SYMLINK_NOFOLLOW) == born))
