@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "engine/EncoderStaging.h"
 #include "ui/MainWindow.h"
 #include "ui/QtDialogs.h"
 
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QScreen>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <cstdio>
@@ -21,6 +23,52 @@ namespace {
 
 using quillmoor::CommandLineRequest;
 using quillmoor::SingleInstance;
+
+const char NoDisplayMessage[] = "quillmoor: cannot open a window: no display. To convert without a window: "
+                                "quillmoor --convert ... (see --help).\n";
+
+// True when Qt would look for a display and there is none to look for. A platform chosen by name
+// (offscreen, vnc, ...) draws without one.
+bool noDisplayToOpen()
+{
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith("xcb") && !platform.startsWith("wayland"))
+        return false;
+    return qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+// Qt ends the program with a core dump when the display it was given cannot be opened. While the
+// application object is made, its messages are held back: a fatal one becomes the plain message
+// above; otherwise they are passed on once the display is open.
+struct HeldMessage {
+    QtMsgType type;
+    QByteArray category;
+    QString text;
+};
+QList<HeldMessage> heldMessages;
+QtMessageHandler passOnTo = nullptr;
+
+void holdWhileOpeningDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(NoDisplayMessage, stderr);
+        std::_Exit(1);
+    }
+    heldMessages.append({type, QByteArray(context.category ? context.category : "default"), text});
+}
+
+void passOnHeldMessages()
+{
+    qInstallMessageHandler(passOnTo);
+    for (const HeldMessage& held : std::as_const(heldMessages)) {
+        const QMessageLogContext context(nullptr, 0, nullptr, held.category.constData());
+        if (passOnTo)
+            passOnTo(held.type, context, held.text);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(held.text));
+    }
+    heldMessages.clear();
+}
 
 void bringToFront(QWidget& window)
 {
@@ -37,6 +85,8 @@ int runBatch(char* programName, const CommandLineRequest& request)
     char* qtArgv[] = {programName, nullptr};
     QCoreApplication app(qtArgc, qtArgv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillmoor"));
+    // What an earlier run that was killed left behind goes first, wherever it is.
+    quillmoor::RemoveAbandonedRunFolders();
 
     quillmoor::BatchConversion::Output output;
     output.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
@@ -51,6 +101,10 @@ int runBatch(char* programName, const CommandLineRequest& request)
 
 int runWindow(char* programName, const CommandLineRequest& request)
 {
+    if (noDisplayToOpen()) {
+        std::fputs(NoDisplayMessage, stderr);
+        return 1;
+    }
     // Files handed over to a window that is already open need no display of this start's own.
     SingleInstance instance(SingleInstance::locateFromEnvironment());
     const SingleInstance::Start start = instance.begin(request.paths, request.newWindow);
@@ -60,16 +114,23 @@ int runWindow(char* programName, const CommandLineRequest& request)
         std::fprintf(stderr, "quillmoor: %s\n", qPrintable(instance.problem()));
         return 1;
     }
-    if (start == SingleInstance::Start::Alone && !instance.problem().isEmpty())
-        std::fprintf(stderr, "quillmoor: %s; later starts will open windows of their own.\n",
-                     qPrintable(instance.problem()));
 
     // Qt sees only the program's name: the file names are ours, and none is taken for a Qt option.
     int qtArgc = 1;
     char* qtArgv[] = {programName, nullptr};
+    passOnTo = qInstallMessageHandler(holdWhileOpeningDisplay);
     QApplication app(qtArgc, qtArgv);
+    passOnHeldMessages();
+    // Said once the window can open, so that a start without a display says only that.
+    if (start == SingleInstance::Start::Alone && !instance.problem().isEmpty())
+        std::fprintf(stderr, "quillmoor: %s; later starts will open windows of their own.\n",
+                     qPrintable(instance.problem()));
     QApplication::setApplicationName(QStringLiteral("Quillmoor"));
     QApplication::setDesktopFileName(QStringLiteral("quillmoor"));
+    // Logging out or `kill` closes the window as its close button does; nothing half-done stays.
+    quillmoor::TerminationSignals terminationSignals;
+    // What an earlier run that was killed left behind goes, off the window's thread.
+    QThreadPool::globalInstance()->start([] { quillmoor::RemoveAbandonedRunFolders(); });
 
     quillmoor::SettingsStore settings;
     quillmoor::QtDialogs dialogs;
@@ -92,6 +153,8 @@ int runWindow(char* programName, const CommandLineRequest& request)
 
     quillmoor::MainWindow window(deps);
     dialogs.setParentWidget(&window);
+    QObject::connect(&terminationSignals, &quillmoor::TerminationSignals::received, &window,
+                     [&window] { window.handleCloseRequest(); });
     window.startUp();
     if (QScreen* screen = window.screen())
         window.move(screen->availableGeometry().center() - window.rect().center());

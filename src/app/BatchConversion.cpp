@@ -21,6 +21,41 @@ void print(std::FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+// Control characters are shown escaped, as `ls -b` shows them, so that a file name can neither
+// drive the terminal (escape sequences) nor forge lines of the output; a backslash is doubled so that
+// the escapes read back unambiguously.
+QString escapeControls(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        static const char16_t named[] = {u'\a', u'\b', u'\t', u'\n', u'\v', u'\f', u'\r'};
+        static const char letters[] = "abtnvfr";
+        if (u == u'\\') {
+            shown += QStringLiteral("\\\\");
+        } else if (const auto at = std::find(std::begin(named), std::end(named), u); at != std::end(named)) {
+            shown += QLatin1Char('\\');
+            shown += QLatin1Char(letters[at - std::begin(named)]);
+        } else if (u < 0x20 || u == 0x7f || (u >= 0x80 && u <= 0x9f)) {
+            // Octal, byte by byte, as the name is spelled in UTF-8.
+            for (const char byte : QString(c).toUtf8())
+                shown += QStringLiteral("\\%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// The outcome as it is shown: every text that may hold a name or an encoder's words escaped.
+FileOutcome shown(FileOutcome outcome)
+{
+    for (QString* text : {&outcome.source, &outcome.result, &outcome.reason, &outcome.detail, &outcome.note})
+        *text = escapeControls(*text);
+    return outcome;
+}
+
 // A failure of the folder walk that no file's reason covers: said on standard error, and the walk
 // goes on, as the window's report box lets it.
 class StreamReporter : public IErrorReporter {
@@ -28,7 +63,7 @@ public:
     explicit StreamReporter(std::FILE* err) : m_err(err) {}
     void ShowErrorReport(const QString&, int, const QString& description) override
     {
-        print(m_err, QStringLiteral("quillmoor: %1\n").arg(description));
+        print(m_err, QStringLiteral("quillmoor: %1\n").arg(escapeControls(description)));
     }
 
 private:
@@ -135,11 +170,12 @@ void BatchConversion::progressChanged(const RunProgress& progress)
     m_progressShown = true;
 }
 
-void BatchConversion::fileFinished(const FileOutcome& outcome)
+void BatchConversion::fileFinished(const FileOutcome& finished)
 {
     ++m_filesFinished;
     if (m_commandLine.quiet || m_output.errIsTerminal)
         return;
+    const FileOutcome outcome = shown(finished);
     QString line = QStringLiteral("[%1/%2] ").arg(m_filesFinished).arg(m_fileCount);
     if (outcome.converted) {
         line += QStringLiteral("converted: ") + outcome.source;
@@ -156,13 +192,18 @@ void BatchConversion::fileFinished(const FileOutcome& outcome)
 void BatchConversion::stepFailed(int line, const QString& description)
 {
     clearProgressLine();
-    print(m_output.err, QStringLiteral("quillmoor: %1 (step %2)\n").arg(description).arg(line));
+    print(m_output.err,
+          QStringLiteral("quillmoor: %1 (step %2)\n").arg(escapeControls(description)).arg(line));
 }
 
 void BatchConversion::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
 {
     clearProgressLine();
-    print(m_output.out, asTerminalText(EndMessage(outcomes, stopped)) + QLatin1Char('\n'));
+    QList<FileOutcome> shownOutcomes;
+    shownOutcomes.reserve(outcomes.size());
+    for (const FileOutcome& outcome : outcomes)
+        shownOutcomes.append(shown(outcome));
+    print(m_output.out, asTerminalText(EndMessage(shownOutcomes, stopped)) + QLatin1Char('\n'));
     const bool allConverted =
         std::all_of(outcomes.cbegin(), outcomes.cend(), [](const FileOutcome& o) { return o.converted; });
     int status = 0;

@@ -47,6 +47,19 @@ QString absoluteFrom(const QString& workingFolder, const QString& path)
     return QDir::cleanPath(QDir(workingFolder).absoluteFilePath(path));
 }
 
+// A path the system cannot take (PATH_MAX counts the closing NUL).
+constexpr qsizetype PathMaxBytes = 4096;
+bool tooLong(const QString& path)
+{
+    return path.toUtf8().size() >= PathMaxBytes;
+}
+
+// The start of a long name, enough to recognise it.
+QString shortened(const QString& path)
+{
+    return path.size() > 60 ? path.left(60) + QStringLiteral("...") : path;
+}
+
 } // namespace
 
 QList<int> bitRates()
@@ -134,10 +147,15 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
             return usageError(QStringLiteral("--%1 is given more than once.").arg(option.names().first()));
 
     const QStringList positional = parser.positionalArguments();
+    QStringList tooLongPaths;
     for (const QString& path : positional) {
         if (path.isEmpty())
             return usageError(QStringLiteral("An empty FILE or FOLDER name was given."));
-        request.paths.append(absoluteFrom(workingFolder, path));
+        const QString absolute = absoluteFrom(workingFolder, path);
+        if (tooLong(absolute))
+            tooLongPaths.append(path);
+        else
+            request.paths.append(absolute);
     }
 
     if (!parser.isSet(convert)) {
@@ -148,6 +166,11 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
                     QStringLiteral("--%1 is only used with --convert.").arg(option.names().first()));
         request.mode = CommandLineRequest::Mode::Window;
         request.newWindow = parser.isSet(newWindow);
+        if (!tooLongPaths.isEmpty())
+            request.message = QStringLiteral("quillmoor: %1 name(s) given are longer than a path can be (%2 "
+                                             "bytes) and were left out.\n")
+                                  .arg(tooLongPaths.size())
+                                  .arg(PathMaxBytes);
         return request;
     }
 
@@ -206,6 +229,10 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
     }
     request.quiet = parser.isSet(quiet);
 
+    if (!tooLongPaths.isEmpty())
+        return usageError(QStringLiteral("'%1' is longer than a path can be (%2 bytes).")
+                              .arg(shortened(tooLongPaths.first()))
+                              .arg(PathMaxBytes));
     if (request.paths.isEmpty())
         return usageError(QStringLiteral("--convert needs at least one FILE or FOLDER."));
     return request;
@@ -231,8 +258,8 @@ CommandLineRequest parse(int argc, const char* const* argv, const QString& worki
                               .arg(notUtf8.first()));
     for (const QString& name : std::as_const(notUtf8))
         request.paths.removeAll(absoluteFrom(workingFolder, name));
-    request.message = QStringLiteral("quillmoor: %1 name(s) given are not valid UTF-8 and were left out.\n")
-                          .arg(notUtf8.size());
+    request.message += QStringLiteral("quillmoor: %1 name(s) given are not valid UTF-8 and were left out.\n")
+                           .arg(notUtf8.size());
     return request;
 }
 

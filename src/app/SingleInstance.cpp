@@ -56,34 +56,31 @@ QString displayKey(const QString& displayName)
     return key.left(40);
 }
 
-// The paths of a request body: absolute, each ended by a NUL, none empty or longer than a path can
-// be. Anything else is refused whole.
-std::optional<QStringList> decodeBody(const QByteArray& body)
+// Whether a request for these paths stays within what the window reads.
+bool withinLimits(const QStringList& paths)
 {
-    QStringList paths;
-    if (body.isEmpty())
-        return paths;
-    if (!body.endsWith('\0'))
-        return std::nullopt;
-    qsizetype start = 0;
-    while (start < body.size()) {
-        const qsizetype end = body.indexOf('\0', start);
-        const QByteArray path = body.mid(start, end - start);
-        if (path.isEmpty() || path.size() > SingleInstance::MaxPathBytes || !path.startsWith('/'))
-            return std::nullopt;
-        paths.append(QFile::decodeName(path));
-        start = end + 1;
-    }
-    return paths;
+    if (paths.size() > SingleInstance::MaxPathsPerRequest)
+        return false;
+    qint64 bytes = 0;
+    for (const QString& path : paths)
+        bytes += QFile::encodeName(path).size() + 1;
+    return bytes <= SingleInstance::MaxRequestBytes;
 }
 
 } // namespace
 
+// One request being read. The body is taken apart as it arrives, so that only an unfinished path
+// is ever held besides the paths already decoded.
 struct SingleInstance::Reader : QObject {
     explicit Reader(QLocalSocket* s) : QObject(s), socket(s) {}
     QLocalSocket* socket;
-    QByteArray buffer;
+    QByteArray header;
+    qint64 bodyLength = -1; // known once the header is complete
+    qint64 bodyRead = 0;
+    QByteArray partPath; // the start of a path whose end has not arrived yet
+    QStringList paths;
     QTimer deadline;
+    QTimer idle;
     bool finished = false;
 };
 
@@ -146,6 +143,12 @@ SingleInstance::Start SingleInstance::begin(const QStringList& paths, bool newWi
 {
     if (m_location.socketPath.isEmpty())
         return Start::Alone;
+    if (!newWindow && !withinLimits(paths)) {
+        m_problem =
+            QStringLiteral("the open window takes at most 100,000 files and folders (16 MB of names) at "
+                           "once; give the folder that holds them, or use --new-window");
+        return Start::Failed;
+    }
     m_lock = std::make_unique<QLockFile>(m_location.lockPath);
     if (!m_lock->tryLock(StartLockTimeoutMs)) {
         m_lock.reset();
@@ -202,8 +205,6 @@ SingleInstance::Start SingleInstance::begin(const QStringList& paths, bool newWi
 SingleInstance::Attempt SingleInstance::sendRequest(QLocalSocket& socket, const QStringList& paths)
 {
     const QByteArray request = encodeRequest(paths);
-    if (request.size() > HeaderBytes + MaxRequestBytes)
-        return Attempt::Refused;
     const QDeadlineTimer writing(RequestTimeoutMs);
     socket.write(request);
     while (socket.bytesToWrite() > 0) {
@@ -264,18 +265,25 @@ void SingleInstance::acceptConnections()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!fromThisUser(*socket) || m_openConnections >= MaxOpenConnections) {
+        if (!fromThisUser(*socket)) {
             socket->abort();
             socket->deleteLater();
             continue;
         }
-        ++m_openConnections;
+        // A connection that sends nothing never keeps a new one out: the oldest makes room.
+        if (m_readers.size() >= MaxOpenConnections)
+            finishRequest(m_readers.first(), Answer::Refused);
+        socket->setReadBufferSize(ReadChunkBytes);
         auto* reader = new Reader(socket);
-        connect(reader, &QObject::destroyed, this, [this] { --m_openConnections; });
-        reader->deadline.setSingleShot(true);
-        connect(&reader->deadline, &QTimer::timeout, reader,
-                [this, reader] { finishRequest(reader, Answer::Refused); });
+        m_readers.append(reader);
+        connect(reader, &QObject::destroyed, this, [this, reader] { m_readers.removeOne(reader); });
+        for (QTimer* timer : {&reader->deadline, &reader->idle}) {
+            timer->setSingleShot(true);
+            connect(timer, &QTimer::timeout, reader,
+                    [this, reader] { finishRequest(reader, Answer::Refused); });
+        }
         reader->deadline.start(RequestTimeoutMs);
+        reader->idle.start(IdleTimeoutMs);
         connect(socket, &QLocalSocket::readyRead, reader, [this, reader] { readRequest(reader); });
         readRequest(reader);
     }
@@ -283,46 +291,77 @@ void SingleInstance::acceptConnections()
 
 void SingleInstance::readRequest(Reader* reader)
 {
-    if (reader->finished)
-        return;
-    // Never more than the header and the largest body a request may have.
-    const qint64 room = HeaderBytes + MaxRequestBytes - reader->buffer.size();
-    reader->buffer += reader->socket->read(std::max<qint64>(room, 0));
-    if (reader->buffer.size() < HeaderBytes) {
-        if (!Magic.startsWith(reader->buffer.left(Magic.size())))
-            finishRequest(reader, Answer::Refused);
-        return;
+    QLocalSocket* socket = reader->socket;
+    // At most one chunk each time: the socket reads no more than that ahead, and tells when more is
+    // there, so a large request is read between the window's other events.
+    qint64 budget = ReadChunkBytes;
+    while (!reader->finished && budget > 0 && socket->bytesAvailable() > 0) {
+        reader->idle.start(IdleTimeoutMs);
+        if (reader->bodyLength < 0) {
+            reader->header += socket->read(HeaderBytes - reader->header.size());
+            if (!Magic.startsWith(reader->header.left(Magic.size()))) {
+                finishRequest(reader, Answer::Refused);
+                return;
+            }
+            if (reader->header.size() < HeaderBytes)
+                continue;
+            const quint32 length = qFromBigEndian<quint32>(reader->header.constData() + Magic.size());
+            if (length > MaxRequestBytes) {
+                finishRequest(reader, Answer::Refused);
+                return;
+            }
+            reader->bodyLength = length;
+        } else {
+            const QByteArray chunk = socket->read(std::min(budget, reader->bodyLength - reader->bodyRead));
+            budget -= chunk.size();
+            reader->bodyRead += chunk.size();
+            // Every complete path is checked and decoded at once; the rest waits for its end.
+            qsizetype start = 0;
+            for (qsizetype end; (end = chunk.indexOf('\0', start)) >= 0; start = end + 1) {
+                const QByteArray path = reader->partPath + chunk.mid(start, end - start);
+                reader->partPath.clear();
+                if (path.isEmpty() || path.size() > MaxPathBytes || !path.startsWith('/') ||
+                    reader->paths.size() >= MaxPathsPerRequest) {
+                    finishRequest(reader, Answer::Refused);
+                    return;
+                }
+                reader->paths.append(QFile::decodeName(path));
+            }
+            reader->partPath += chunk.mid(start);
+            if (reader->partPath.size() > MaxPathBytes) {
+                finishRequest(reader, Answer::Refused);
+                return;
+            }
+        }
+        if (reader->bodyLength >= 0 && reader->bodyRead == reader->bodyLength) {
+            // Complete: every path ended, and nothing more than it announced.
+            if (!reader->partPath.isEmpty() || socket->bytesAvailable() > 0) {
+                finishRequest(reader, Answer::Refused);
+                return;
+            }
+            QStringList paths = std::move(reader->paths);
+            finishRequest(reader, Answer::Accepted);
+            // The start that sent them is answered first; the paths are added once this reaction is
+            // over.
+            QTimer::singleShot(0, this, [this, paths = std::move(paths)] { open(paths); });
+            return;
+        }
     }
-    if (!reader->buffer.startsWith(Magic)) {
-        finishRequest(reader, Answer::Refused);
-        return;
-    }
-    const quint32 length = qFromBigEndian<quint32>(reader->buffer.constData() + Magic.size());
-    if (length > MaxRequestBytes) {
-        finishRequest(reader, Answer::Refused);
-        return;
-    }
-    if (reader->buffer.size() < HeaderBytes + qint64(length))
-        return;
-    if (reader->buffer.size() > HeaderBytes + qint64(length) || reader->socket->bytesAvailable() > 0) {
-        finishRequest(reader, Answer::Refused); // more than it announced
-        return;
-    }
-    const std::optional<QStringList> paths = decodeBody(reader->buffer.mid(HeaderBytes));
-    if (!paths) {
-        finishRequest(reader, Answer::Refused);
-        return;
-    }
-    finishRequest(reader, Answer::Accepted);
-    // The start that sent them is answered first; the paths are added once this reaction is over.
-    QTimer::singleShot(0, this, [this, list = *paths] { open(list); });
+    // What is left is read after the window's other events.
+    if (!reader->finished && socket->bytesAvailable() > 0)
+        QTimer::singleShot(0, reader, [this, reader] { readRequest(reader); });
 }
 
 void SingleInstance::finishRequest(Reader* reader, Answer answer)
 {
+    if (reader->finished)
+        return;
     reader->finished = true;
+    m_readers.removeOne(reader);
     reader->deadline.stop();
-    reader->buffer.clear();
+    reader->idle.stop();
+    reader->paths.clear();
+    reader->partPath.clear();
     QLocalSocket* socket = reader->socket;
     socket->write(QByteArray(1, char(answer)));
     socket->flush();

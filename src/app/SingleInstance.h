@@ -30,14 +30,19 @@ public:
     // The location for this process's environment ($XDG_RUNTIME_DIR, $WAYLAND_DISPLAY or $DISPLAY).
     static Location locateFromEnvironment();
 
-    // Limits on what a request may carry.
+    // Limits on what a request may carry; a request over any of them is refused whole.
     static constexpr qint64 MaxRequestBytes = 16 * 1024 * 1024;
     static constexpr int MaxPathBytes = 4095;
-    // A request must be complete within this time, and an answer reach a later start within the other.
+    static constexpr int MaxPathsPerRequest = 100000;
+    // A request must be complete within this time, with no pause longer than the idle time; an
+    // answer must reach a later start within the last.
     static constexpr int RequestTimeoutMs = 5000;
+    static constexpr int IdleTimeoutMs = 1000;
     static constexpr int AnswerTimeoutMs = 20000;
-    // Requests read at the same time; more are turned away until one ends.
+    // Requests read at the same time; a new one is never turned away: the oldest is given up.
     static constexpr int MaxOpenConnections = 16;
+    // Bytes read from one connection at a time, so the window goes on answering meanwhile.
+    static constexpr qint64 ReadChunkBytes = 64 * 1024;
 
     explicit SingleInstance(Location location, QObject* parent = nullptr);
     ~SingleInstance() override;
@@ -89,7 +94,7 @@ private:
     OpenHandler m_openHandler;
     QList<QStringList> m_pending;
     bool m_delivering = false;
-    int m_openConnections = 0;
+    QList<Reader*> m_readers; // in order of arrival
 };
 
 } // namespace quillmoor

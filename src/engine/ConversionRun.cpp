@@ -63,13 +63,6 @@ StagingResult stageAndPlan(const ConversionRequest& request)
     } catch (const std::exception& e) {
         result.reports.append({154, QString::fromLocal8Bit(e.what())});
     }
-    // Temporary results that a killed program left in the folders this run writes to.
-    QSet<QString> folders;
-    for (const PlannedOutput& plan : std::as_const(result.plans))
-        if (!plan.outputPath.isEmpty())
-            folders.insert(GetFolderPart(plan.outputPath));
-    for (const QString& folder : std::as_const(folders))
-        RemoveStaleTemporaryResults(folder);
     return result;
 }
 
@@ -493,11 +486,8 @@ void ConversionRun::abortNow()
         return;
     m_cancelled->store(true);
     m_stopping = true;
-    QSet<QString> folders;
     QList<QProcess*> children;
     for (auto& job : m_jobs) {
-        if (!job->plan.outputPath.isEmpty())
-            folders.insert(GetFolderPart(job->plan.outputPath));
         if (job->process) {
             job->process->disconnect(this);
             job->process->terminate();
@@ -513,10 +503,9 @@ void ConversionRun::abortNow()
             child->waitForFinished(100);
         }
     }
-    // Workers may be writing a temporary result; give them a moment, then take what is ours.
+    // Workers may be writing a temporary result; give them a moment, then take what is ours (the
+    // run's journal lists every temporary result it made).
     m_pool.waitForDone(AbortWorkerWaitMs);
-    for (const QString& folder : std::as_const(folders))
-        RemoveOwnTemporaryResults(folder);
     RemoveRunFolder(m_runFolder);
     m_runFolder.clear();
     for (auto& job : m_jobs)

@@ -2,6 +2,7 @@
 
 #include "engine/FileHelpers.h"
 #include "engine/QuillmoorError.h"
+#include "engine/RunJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,11 +79,6 @@ QString rearrangeableProblem(const QString& temporaryFolder)
             return {};
         path = QFileInfo(path).path();
     }
-}
-
-bool processIsGone(qint64 pid)
-{
-    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 // Removes the regular files in the folder (never following a link), then the folder.
@@ -171,23 +166,34 @@ void RemoveAbandonedRunFolders()
     const QStringList runs = QDir(folder).entryList({RunFolderPrefix + QLatin1Char('*')},
                                                     QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
     for (const QString& run : runs) {
-        // run-<pid>-<random>
-        const QStringList parts = run.split(QLatin1Char('-'));
-        bool ok = false;
-        const qint64 pid = parts.size() == 3 ? parts[1].toLongLong(&ok) : 0;
         const QString path = folder + QLatin1Char('/') + run;
-        if (ok && processIsGone(pid) && folderProblem(path, false).isEmpty())
-            removeFolderWithFiles(path, {});
+        // Only a run whose lock is free is over; its listed temporary results go, wherever they are.
+        if (!folderProblem(path, false).isEmpty() || ClaimRunFolder(path) != RunState::Abandoned)
+            continue;
+        RemoveRecordedResults(path);
+        removeFolderWithFiles(path, {});
+        ReleaseRunLock(path);
     }
 }
 
 QString CreateRunFolder()
 {
-    QByteArray path = native(EncoderToolFolder() + QLatin1Char('/') + RunFolderPrefix +
-                             QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
-    if (!::mkdtemp(path.data()))
-        throw QuillmoorError::fromErrno(errno, QFile::decodeName(path));
-    return QFile::decodeName(path);
+    // A sweep may claim a folder in the moment before its lock exists; then another is made.
+    for (int attempt = 0;; ++attempt) {
+        QByteArray path =
+            native(EncoderToolFolder() + QLatin1Char('/') + RunFolderPrefix + QStringLiteral("XXXXXX"));
+        if (!::mkdtemp(path.data()))
+            throw QuillmoorError::fromErrno(errno, QFile::decodeName(path));
+        const QString folder = QFile::decodeName(path);
+        if (TakeRunLock(folder))
+            return folder;
+        const int err = errno;
+        if ((err != EEXIST && err != ENOENT) || attempt == 4) {
+            ::unlink(native(folder + QStringLiteral("/lock-new")).constData());
+            ::rmdir(path.constData());
+            throw QuillmoorError::fromErrno(err, folder);
+        }
+    }
 }
 
 QString WriteEncoderTool(const QString& runFolder, const QByteArray& bytes)
@@ -209,9 +215,13 @@ void RemoveRunFolder(const QString& runFolder, const EventPump& pumpEvents)
         return;
     const QString folder = EncoderToolFolder();
     // Through a folder that is not ours a delete could reach another user's files.
-    if (!folderProblem(folder, false).isEmpty() || !folderProblem(runFolder, false).isEmpty())
+    if (!folderProblem(folder, false).isEmpty() || !folderProblem(runFolder, false).isEmpty()) {
+        ReleaseRunLock(runFolder);
         return;
+    }
+    RemoveRecordedResults(runFolder);
     removeFolderWithFiles(runFolder, pumpEvents);
+    ReleaseRunLock(runFolder);
     ::rmdir(native(folder).constData()); // only when empty; another run may still use it
 }
 

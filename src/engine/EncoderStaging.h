@@ -9,8 +9,9 @@ namespace quillmoor {
 
 // The encoder tool set is one file here, the sox program; the libraries it loads are those of the
 // system's sox and libsox-fmt-mp3 packages. Every run stages its own copy in a private folder of its
-// own, <temporary folder>/quillmoor-<uid>/run-<pid>-<random>, removed at the run's end, so that two
-// instances converting at once never remove each other's tool.
+// own, <temporary folder>/quillmoor-<uid>/run-<random>, removed at the run's end, so that two
+// instances converting at once never remove each other's tool. The run holds a lock in that folder
+// for its lifetime and lists its temporary results there (see RunJournal.h).
 inline const QString EncoderToolName = QStringLiteral("sox");
 
 // <temporary folder>/quillmoor-<uid>
@@ -28,17 +29,20 @@ QByteArray ReadEncoderToolBytes();
 // refused. Throws (70) with a description saying what is wrong.
 void PrepareEncoderToolFolder();
 
-// Removes the folders of runs whose process is gone. Never throws.
+// Removes the folders of runs whose lock is free, with the temporary results their journals list,
+// wherever they are. Never throws.
 void RemoveAbandonedRunFolders();
 
-// Creates this run's private folder inside the per-user one; returns its path. Throws on failure.
+// Creates this run's private folder inside the per-user one and takes its lock; returns its path.
+// Throws on failure.
 QString CreateRunFolder();
 
 // Writes the tool into the run's folder with the execute bit; returns its path. Throws on failure.
 QString WriteEncoderTool(const QString& runFolder, const QByteArray& bytes);
 
-// Deletes the run's folder with what is in it, then the per-user folder when it is empty. A folder
-// that fails the checks above is left alone. Never throws.
+// Removes the temporary results the run's journal still lists, deletes the run's folder with what is
+// in it and lets go of its lock, then deletes the per-user folder when it is empty. A folder that
+// fails the checks above is left alone. Never throws.
 void RemoveRunFolder(const QString& runFolder, const EventPump& pumpEvents = {});
 
 } // namespace quillmoor

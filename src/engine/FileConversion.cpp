@@ -5,6 +5,7 @@
 #include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
+#include "engine/RunJournal.h"
 #include "engine/TagCopier.h"
 
 #include <QFile>
@@ -116,10 +117,10 @@ QString copyAudioAfterBrokenTag(const QString& source, const QString& runFolder)
 // A result that replaces its original has the original's mode (and owner, where allowed) from the
 // start, so a private original is never readable by others through its result.
 QString createTemporaryResult(const QString& outputPath, bool replacesSource, const QString& source,
-                              Failure& failure)
+                              const QString& runFolder, Failure& failure)
 {
     QByteArray path = native(TemporaryResultTemplate(outputPath));
-    const int fd = ::mkstemps(path.data(), 4);
+    const int fd = CreateRecordedFile(path, 4, runFolder); // listed in the run's journal
     if (fd < 0) {
         failure = FailureFromErrno(errno, GetFolderPart(outputPath),
                                    QStringLiteral("the result cannot be written: ") + errnoText(errno));
@@ -281,7 +282,8 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
                                 .arg(seconds(file.sourceScan.durationSeconds), seconds(announced))};
     });
     RunJobStep(164, file.reports, file.failure, [&] {
-        file.temporaryPath = createTemporaryResult(outputPath, replacesSource, source, file.failure);
+        file.temporaryPath =
+            createTemporaryResult(outputPath, replacesSource, source, runFolder, file.failure);
     });
     RunJobStep(178, file.reports, file.failure, [&] {
         file.sampleRate = OutputSampleRateFor(bitRate, file.sourceScan.sampleRate);

@@ -6,10 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 
 #include <cerrno>
-#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,52 +94,6 @@ QString TemporaryResultTemplate(const QString& outputPath)
     // The extension stays ".mp3" so that the encoder writes MP3 whatever the original's is.
     const QString tail = TemporaryMarker + QString::number(::getpid()) + QStringLiteral("-XXXXXX.mp3");
     return folder + fitName(QLatin1Char('.') + (hasExtension(name) ? StripExtension(name) : name), tail);
-}
-
-bool IsTemporaryResultName(const QString& fileName, pid_t* pid)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\..*\\.quillmoor-(\\d{1,10})-[A-Za-z0-9]{6}\\.mp3$"),
-        QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch match = pattern.match(fileName);
-    if (!match.hasMatch())
-        return false;
-    if (pid)
-        *pid = static_cast<pid_t>(match.captured(1).toLongLong());
-    return true;
-}
-
-namespace {
-
-// Removes the user's own temporary results in the folder whose process `remove` picks.
-template <typename Pick> void removeTemporaryResults(const QString& folder, Pick remove)
-{
-    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-    const QStringList names =
-        dir.entryList({QStringLiteral(".*.mp3")}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        pid_t pid = 0;
-        if (!IsTemporaryResultName(name, &pid) || pid <= 0 || !remove(pid))
-            continue;
-        const QByteArray path = native(dir.filePath(name));
-        struct stat st;
-        if (::lstat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-            ::unlink(path.constData());
-    }
-}
-
-} // namespace
-
-void RemoveStaleTemporaryResults(const QString& folder)
-{
-    // Only a process that is certainly gone; a live one (or one we may not signal) keeps its own.
-    removeTemporaryResults(
-        folder, [](pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; });
-}
-
-void RemoveOwnTemporaryResults(const QString& folder)
-{
-    removeTemporaryResults(folder, [](pid_t pid) { return pid == ::getpid(); });
 }
 
 QList<PlannedOutput> PlanOutputs(const ConversionRequest& request)

@@ -33,13 +33,5 @@ QString NumberedName(const QString& path, int n);
 // ".<name>.quillmoor-<pid>-XXXXXX.mp3" in the output's folder (the X are filled in when the file is
 // created). The name is shortened to fit 255 bytes.
 QString TemporaryResultTemplate(const QString& outputPath);
-// True when the bare file name is such a temporary result; gives the process that made it.
-bool IsTemporaryResultName(const QString& fileName, pid_t* pid = nullptr);
-
-// Removes, from the folder, temporary results whose process is gone; anything else, and the
-// temporary results of running processes, stay. Never throws.
-void RemoveStaleTemporaryResults(const QString& folder);
-// Removes, from the folder, the temporary results this process made. Never throws.
-void RemoveOwnTemporaryResults(const QString& folder);
 
 } // namespace quillmoor

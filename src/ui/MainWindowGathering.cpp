@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "engine/FileHelpers.h"
 #include "engine/OutputNames.h"
+#include "engine/RunJournal.h"
 #include "engine/PathHelpers.h"
 #include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"

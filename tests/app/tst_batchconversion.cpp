@@ -60,6 +60,8 @@ private Q_SLOTS:
     void interruptLeavesEveryOriginal_data();
     void interruptLeavesEveryOriginal();
     void twoRunsAtOnceWithTheSameTmpdir();
+    void killedRunIsSweptByTheNextStart();
+    void controlCharactersInNamesAreEscaped();
 
 private:
     // The environment of a machine without any display: a window could not even start here.
@@ -393,6 +395,121 @@ void TestBatchConversion::twoRunsAtOnceWithTheSameTmpdir()
         }
     }
     QCOMPARE(filesBelow(stagingFolder()), QStringList());
+}
+
+// A run is known by the lock it holds, not by its process number: a run in another pid namespace (a
+// container) keeps everything while it lives, even while another run works in the same folders.
+// Once it is killed, the next start removes exactly what it listed: its temporary result and its
+// folder with the staged encoder, never a user's file that only looks like a temporary result.
+void TestBatchConversion::killedRunIsSweptByTheNextStart()
+{
+    QStringList unshare = {QStringLiteral("unshare")};
+    if (::geteuid() != 0)
+        unshare.append(QStringLiteral("--map-current-user"));
+    unshare += {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--kill-child")};
+    QProcess probe;
+    probe.start(unshare.first(), unshare.mid(1) + QStringList{QStringLiteral("true")});
+    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        QSKIP(qPrintable(QStringLiteral("a second pid namespace cannot be made here: ") +
+                         QString::fromLocal8Bit(probe.readAllStandardError()).trimmed()));
+
+    QVERIFY(!copyOf(m_short, QStringLiteral("lib/a.mp3")).isEmpty());
+    QVERIFY(!copyOf(m_short, QStringLiteral("lib/b.mp3")).isEmpty());
+    QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("empty"))));
+    const QString out = m_work->filePath(QStringLiteral("out"));
+    const QString lookalike = out + QStringLiteral("/.backup.quillmoor-99999-abcdef.mp3");
+    QVERIFY(WriteAll(lookalike, "the user's own"));
+    // An encoder that never ends by itself, so the run is caught while it writes.
+    const QString slow = m_work->filePath(QStringLiteral("slow-sox"));
+    QVERIFY(WriteScript(slow, QStringLiteral("sleep 60")));
+
+    QProcess first;
+    QProcessEnvironment env = noDisplay();
+    env.insert(QStringLiteral("QUILLMOOR_SOX"), slow);
+    first.setProcessEnvironment(env);
+    first.setWorkingDirectory(m_work->path());
+    first.start(unshare.first(), unshare.mid(1) + QStringList{Program, "--convert", "--bitrate", "128",
+                                                              "--output-folder", "out", "lib/a.mp3"});
+    QVERIFY(first.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(filesBelow(out).size(), 2, 30000);
+    QStringList inOut = filesBelow(out);
+    inOut.removeAll(QStringLiteral(".backup.quillmoor-99999-abcdef.mp3"));
+    const QString temporary = out + QLatin1Char('/') + inOut.first();
+    QVERIFY2(temporary.contains(QStringLiteral("/.a.quillmoor-")), qPrintable(temporary));
+    QTRY_VERIFY(filesBelow(stagingFolder()).filter(QStringLiteral("/sox")).size() == 1);
+    const QStringList staged = filesBelow(stagingFolder());
+
+    // Another run into the same folder, from outside the namespace, while the first one lives.
+    const Finished second =
+        runBatch({"--convert", "--bitrate", "128", "--output-folder", "out", "lib/b.mp3"});
+    QCOMPARE(second.exitCode, 0);
+    QVERIFY(QFileInfo::exists(temporary));
+    QCOMPARE(filesBelow(stagingFolder()), staged);
+
+    // Killed: nothing of it removes anything any more.
+    first.kill();
+    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(QFileInfo::exists(temporary));
+
+    // The next start of batch mode, even one that finds nothing to convert, sweeps.
+    const Finished third = runBatch({"--convert", "--bitrate", "128", "--output-folder", "out", "empty"});
+    QCOMPARE(third.exitCode, 0);
+    QCOMPARE(filesBelow(out), QStringList({".backup.quillmoor-99999-abcdef.mp3", "b.mp3"}));
+    QCOMPARE(ReadAll(lookalike), QByteArray("the user's own"));
+    QCOMPARE(filesBelow(stagingFolder()), QStringList());
+}
+
+// A name holding terminal escapes or a line break is shown escaped, as `ls -b` shows it, in the
+// lines per file, in the summary, and on a terminal: it can neither drive the terminal nor forge a
+// line.
+void TestBatchConversion::controlCharactersInNamesAreEscaped()
+{
+    const QString hostile = QStringLiteral("x\x1b]0;PWNED\a\x1b[2J.mp3");
+    QVERIFY(!copyOf(m_short, QStringLiteral("lib/") + hostile).isEmpty());
+    QVERIFY(WriteAll(m_work->filePath(QStringLiteral("lib/forged\nDone.mp3")), "not audio"));
+    const QString shownHostile = QStringLiteral("x\\033]0;PWNED\\a\\033[2J.mp3");
+    const QString shownForged = QStringLiteral("forged\\nDone.mp3");
+
+    const Finished batch = runBatch({"--convert", "--bitrate", "128", "--output-folder", "out",
+                                     "lib/" + hostile, "lib/forged\nDone.mp3"});
+    QCOMPARE(batch.exitCode, 1);
+    for (const QString& text : {batch.out, batch.err}) {
+        QVERIFY2(!text.contains(QLatin1Char('\x1b')) && !text.contains(QLatin1Char('\a')), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("\nDone.mp3")), qPrintable(text));
+    }
+    const QStringList lines = batch.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.filter(QStringLiteral("] converted: ") + m_work->filePath(QStringLiteral("lib/")) +
+                          shownHostile)
+                     .size() == 1,
+             qPrintable(batch.err));
+    QVERIFY2(batch.out.contains(QStringLiteral("Not converted:\n") +
+                                m_work->filePath(QStringLiteral("lib/")) + shownForged +
+                                QStringLiteral(": not an MP3 file")),
+             qPrintable(batch.out));
+    QCOMPARE(filesBelow(m_work->filePath(QStringLiteral("out"))), QStringList{hostile});
+
+    if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
+        QSKIP("script (util-linux) is needed for a terminal");
+    QProcess terminal;
+    terminal.setWorkingDirectory(m_work->path());
+    // The shell takes the names from its environment, so no quoting is needed.
+    QProcessEnvironment env = noDisplay();
+    env.insert(QStringLiteral("QM_A"), QStringLiteral("lib/") + hostile);
+    env.insert(QStringLiteral("QM_B"), QStringLiteral("lib/forged\nDone.mp3"));
+    QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("out2"))));
+    terminal.setProcessEnvironment(env);
+    terminal.start(
+        QStringLiteral("script"),
+        {"-qec", Program + QStringLiteral(" --convert --bitrate 64 --output-folder out2 \"$QM_A\" \"$QM_B\""),
+         "/dev/null"});
+    QVERIFY(terminal.waitForFinished(120000));
+    const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
+    QVERIFY2(shown.contains(shownForged + QStringLiteral(": not an MP3 file")), qPrintable(shown));
+    // The only escape sequences are the progress line's own.
+    QVERIFY2(!QString(shown).remove(QStringLiteral("\x1b[K")).contains(QLatin1Char('\x1b')),
+             qPrintable(shown));
+    QVERIFY(!shown.contains(QLatin1Char('\a')));
 }
 
 QTEST_MAIN(TestBatchConversion)

@@ -21,6 +21,9 @@ private Q_SLOTS:
     void realProgramNeedsNoDisplay_data();
     void realProgramNeedsNoDisplay();
     void namesNotUtf8();
+    void pathsTooLong();
+    void windowWithoutDisplaySaysSo_data();
+    void windowWithoutDisplaySaysSo();
 
 private:
     QTemporaryDir m_dir;
@@ -206,6 +209,10 @@ void TestCommandLine::realProgramNeedsNoDisplay_data()
     QTest::newRow("no files") << QStringList{"--convert", "--bitrate", "128", "--replace-originals"} << 2
                               << ""
                               << "--convert needs at least one FILE or FOLDER.";
+    QTest::newRow("path too long") << QStringList{"--convert", "--bitrate", "128", "--replace-originals",
+                                                  QString(5000, QLatin1Char('a'))}
+                                   << 2 << ""
+                                   << "is longer than a path can be (4096 bytes).";
 }
 
 void TestCommandLine::realProgramNeedsNoDisplay()
@@ -254,6 +261,73 @@ void TestCommandLine::namesNotUtf8()
     QCOMPARE(opened.paths, QStringList({"/music/ok.mp3", QStringLiteral("/music/caf\u00e9.mp3")}));
     QVERIFY(
         opened.message.contains(QStringLiteral("1 name(s) given are not valid UTF-8 and were left out.")));
+}
+
+// A path the system cannot take is an error, never a silent "nothing found".
+void TestCommandLine::pathsTooLong()
+{
+    const QString longest = QStringLiteral("/") + QString(4094, QLatin1Char('a')); // 4095 bytes: fits
+    const QString over = QStringLiteral("/") + QString(4095, QLatin1Char('a'));
+    const CommandLineRequest fits = CommandLine::parse(
+        {"quillmoor", "--convert", "--bitrate", "128", "--replace-originals", longest}, "/");
+    QCOMPARE(fits.mode, Mode::Convert);
+    const CommandLineRequest refused = CommandLine::parse(
+        {"quillmoor", "--convert", "--bitrate", "128", "--replace-originals", "ok.mp3", over}, "/");
+    QCOMPARE(refused.mode, Mode::UsageError);
+    QVERIFY2(refused.message.startsWith(QStringLiteral("quillmoor: '/aaa")) &&
+                 refused.message.contains(QStringLiteral("...' is longer than a path can be (4096 bytes).")),
+             qPrintable(refused.message));
+    // Relative names count as the absolute paths they become; é takes two bytes.
+    const QString relative = QString(2048, QChar(0xE9));
+    QCOMPARE(CommandLine::parse(
+                 {"quillmoor", "--convert", "--bitrate", "128", "--replace-originals", relative}, "/music")
+                 .mode,
+             Mode::UsageError);
+
+    const CommandLineRequest window = CommandLine::parse({"quillmoor", "ok.mp3", over}, "/music");
+    QCOMPARE(window.mode, Mode::Window);
+    QCOMPARE(window.paths, QStringList{"/music/ok.mp3"});
+    QVERIFY2(window.message.contains(QStringLiteral(
+                 "1 name(s) given are longer than a path can be (4096 bytes) and were left out.")),
+             qPrintable(window.message));
+}
+
+// Without a display the window cannot open: the program says so in one line and ends with 1,
+// instead of a core dump, whether no display is named or the one named cannot be reached.
+void TestCommandLine::windowWithoutDisplaySaysSo_data()
+{
+    QTest::addColumn<QString>("platform"); // empty: not set
+    QTest::addColumn<QString>("display");
+    QTest::newRow("nothing set") << QString() << QString();
+    QTest::newRow("X11 chosen, no display") << QStringLiteral("xcb") << QString();
+    QTest::newRow("a display nobody serves") << QStringLiteral("xcb") << QStringLiteral(":4093");
+    QTest::newRow("a display nobody serves, no platform") << QString() << QStringLiteral(":4093");
+}
+
+void TestCommandLine::windowWithoutDisplaySaysSo()
+{
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    if (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X4093")))
+        QSKIP("display :4093 exists here");
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+        env.remove(QString::fromLatin1(name));
+    if (!platform.isEmpty())
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    if (!display.isEmpty())
+        env.insert(QStringLiteral("DISPLAY"), display);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor"), QStringList());
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QCOMPARE(
+        QString::fromUtf8(program.readAllStandardError()),
+        QStringLiteral("quillmoor: cannot open a window: no display. To convert without a window: quillmoor "
+                       "--convert ... (see --help).\n"));
+    QCOMPARE(program.readAllStandardOutput(), QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

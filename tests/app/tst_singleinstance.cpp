@@ -68,6 +68,8 @@ private Q_SLOTS:
     void untrustedRequestsAreRefused_data();
     void untrustedRequestsAreRefused();
     void incompleteRequestTimesOut();
+    void pathsPerRequestAreCapped();
+    void idleConnectionsNeverBlockANewStart();
     void requestsArrivingDuringHandlingWaitTheirTurn();
 
 private:
@@ -266,15 +268,101 @@ void TestSingleInstance::incompleteRequestTimesOut()
     QCOMPARE(window.instance.begin({}, false), SingleInstance::Start::Listen);
     QVERIFY(window.instance.listen());
     const QString socketPath = SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")).socketPath;
-    // Announces a body that never comes: the window gives up on it and keeps answering others.
+    // Announces a body that never comes: the window gives up on it once it has been silent for the
+    // idle time, and keeps answering others.
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(sendRaw(socketPath, header(100) + "/a", SingleInstance::RequestTimeoutMs + 3000),
              char(SingleInstance::Answer::Refused));
     // It waited for the rest first (a coarse timer may fire up to 5 % early).
-    QVERIFY2(timer.elapsed() >= SingleInstance::RequestTimeoutMs * 9 / 10,
+    QVERIFY2(timer.elapsed() >= SingleInstance::IdleTimeoutMs * 9 / 10,
              qPrintable(QString::number(timer.elapsed())));
     QVERIFY(window.received.isEmpty());
+
+    // A sender that keeps dripping bytes is given up at the request's time limit.
+    timer.restart();
+    const char answer = inOtherThread([&] {
+        QLocalSocket socket;
+        socket.connectToServer(socketPath);
+        if (!socket.waitForConnected(2000))
+            return char(0);
+        socket.write(header(1000));
+        for (int i = 0; i < 100 && socket.bytesAvailable() < 1; ++i) {
+            socket.write("/a");
+            socket.waitForBytesWritten(1000);
+            socket.waitForReadyRead(SingleInstance::IdleTimeoutMs / 2);
+        }
+        char got = 0;
+        socket.getChar(&got);
+        return got;
+    });
+    QCOMPARE(answer, char(SingleInstance::Answer::Refused));
+    QVERIFY2(timer.elapsed() >= SingleInstance::RequestTimeoutMs * 9 / 10,
+             qPrintable(QString::number(timer.elapsed())));
+}
+
+// A request may add up to the cap; one path more and it is refused whole, as soon as that path
+// arrives. A start over the cap does not even send it, and says why.
+void TestSingleInstance::pathsPerRequestAreCapped()
+{
+    Window window(m_runtime->path());
+    QCOMPARE(window.instance.begin({}, false), SingleInstance::Start::Listen);
+    QVERIFY(window.instance.listen());
+    const QString socketPath = SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")).socketPath;
+
+    QStringList paths;
+    for (int i = 0; i < SingleInstance::MaxPathsPerRequest; ++i)
+        paths.append(QStringLiteral("/m/%1.mp3").arg(i));
+    QCOMPARE(sendRaw(socketPath, SingleInstance::encodeRequest(paths)),
+             char(SingleInstance::Answer::Accepted));
+    QTRY_COMPARE(window.received.size(), 1);
+    QCOMPARE(window.received.first(), paths);
+
+    paths.append(QStringLiteral("/m/one-more.mp3"));
+    QCOMPARE(sendRaw(socketPath, SingleInstance::encodeRequest(paths)),
+             char(SingleInstance::Answer::Refused));
+    SingleInstance start(SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")));
+    QCOMPARE(start.begin(paths, false), SingleInstance::Start::Failed);
+    QVERIFY2(start.problem().contains(QStringLiteral("at most 100,000 files")), qPrintable(start.problem()));
+    QTest::qWait(50);
+    QCOMPARE(window.received.size(), 1);
+}
+
+// Connections that never send anything (a start that hung or was killed half-way) are given up
+// after the idle time, and never keep a new start out, however many there are.
+void TestSingleInstance::idleConnectionsNeverBlockANewStart()
+{
+    Window window(m_runtime->path());
+    QCOMPARE(window.instance.begin({}, false), SingleInstance::Start::Listen);
+    QVERIFY(window.instance.listen());
+    const QString socketPath = SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")).socketPath;
+
+    struct Outcome {
+        SingleInstance::Start start;
+        int idleAnswered = 0;
+    };
+    const int idleCount = SingleInstance::MaxOpenConnections + 4;
+    const Outcome outcome = inOtherThread([&] {
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < idleCount; ++i) {
+            idle.push_back(std::make_unique<QLocalSocket>());
+            idle.back()->connectToServer(socketPath);
+            idle.back()->waitForConnected(2000);
+        }
+        SingleInstance start(SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")));
+        Outcome result{start.begin({QStringLiteral("/new.mp3")}, false)};
+        for (auto& socket : idle) {
+            if (socket->bytesAvailable() < 1)
+                socket->waitForReadyRead(SingleInstance::IdleTimeoutMs * 3);
+            char answer = 0;
+            if (socket->getChar(&answer) && answer == char(SingleInstance::Answer::Refused))
+                ++result.idleAnswered;
+        }
+        return result;
+    });
+    QCOMPARE(outcome.start, SingleInstance::Start::Delivered);
+    QTRY_COMPARE(window.received, QList<QStringList>{{QStringLiteral("/new.mp3")}});
+    QCOMPARE(outcome.idleAnswered, idleCount);
 }
 
 void TestSingleInstance::requestsArrivingDuringHandlingWaitTheirTurn()

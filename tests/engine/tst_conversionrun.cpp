@@ -4,6 +4,7 @@
 #include "engine/EncoderStaging.h"
 #include "engine/OutputNames.h"
 #include "engine/QuillmoorError.h"
+#include "engine/RunJournal.h"
 #include "engine/TagCopier.h"
 
 #include <QDir>
@@ -200,11 +201,9 @@ private slots:
         QVERIFY2(temporary.startsWith(temporaryStart), qPrintable(temporary));
         const QString name = temporary.mid(temporary.lastIndexOf(QLatin1Char('/')) + 1);
         QVERIFY(QFile::encodeName(name).size() <= 255);
-        // Filled in as the file is created: then it reads as ours.
-        pid_t pid = 0;
-        QVERIFY(IsTemporaryResultName(
-            QString(name).replace(QStringLiteral("XXXXXX"), QStringLiteral("a1B2c3")), &pid));
-        QCOMPARE(pid, ::getpid());
+        // Filled in as the file is created: then it reads as a temporary result.
+        QVERIFY(
+            IsTemporaryResultName(QString(name).replace(QStringLiteral("XXXXXX"), QStringLiteral("a1B2c3"))));
         QVERIFY(!IsTemporaryResultName(name.mid(1)));
         QVERIFY(!IsTemporaryResultName(QStringLiteral("song.mp3")));
     }
@@ -560,7 +559,7 @@ private slots:
             QString::fromUtf8(ReadAll(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(started.size(), 2);
         QCOMPARE(started[0], started[1]);
-        QVERIFY2(started[0].startsWith(EncoderToolFolder() + QStringLiteral("/run-%1-").arg(::getpid())),
+        QVERIFY2(started[0].startsWith(EncoderToolFolder() + QStringLiteral("/run-")),
                  qPrintable(started[0]));
         verifyNothingLeft();
     }
@@ -828,31 +827,24 @@ private slots:
         verifyConstantBitRate(a, 128, 3.0);
     }
 
-    // Temporary results of a program that was killed go with the next run into that folder; those
-    // of a running program stay.
+    // Temporary results of a run that was killed (its lock is free) go with the next run, as its
+    // journal lists them; a file that only looks like one, even with a process number that is gone,
+    // stays.
     void staleTemporaryResultsAreRemoved()
     {
-        QProcess sleeper;
-        sleeper.start(QStringLiteral("sleep"), {QStringLiteral("30")});
-        QVERIFY(sleeper.waitForStarted());
-        QProcess gone; // says its process number and ends
-        gone.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo $$")});
-        QVERIFY(gone.waitForFinished());
-        const qint64 gonePid = gone.readAllStandardOutput().trimmed().toLongLong();
-        QVERIFY(gonePid > 0);
-        const QString live = QStringLiteral(".x.quillmoor-%1-aaaaaa.mp3").arg(sleeper.processId());
-        const QString dead = QStringLiteral(".x.quillmoor-%1-bbbbbb.mp3").arg(gonePid);
-        const QString lookalike = QStringLiteral(".x.quillmoor-notapid.mp3");
-        for (const QString& name : {live, dead, lookalike})
-            QVERIFY(WriteAll(m_out + QLatin1Char('/') + name, "left over"));
+        PrepareEncoderToolFolder();
+        const QString killed = CreateRunFolder();
+        QByteArray listed = QFile::encodeName(m_out + QStringLiteral("/.x.quillmoor-1-XXXXXX.mp3"));
+        const int fd = CreateRecordedFile(listed, 4, killed);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        ReleaseRunLock(killed); // as when its process is killed
+        const QString lookalike = QStringLiteral(".x.quillmoor-999999-bbbbbb.mp3");
+        QVERIFY(WriteAll(m_out + QLatin1Char('/') + lookalike, "the user's"));
         RunRecorder recorder;
         QVERIFY(RunToEnd(RequestInto(m_out, {source(QStringLiteral("a.mp3"))}), recorder));
-        QCOMPARE(namesIn(m_out),
-                 (QStringList{QStringLiteral(".x.quillmoor-") + QString::number(sleeper.processId()) +
-                                  QStringLiteral("-aaaaaa.mp3"),
-                              lookalike, QStringLiteral("a.mp3")}));
-        sleeper.kill();
-        sleeper.waitForFinished();
+        QCOMPARE(namesIn(m_out), (QStringList{lookalike, QStringLiteral("a.mp3")}));
+        QVERIFY(!QFileInfo::exists(killed));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "RunRecorder.h"
 #include "engine/ConversionRun.h"
 #include "engine/OutputNames.h"
+#include "engine/RunJournal.h"
 
 #include <QDir>
 #include <QFile>

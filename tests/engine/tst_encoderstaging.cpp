@@ -1,6 +1,7 @@
 #include "Mp3Fixtures.h"
 #include "engine/EncoderStaging.h"
 #include "engine/QuillmoorError.h"
+#include "engine/RunJournal.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,8 +68,8 @@ private slots:
         QCOMPARE(EncoderToolFolder(),
                  m_temp->path() + QStringLiteral("/quillmoor-") + QString::number(::getuid()));
         const QString tool = stage();
-        QVERIFY2(tool.startsWith(EncoderToolFolder() + QStringLiteral("/run-%1-").arg(::getpid())),
-                 qPrintable(tool));
+        QVERIFY2(tool.startsWith(EncoderToolFolder() + QStringLiteral("/run-")), qPrintable(tool));
+        QVERIFY(QFileInfo::exists(folderOf(tool) + QStringLiteral("/lock")));
         QVERIFY(tool.endsWith(QStringLiteral("/sox")));
         for (const QString& folder : {EncoderToolFolder(), folderOf(tool)}) {
             const struct stat st = statOf(folder);
@@ -83,13 +84,14 @@ private slots:
         QVERIFY(!QFile::exists(EncoderToolFolder()));
     }
 
-    // Every run has its own tool; a run's folder goes when its process is gone, not before.
+    // Every run has its own tool; a run's folder goes when its lock is free, not before. A folder
+    // whose run never took its lock (ended while it was being made) goes too.
     void runsHaveTheirOwnFolders()
     {
         const QString first = stage();
         const QString second = stage();
         QVERIFY(folderOf(first) != folderOf(second));
-        const QString abandoned = EncoderToolFolder() + QStringLiteral("/run-999999999-abcdef");
+        const QString abandoned = EncoderToolFolder() + QStringLiteral("/run-abcdef");
         QCOMPARE(::mkdir(QFile::encodeName(abandoned).constData(), 0700), 0);
         QVERIFY(WriteAll(abandoned + QStringLiteral("/sox"), "old"));
         RemoveRunFolder(folderOf(first));
@@ -97,6 +99,66 @@ private slots:
         stage();
         QVERIFY(!QFileInfo::exists(abandoned));
         QVERIFY(QFileInfo::exists(second));
+    }
+
+    // A run that ended without cleaning up (its lock is free) leaves temporary results wherever it
+    // wrote: the sweep removes exactly the files its journal lists, while they are still those files.
+    // A user's file that only looks like a temporary result, a file that took a listed name later,
+    // and the temporary results of a run that goes on all stay.
+    void sweepRemovesWhatAnEndedRunListed()
+    {
+        const QString out = m_temp->path() + QStringLiteral("/out");
+        QVERIFY(QDir().mkpath(out));
+        PrepareEncoderToolFolder();
+        const QString ended = CreateRunFolder();
+        const QString live = CreateRunFolder();
+        auto create = [&](const QString& runFolder, const QString& name) {
+            QByteArray path = QFile::encodeName(out + QLatin1Char('/') + name);
+            const int fd = CreateRecordedFile(path, 4, runFolder);
+            if (fd < 0)
+                return QString();
+            [[maybe_unused]] const ssize_t written = ::write(fd, "partial", 7);
+            ::close(fd);
+            return QFile::decodeName(path);
+        };
+        const QString debris = create(ended, QStringLiteral(".a.quillmoor-1-XXXXXX.mp3"));
+        const QString replaced = create(ended, QStringLiteral(".b.quillmoor-1-XXXXXX.mp3"));
+        const QString ongoing = create(live, QStringLiteral(".c.quillmoor-1-XXXXXX.mp3"));
+        QVERIFY(!debris.isEmpty() && !replaced.isEmpty() && !ongoing.isEmpty());
+        QVERIFY(IsTemporaryResultName(QFileInfo(debris).fileName()));
+        // The listed name now holds another file (the user's), and a file only looks like one.
+        QVERIFY(QFile::remove(replaced));
+        QVERIFY(WriteAll(replaced, "the user's"));
+        const QString lookalike = out + QStringLiteral("/.backup.quillmoor-99999-abcdef.mp3");
+        QVERIFY(WriteAll(lookalike, "the user's own"));
+        QVERIFY(IsTemporaryResultName(QFileInfo(lookalike).fileName()));
+
+        QCOMPARE(ClaimRunFolder(live), RunState::Live); // held by its run, here this process
+        ReleaseRunLock(ended);                          // as when its process is killed
+        RemoveAbandonedRunFolders();
+        QVERIFY(!QFileInfo::exists(debris));
+        QVERIFY(!QFileInfo::exists(ended));
+        QCOMPARE(ReadAll(replaced), QByteArray("the user's"));
+        QCOMPARE(ReadAll(lookalike), QByteArray("the user's own"));
+        QCOMPARE(ReadAll(ongoing), QByteArray("partial"));
+        QVERIFY(QFileInfo::exists(live + QStringLiteral("/journal")));
+
+        // The live run's own end takes what it listed.
+        RemoveRunFolder(live);
+        QVERIFY(!QFileInfo::exists(ongoing));
+        QVERIFY(!QFileInfo::exists(live));
+        QCOMPARE(ReadAll(lookalike), QByteArray("the user's own"));
+    }
+
+    // A run that cannot list its temporary result creates none.
+    void unlistedResultIsNotCreated()
+    {
+        const QString out = m_temp->path() + QStringLiteral("/out");
+        QVERIFY(QDir().mkpath(out));
+        QByteArray path = QFile::encodeName(out + QStringLiteral("/.a.quillmoor-1-XXXXXX.mp3"));
+        QCOMPARE(CreateRecordedFile(path, 4, m_temp->path() + QStringLiteral("/gone")), -1);
+        QCOMPARE(errno, ENOENT);
+        QVERIFY(QDir(out).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
     void installedSoxIsStagedByDefault()

@@ -1,0 +1,219 @@
+#include "engine/RunJournal.h"
+
+#include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillmoor {
+
+namespace {
+
+const QString LockName = QStringLiteral("/lock");
+const QString FreshLockName = QStringLiteral("/lock-new");
+const QString JournalName = QStringLiteral("/journal");
+// Longer lines are not ours: a path has at most PATH_MAX bytes, written as hex.
+constexpr qint64 MaxJournalLine = 2 * PATH_MAX + 64;
+
+QByteArray native(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// The locks this process holds, by run folder; the descriptors close when the process ends.
+QMutex heldMutex;
+QHash<QString, int>& heldLocks()
+{
+    static QHash<QString, int> locks;
+    return locks;
+}
+
+void holdLock(const QString& runFolder, int fd)
+{
+    const QMutexLocker locker(&heldMutex);
+    if (const int previous = heldLocks().value(runFolder, -1); previous >= 0)
+        ::close(previous);
+    heldLocks().insert(runFolder, fd);
+}
+
+QByteArray absolute(const QByteArray& path)
+{
+    if (path.startsWith('/'))
+        return path;
+    char here[PATH_MAX];
+    if (!::getcwd(here, sizeof here))
+        return path;
+    return QByteArray(here) + '/' + path;
+}
+
+// When the file was made, where the file system keeps it: an inode number freed by the run may be
+// given again at once to a new file, which then differs in this. Empty when it is not kept.
+QByteArray birthTime(int dirFd, const char* name, int flags)
+{
+    struct statx stx;
+    if (::statx(dirFd, name, flags, STATX_BTIME, &stx) != 0 || !(stx.stx_mask & STATX_BTIME))
+        return {};
+    return QByteArray::number(qint64(stx.stx_btime.tv_sec)) + '.' + QByteArray::number(stx.stx_btime.tv_nsec);
+}
+
+// Removes the path when it is still the regular file the journal lists. The folder is opened once,
+// so the name is looked at and removed in the same folder whatever happens to the path above it.
+void removeIfSame(const QByteArray& path, dev_t device, ino_t inode, const QByteArray& born)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0 || slash == path.size() - 1)
+        return;
+    // Most listed files took their final name or were removed by their run: one look is enough.
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || st.st_ino != inode)
+        return;
+    const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
+    const QByteArray name = path.mid(slash + 1);
+    const int dirFd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0)
+        return;
+    if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_dev == device && st.st_ino == inode &&
+        (born == "-" || birthTime(dirFd, name.constData(), AT_SYMLINK_NOFOLLOW) == born))
+        ::unlinkat(dirFd, name.constData(), 0);
+    ::close(dirFd);
+}
+
+} // namespace
+
+bool TakeRunLock(const QString& runFolder)
+{
+    const QByteArray fresh = native(runFolder + FreshLockName);
+    const int fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    // Locked before it takes the name a sweep looks at; the name is taken only if no sweep took the
+    // folder first.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+        ::link(fresh.constData(), native(runFolder + LockName).constData()) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ::unlink(fresh.constData());
+        errno = err;
+        return false;
+    }
+    ::unlink(fresh.constData());
+    holdLock(runFolder, fd);
+    return true;
+}
+
+void ReleaseRunLock(const QString& runFolder)
+{
+    const QMutexLocker locker(&heldMutex);
+    const int fd = heldLocks().value(runFolder, -1);
+    heldLocks().remove(runFolder);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+RunState ClaimRunFolder(const QString& runFolder)
+{
+    const QByteArray lock = native(runFolder + LockName);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0 && errno == ENOENT) {
+            // No lock: a run that was ended before it took one. Whoever makes the lock file owns
+            // the folder; a run that is just being set up then finds it taken and makes another.
+            fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0 && errno == EEXIST)
+                continue;
+        }
+        if (fd < 0)
+            return RunState::Unusable;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int err = errno;
+            ::close(fd);
+            return err == EWOULDBLOCK ? RunState::Live : RunState::Unusable;
+        }
+        holdLock(runFolder, fd);
+        return RunState::Abandoned;
+    }
+    return RunState::Unusable;
+}
+
+int CreateRecordedFile(QByteArray& path, int suffixLength, const QString& runFolder)
+{
+    if (runFolder.isEmpty()) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int journal = ::open(native(runFolder + JournalName).constData(),
+                               O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (journal < 0)
+        return -1;
+    const int fd = ::mkostemps(path.data(), suffixLength, O_CLOEXEC);
+    int err = errno;
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0) {
+        // One line, one write: several jobs of the run append at once.
+        const QByteArray born = birthTime(fd, "", AT_EMPTY_PATH);
+        const QByteArray line = QByteArray::number(quint64(st.st_dev)) + ' ' +
+                                QByteArray::number(quint64(st.st_ino)) + ' ' + (born.isEmpty() ? "-" : born) +
+                                ' ' + absolute(path).toHex() + '\n';
+        if (::write(journal, line.constData(), size_t(line.size())) == ssize_t(line.size())) {
+            ::close(journal);
+            return fd;
+        }
+        err = errno;
+    } else if (fd >= 0) {
+        err = errno;
+    }
+    if (fd >= 0) {
+        ::unlink(path.constData());
+        ::close(fd);
+    }
+    ::close(journal);
+    errno = err;
+    return -1;
+}
+
+void RemoveRecordedResults(const QString& runFolder)
+{
+    if (runFolder.isEmpty())
+        return;
+    const int fd = ::open(native(runFolder + JournalName).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    QFile journal;
+    if (!journal.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
+    // Read a line at a time: a run of many files has a long journal.
+    while (!journal.atEnd()) {
+        const QByteArray line = journal.readLine(MaxJournalLine).trimmed();
+        const QList<QByteArray> fields = line.split(' ');
+        // device inode birth-time path-in-hex
+        if (fields.size() != 4)
+            continue;
+        bool deviceOk = false, inodeOk = false;
+        const quint64 device = fields[0].toULongLong(&deviceOk);
+        const quint64 inode = fields[1].toULongLong(&inodeOk);
+        const QByteArray path = QByteArray::fromHex(fields[3]);
+        if (deviceOk && inodeOk && !path.isEmpty())
+            removeIfSame(path, dev_t(device), ino_t(inode), fields[2]);
+    }
+}
+
+bool IsTemporaryResultName(const QString& fileName)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\..*\\.quillmoor-\\d{1,10}-[A-Za-z0-9]{6}\\.mp3$"),
+        QRegularExpression::DotMatchesEverythingOption);
+    return pattern.match(fileName).hasMatch();
+}
+
+} // namespace quillmoor
