@@ -52,6 +52,17 @@ open(sys.argv[3], 'wb').write((3528).to_bytes(4, 'little') + data)
 PY
 done
 cp "$src/resources/HAND-M.CUR" "$src/resources/drag.ico" "$out/fuzz_cursor/"
+# One-window requests: magic, the body's length (32 bits, big-endian), paths ended by NUL; the first
+# byte is the size of the pieces the target feeds.
+python3 - "$out/fuzz_request_decoder" <<'PY'
+import struct, sys
+def request(paths):
+    body = b''.join(p.encode() + b'\0' for p in paths)
+    return b'QMOPEN1\n' + struct.pack('>I', len(body)) + body
+for name, piece, paths in [('empty', 7, []), ('two', 3, ['/home/u/a.mp3', '/home/u/Music']),
+                           ('utf8', 64, ['/home/u/\u00e9t\u00e9 \u266b.mp3'])]:
+    open(f'{sys.argv[1]}/{name}', 'wb').write(bytes([piece]) + request(paths))
+PY
 printf '[Quillmoor]\nkbps=128 kbps\nText1=/home/user/Desktop/\nOption1=True\nOption2=False\nJobs=4\n' \
   >"$out/fuzz_settings/plain.conf"
 printf '[Quillmoor]\nSnapshot="a\\\\b, c"\nExtension=@ByteArray(mp3)\n[Other]\nx=1\n' >"$out/fuzz_settings/quoted.conf"

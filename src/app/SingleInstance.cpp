@@ -74,15 +74,68 @@ bool withinLimits(const QStringList& paths)
 struct SingleInstance::Reader : QObject {
     explicit Reader(QLocalSocket* s) : QObject(s), socket(s) {}
     QLocalSocket* socket;
-    QByteArray header;
-    qint64 bodyLength = -1; // known once the header is complete
-    qint64 bodyRead = 0;
-    QByteArray partPath; // the start of a path whose end has not arrived yet
-    QStringList paths;
+    OpenRequestDecoder decoder;
     QTimer deadline;
     QTimer idle;
     bool finished = false;
 };
+
+qint64 OpenRequestDecoder::wanted(qint64 limit) const
+{
+    if (m_state != State::NeedMore)
+        return 0;
+    if (m_bodyLength < 0)
+        return std::min<qint64>(limit, HeaderBytes - m_header.size());
+    return std::min(limit, m_bodyLength - m_bodyRead);
+}
+
+OpenRequestDecoder::State OpenRequestDecoder::refuse()
+{
+    m_paths.clear();
+    m_partPath.clear();
+    return m_state = State::Refused;
+}
+
+OpenRequestDecoder::State OpenRequestDecoder::feed(const QByteArray& bytes)
+{
+    if (m_state != State::NeedMore)
+        return m_state;
+    if (bytes.size() > wanted(bytes.size()))
+        return refuse();
+    if (m_bodyLength < 0) {
+        m_header += bytes;
+        if (!Magic.startsWith(m_header.left(Magic.size())))
+            return refuse();
+        if (m_header.size() < HeaderBytes)
+            return m_state;
+        const quint32 length = qFromBigEndian<quint32>(m_header.constData() + Magic.size());
+        if (length > SingleInstance::MaxRequestBytes)
+            return refuse();
+        m_bodyLength = length;
+    } else {
+        m_bodyRead += bytes.size();
+        // Every complete path is checked and decoded at once; the rest waits for its end.
+        qsizetype start = 0;
+        for (qsizetype end; (end = bytes.indexOf('\0', start)) >= 0; start = end + 1) {
+            const QByteArray path = m_partPath + bytes.mid(start, end - start);
+            m_partPath.clear();
+            if (path.isEmpty() || path.size() > SingleInstance::MaxPathBytes || !path.startsWith('/') ||
+                m_paths.size() >= SingleInstance::MaxPathsPerRequest)
+                return refuse();
+            m_paths.append(QFile::decodeName(path));
+        }
+        m_partPath += bytes.mid(start);
+        if (m_partPath.size() > SingleInstance::MaxPathBytes)
+            return refuse();
+    }
+    if (m_bodyLength >= 0 && m_bodyRead == m_bodyLength) {
+        // Complete only when every path has ended.
+        if (!m_partPath.isEmpty())
+            return refuse();
+        m_state = State::Complete;
+    }
+    return m_state;
+}
 
 SingleInstance::Location SingleInstance::locate(const QString& runtimeFolder, const QString& displayName)
 {
@@ -297,54 +350,27 @@ void SingleInstance::readRequest(Reader* reader)
     qint64 budget = ReadChunkBytes;
     while (!reader->finished && budget > 0 && socket->bytesAvailable() > 0) {
         reader->idle.start(IdleTimeoutMs);
-        if (reader->bodyLength < 0) {
-            reader->header += socket->read(HeaderBytes - reader->header.size());
-            if (!Magic.startsWith(reader->header.left(Magic.size()))) {
+        const QByteArray bytes = socket->read(reader->decoder.wanted(budget));
+        budget -= bytes.size();
+        switch (reader->decoder.feed(bytes)) {
+        case OpenRequestDecoder::State::NeedMore:
+            break;
+        case OpenRequestDecoder::State::Refused:
+            finishRequest(reader, Answer::Refused);
+            return;
+        case OpenRequestDecoder::State::Complete: {
+            // Nothing may follow what the request announced.
+            if (socket->bytesAvailable() > 0) {
                 finishRequest(reader, Answer::Refused);
                 return;
             }
-            if (reader->header.size() < HeaderBytes)
-                continue;
-            const quint32 length = qFromBigEndian<quint32>(reader->header.constData() + Magic.size());
-            if (length > MaxRequestBytes) {
-                finishRequest(reader, Answer::Refused);
-                return;
-            }
-            reader->bodyLength = length;
-        } else {
-            const QByteArray chunk = socket->read(std::min(budget, reader->bodyLength - reader->bodyRead));
-            budget -= chunk.size();
-            reader->bodyRead += chunk.size();
-            // Every complete path is checked and decoded at once; the rest waits for its end.
-            qsizetype start = 0;
-            for (qsizetype end; (end = chunk.indexOf('\0', start)) >= 0; start = end + 1) {
-                const QByteArray path = reader->partPath + chunk.mid(start, end - start);
-                reader->partPath.clear();
-                if (path.isEmpty() || path.size() > MaxPathBytes || !path.startsWith('/') ||
-                    reader->paths.size() >= MaxPathsPerRequest) {
-                    finishRequest(reader, Answer::Refused);
-                    return;
-                }
-                reader->paths.append(QFile::decodeName(path));
-            }
-            reader->partPath += chunk.mid(start);
-            if (reader->partPath.size() > MaxPathBytes) {
-                finishRequest(reader, Answer::Refused);
-                return;
-            }
-        }
-        if (reader->bodyLength >= 0 && reader->bodyRead == reader->bodyLength) {
-            // Complete: every path ended, and nothing more than it announced.
-            if (!reader->partPath.isEmpty() || socket->bytesAvailable() > 0) {
-                finishRequest(reader, Answer::Refused);
-                return;
-            }
-            QStringList paths = std::move(reader->paths);
+            QStringList paths = reader->decoder.takePaths();
             finishRequest(reader, Answer::Accepted);
             // The start that sent them is answered first; the paths are added once this reaction is
             // over.
             QTimer::singleShot(0, this, [this, paths = std::move(paths)] { open(paths); });
             return;
+        }
         }
     }
     // What is left is read after the window's other events.
@@ -360,8 +386,7 @@ void SingleInstance::finishRequest(Reader* reader, Answer answer)
     m_readers.removeOne(reader);
     reader->deadline.stop();
     reader->idle.stop();
-    reader->paths.clear();
-    reader->partPath.clear();
+    reader->decoder = OpenRequestDecoder();
     QLocalSocket* socket = reader->socket;
     socket->write(QByteArray(1, char(answer)));
     socket->flush();

@@ -17,6 +17,29 @@ namespace quillmoor {
 // $XDG_RUNTIME_DIR; a later start hands its files and folders to that window and ends. The socket
 // lives only in a folder that belongs to the user alone, is made for the owner alone, and talks
 // only to processes of the same user; what arrives on it is checked as untrusted input.
+// Reads one request's bytes as they arrive, in pieces of any size, checking them as untrusted input:
+// the header, then each path as soon as its end has arrived. Holds the decoded paths and at most one
+// unfinished path.
+class OpenRequestDecoder {
+public:
+    enum class State { NeedMore, Complete, Refused };
+    // How many bytes the decoder takes next (the rest of the header, or of the body), at most `limit`.
+    qint64 wanted(qint64 limit) const;
+    // Takes the next bytes (no more than wanted() asked for); returns where the request stands.
+    State feed(const QByteArray& bytes);
+    State state() const { return m_state; }
+    QStringList takePaths() { return std::move(m_paths); }
+
+private:
+    State refuse();
+    State m_state = State::NeedMore;
+    QByteArray m_header;
+    qint64 m_bodyLength = -1; // known once the header is complete
+    qint64 m_bodyRead = 0;
+    QByteArray m_partPath; // the start of a path whose end has not arrived yet
+    QStringList m_paths;
+};
+
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
