@@ -179,7 +179,8 @@ private slots:
         QCOMPARE(namesIn(m_out), (QStringList{QStringLiteral("link.mp3"), QStringLiteral("other name.mp3")}));
     }
 
-    // The result has the original's mode from its creation on, its owner and its attributes.
+    // The result is private to this user while it is written, then gets the original's mode; it has
+    // the original's owner and attributes.
     void modeOwnerAndAttributesAreKept_data()
     {
         QTest::addColumn<int>("mode");
@@ -202,10 +203,10 @@ private slots:
         ConversionRun run(recorder);
         run.start(RequestReplacing({a}));
         QTRY_VERIFY(QFileInfo::exists(started));
-        // While the encoder runs, the temporary result is already as private as the original.
+        // While the encoder runs, the temporary result is open to this user only.
         const QStringList hidden = QDir(m_src).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
         QCOMPARE(hidden.size(), 1);
-        QCOMPARE(statOf(m_src + QLatin1Char('/') + hidden[0]).st_mode & 07777, mode_t(mode));
+        QCOMPARE(statOf(m_src + QLatin1Char('/') + hidden[0]).st_mode & 07777, mode_t(0600));
         QVERIFY(WriteAll(release, QByteArray()));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
         QCOMPARE(recorder.notConverted(), QStringList());
