@@ -58,6 +58,9 @@ StagingResult stageAndPlan(const ConversionRequest& request, const std::atomic<b
     });
     RunJobStep(114, result.reports, result.failure,
                [&] { result.toolPath = WriteEncoderTool(result.runFolder, bytes); });
+    // A temporary folder mounted noexec: the system's tool runs instead of the staged copy.
+    RunJobStep(116, result.reports, result.failure,
+               [&] { result.toolPath = RunnableEncoderTool(result.toolPath, EncoderToolSource()); });
     try {
         result.plans = PlanOutputs(request, &cancelled);
     } catch (const std::exception& e) {
@@ -309,6 +312,10 @@ void ConversionRun::encoderOutput(Job& job)
         from = i + 1;
         if (const std::optional<double> read = EncoderSecondsRead(QString::fromLatin1(line))) {
             job.secondsRead = std::max(job.secondsRead, *read);
+            // A failure may follow the display on the same line.
+            const QString message = MessageAfterProgress(QString::fromLocal8Bit(line));
+            if (!message.isEmpty())
+                job.child.output += message.toLocal8Bit() + '\n';
             continue;
         }
         if (line.isEmpty())

@@ -270,11 +270,17 @@ void placeResult(const FinishInput& input, FinishedFile& finished)
 }
 
 Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child, const Mp3Scan& source,
-                               const QString& outputPath)
+                               const QString& outputPath, int bitRate)
 {
     QString folder = GetFolderPart(outputPath);
     if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
+    // An encoder that never started wrote nothing: its reason is the start's own.
+    if (child.errorNumber != 0) {
+        if (child.errorNumber == EMFILE || child.errorNumber == ENFILE)
+            return {FailureKind::Other, QStringLiteral("too many files are open"), detail};
+        return {FailureKind::EncoderFailed, QStringLiteral("the encoder could not be started"), detail};
+    }
     const QString all =
         detail + QLatin1Char('\n') + EncoderMessageLines(child.output).join(QLatin1Char('\n'));
     auto has = [&](const char* text) {
@@ -282,12 +288,15 @@ Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child,
     };
     if (has("No space left on device") || has("Disk quota exceeded"))
         return {FailureKind::DiskFull, QStringLiteral("the disk is full"), detail};
-    // sox says only that a write failed; a file system with no room left tells why.
+    // sox says only that a write failed; a file system without room for the whole result tells
+    // why. Other jobs' results that failed alike may have freed some room since, but never a
+    // whole result's worth.
     struct statvfs fs;
+    const double wholeResult = std::max(0.0, source.durationSeconds) * std::max(bitRate, 8) * 1000 / 8;
     if ((has("write fail") || has("short write") || has("cut short") || has("result lasts") ||
          has("wrote no result")) &&
         ::statvfs(native(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &fs) == 0 &&
-        quint64(fs.f_bavail) * fs.f_frsize < 256 * 1024)
+        double(fs.f_bavail) * double(fs.f_frsize) < std::max(256.0 * 1024, wholeResult + 64 * 1024))
         return {FailureKind::DiskFull, QStringLiteral("the disk is full"), detail};
     if (has("Permission denied") || has("Read-only file system"))
         return {FailureKind::NoPermission, QStringLiteral("no permission to write in %1").arg(folder),
@@ -387,7 +396,14 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
             }
         }
         if (!file.sourceScan.hasAudio()) {
-            file.failure = {FailureKind::NotMp3, QStringLiteral("not an MP3 file"), file.sourceScan.problem};
+            // A file that could not even be opened says nothing about its contents.
+            const QString& problem = file.sourceScan.problem;
+            if (problem.contains(errnoText(EMFILE)) || problem.contains(errnoText(ENFILE)))
+                file.failure = {FailureKind::Other, QStringLiteral("too many files are open"), problem};
+            else if (problem.startsWith(QLatin1String("the file cannot be read")))
+                file.failure = {FailureKind::Other, QStringLiteral("the file cannot be read"), problem};
+            else
+                file.failure = {FailureKind::NotMp3, QStringLiteral("not an MP3 file"), problem};
             return;
         }
         // An interrupted download: its last frame is cut short.
@@ -431,7 +447,8 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
         const QString problem =
             CheckConvertedResult(input.exitCode, input.child, input.sourceScan, verified, input.bitRate);
         if (!problem.isEmpty())
-            failure = classifyEncoderFailure(problem, input.child, input.sourceScan, input.outputPath);
+            failure = classifyEncoderFailure(problem, input.child, input.sourceScan, input.outputPath,
+                                             input.bitRate);
     });
     RunJobStep(184, finished.reports, failure, [&] {
         // The source's tags (cover art, lyrics, every frame) replace the reduced tag the encoder
