@@ -869,6 +869,61 @@ private slots:
         }
     }
 
+    // Planning keeps the next free number of each name: files sharing one name take the numbers
+    // in list order, past names already taken, without trying the taken ones again.
+    void planningNumbersEachNameOnce()
+    {
+        QStringList files;
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(QDir().mkpath(m_src + QStringLiteral("/%1").arg(i)));
+            files.append(m_src + QStringLiteral("/%1/01.mp3").arg(i));
+        }
+        QVERIFY(WriteAll(m_out + QStringLiteral("/01 (3).mp3"), "taken"));
+        const QList<PlannedOutput> plans = PlanOutputs(RequestInto(m_out, files));
+        QStringList names;
+        for (const PlannedOutput& plan : plans)
+            names.append(GetFileNamePart(plan.outputPath));
+        QCOMPARE(names, (QStringList{QStringLiteral("01.mp3"), QStringLiteral("01 (2).mp3"),
+                                     QStringLiteral("01 (4).mp3"), QStringLiteral("01 (5).mp3"),
+                                     QStringLiteral("01 (6).mp3")}));
+        QCOMPARE(plans[2].number, 4);
+        QVERIFY(!plans[0].savedUnderAnotherName && plans[1].savedUnderAnotherName);
+    }
+
+    // A numbered name that cannot fit in one file name fails its file (it never loops), and a
+    // stopped planning stops every file it has not planned.
+    void planningFailsOrStopsInsteadOfLooping()
+    {
+        const QString longExtension = QStringLiteral("a.") + QString(252, QLatin1Char('e')); // 254 bytes
+        const QString a = m_src + QLatin1Char('/') + longExtension;
+        QVERIFY(WriteAll(m_out + QLatin1Char('/') + longExtension, "taken"));
+        const QList<PlannedOutput> plans = PlanOutputs(RequestInto(m_out, {a}));
+        QCOMPARE(plans.size(), 1);
+        QCOMPARE(plans[0].reason, QStringLiteral("its name is too long for the output folder"));
+        QVERIFY(plans[0].outputPath.isEmpty());
+
+        const std::atomic<bool> stopped{true};
+        const QList<PlannedOutput> none =
+            PlanOutputs(RequestInto(m_out, {a, source(QStringLiteral("b.mp3"))}), &stopped);
+        QCOMPARE(none.size(), 2);
+        for (const PlannedOutput& plan : none)
+            QCOMPARE(plan.failure, FailureKind::Stopped);
+    }
+
+    // sox ends its progress display without a line break before a failure: the failure still counts.
+    void failureAfterTheProgressDisplayIsRead()
+    {
+        const QByteArray output =
+            "In:0.00% 00:00:00.00 [00:00:30.04] Out:0     [      |      ]        Clip:0    "
+            "/tmp/x/sox FAIL sox: `out.mp3' File write failed: Unknown error -1\n"
+            "Done.\n";
+        QCOMPARE(EncoderMessageLines(output),
+                 (QStringList{QStringLiteral("sox FAIL sox: `out.mp3' File write failed: Unknown error -1"),
+                              QStringLiteral("Done.")}));
+        QCOMPARE(MessageAfterProgress(QStringLiteral("In:12.5% 00:00:01.00 [00:00:07.00] Out:44.1k")),
+                 QString());
+    }
+
     void fileListedTwiceIsConvertedOnce()
     {
         const QString a = source(QStringLiteral("a.mp3"));
