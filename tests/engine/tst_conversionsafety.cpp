@@ -436,8 +436,6 @@ private slots:
             QCOMPARE(ReadAll(fat + QStringLiteral("/other.mp3")), QByteArray("result"));
             QVERIFY(QFile::remove(fat + QStringLiteral("/other.mp3")));
         }
-        QCOMPARE(ReadMp3Frames(fat + QStringLiteral("/Song.mp3")).durationSeconds,
-                 ReadMp3Frames(fat + QStringLiteral("/Song.mp3")).durationSeconds);
     }
 
     // A name that cannot be checked fails its file with the reason instead of counting as taken
