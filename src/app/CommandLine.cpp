@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "engine/PathHelpers.h"
+
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -44,7 +46,7 @@ std::optional<int> wholeNumber(const QString& text)
 
 QString absoluteFrom(const QString& workingFolder, const QString& path)
 {
-    return QDir::cleanPath(QDir(workingFolder).absoluteFilePath(path));
+    return AbsolutePath(workingFolder, path);
 }
 
 // A path the system cannot take (PATH_MAX counts the closing NUL).

@@ -11,7 +11,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <dirent.h>
 #include <exception>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,9 +45,37 @@ int StartProblem(const QString& program)
     return 0;
 }
 
-// The description ends with strerror's text.
+namespace {
+
+// Descriptors a child's start needs at most: its pipes, the start notification and the process
+// descriptor, with room to spare for the worker threads.
+constexpr int StartDescriptors = 16;
+
+// Whether the process has fewer free descriptors than a child's start needs.
+bool openFilesRunningOut()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return false;
+    DIR* dir = ::opendir("/proc/self/fd");
+    if (!dir)
+        return errno == EMFILE || errno == ENFILE;
+    rlim_t open = 0;
+    while (::readdir(dir))
+        ++open;
+    ::closedir(dir);
+    open = open > 3 ? open - 3 : 0; // ".", ".." and the listing's own descriptor
+    return open + StartDescriptors > limit.rlim_cur;
+}
+
+} // namespace
+
+// The description ends with strerror's text. Out of descriptors, QProcess names whatever failed
+// last ("No such file or directory", nothing at all), so the limit is checked first.
 int ErrnoFromStartFailure(const QString& description)
 {
+    if (openFilesRunningOut())
+        return EMFILE;
     for (int err = 1; err < 134; ++err) {
         const QString text = QString::fromLocal8Bit(std::strerror(err));
         if (description.endsWith(text))

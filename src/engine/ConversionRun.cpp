@@ -46,7 +46,7 @@ struct StagingResult {
 };
 
 // Stages the run's own tool and decides every output name, off the window's thread.
-StagingResult stageAndPlan(const ConversionRequest& request)
+StagingResult stageAndPlan(const ConversionRequest& request, const std::atomic<bool>& cancelled)
 {
     StagingResult result;
     QByteArray bytes;
@@ -58,8 +58,11 @@ StagingResult stageAndPlan(const ConversionRequest& request)
     });
     RunJobStep(114, result.reports, result.failure,
                [&] { result.toolPath = WriteEncoderTool(result.runFolder, bytes); });
+    // A temporary folder mounted noexec: the system's tool runs instead of the staged copy.
+    RunJobStep(116, result.reports, result.failure,
+               [&] { result.toolPath = RunnableEncoderTool(result.toolPath, EncoderToolSource()); });
     try {
-        result.plans = PlanOutputs(request);
+        result.plans = PlanOutputs(request, &cancelled);
     } catch (const std::exception& e) {
         result.reports.append({154, QString::fromLocal8Bit(e.what())});
     }
@@ -144,7 +147,8 @@ void ConversionRun::start(const ConversionRequest& request)
     m_lastProgress.invalidate();
 
     const ConversionRequest snapshot = m_request;
-    onWorker([snapshot] { return stageAndPlan(snapshot); },
+    const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
+    onWorker([snapshot, cancelled] { return stageAndPlan(snapshot, *cancelled); },
              [this](const StagingResult& staging) {
                  m_runFolder = staging.runFolder;
                  m_toolPath = staging.toolPath;
@@ -157,13 +161,10 @@ void ConversionRun::start(const ConversionRequest& request)
                      job->outcome.source = job->source;
                      if (i < staging.plans.size())
                          job->plan = staging.plans.at(i);
-                     else
-                         job->plan = {{},
-                                      false,
-                                      false,
-                                      FailureKind::Other,
-                                      QStringLiteral("no output name could be decided"),
-                                      {}};
+                     else {
+                         job->plan.failure = FailureKind::Other;
+                         job->plan.reason = QStringLiteral("no output name could be decided");
+                     }
                      if (staging.failure && job->plan.failure == FailureKind::None) {
                          job->plan.failure = FailureKind::Other;
                          job->plan.reason = QStringLiteral("the encoder could not be prepared");
@@ -304,6 +305,10 @@ void ConversionRun::encoderOutput(Job& job)
         from = i + 1;
         if (const std::optional<double> read = EncoderSecondsRead(QString::fromLatin1(line))) {
             job.secondsRead = std::max(job.secondsRead, *read);
+            // A failure may follow the display on the same line.
+            const QString message = MessageAfterProgress(QString::fromLocal8Bit(line));
+            if (!message.isEmpty())
+                job.child.output += message.toLocal8Bit() + '\n';
             continue;
         }
         if (line.isEmpty())
@@ -356,7 +361,12 @@ void ConversionRun::finishJob(Job& job)
     input.source = job.source;
     input.outputPath = job.plan.outputPath;
     input.replacesSource = job.plan.replacesSource;
+    input.ownName = job.plan.ownName;
+    input.number = job.plan.number;
+    input.overwrites = job.plan.overwrites;
+    input.ifExists = m_request.ifExists;
     input.temporaryPath = job.prepared.temporaryPath;
+    input.resultMode = job.prepared.resultMode;
     input.sourceScan = job.prepared.sourceScan;
     input.identity = job.prepared.identity;
     input.bitRate = m_request.bitRate;
@@ -372,8 +382,8 @@ void ConversionRun::finishJob(Job& job)
                  if (finished.placed) {
                      job.state = JobState::Converted;
                      job.outcome.converted = true;
-                     job.outcome.result = job.plan.outputPath;
-                     job.outcome.savedUnderAnotherName = job.plan.savedUnderAnotherName;
+                     job.outcome.result = finished.outputPath;
+                     job.outcome.savedUnderAnotherName = finished.savedUnderAnotherName;
                      job.outcome.note = finished.note;
                  } else if (finished.failure.kind == FailureKind::Stopped || m_stopping) {
                      job.state = JobState::Stopped;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <sys/statvfs.h>
 
 namespace quillmoor {
 
@@ -36,6 +37,26 @@ QString asFileArgument(const QString& path)
 }
 
 } // namespace
+
+QString RunnableEncoderTool(const QString& stagedTool, const QString& systemTool)
+{
+    const int staged = StartProblem(stagedTool);
+    if (staged == 0)
+        return stagedTool;
+    if (systemTool.startsWith(QLatin1Char('/')) && StartProblem(systemTool) == 0)
+        return systemTool;
+    QString folder = stagedTool.section(QLatin1Char('/'), 0, -2);
+    struct statvfs fs;
+    if (staged == EACCES && ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
+        (fs.f_flag & ST_NOEXEC))
+        throw QuillmoorError(ErrorNumber::PermissionDenied,
+                             QStringLiteral("The temporary folder %1 does not allow programs to run (it is "
+                                            "mounted noexec), and %2 cannot be run either.")
+                                 .arg(folder.section(QLatin1Char('/'), 0, -3), systemTool));
+    throw QuillmoorError(ErrorNumber::PermissionDenied,
+                         QStringLiteral("The encoder %1 cannot be run: %2")
+                             .arg(stagedTool, QString::fromLocal8Bit(std::strerror(staged))));
+}
 
 qint16 BitRateFromText(const QString& text)
 {
@@ -168,6 +189,13 @@ std::optional<double> EncoderSecondsRead(const QString& line)
            match.captured(3).toDouble();
 }
 
+QString MessageAfterProgress(const QString& line)
+{
+    static const QRegularExpression message(QStringLiteral("\\s(\\S+ (FAIL|WARN|INFO) .*)$"));
+    const QRegularExpressionMatch match = message.match(line);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 QStringList EncoderMessageLines(const QByteArray& output)
 {
     static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
@@ -183,7 +211,9 @@ QStringList EncoderMessageLines(const QByteArray& output)
             inComments = false;
             continue;
         }
-        if (trimmed.startsWith(QLatin1String("In:")) || headerLine.match(trimmed).hasMatch()) {
+        if (trimmed.startsWith(QLatin1String("In:")))
+            trimmed = MessageAfterProgress(trimmed);
+        if (trimmed.isEmpty() || headerLine.match(trimmed).hasMatch()) {
             inComments = trimmed.startsWith(QLatin1String("Comments"));
             continue;
         }

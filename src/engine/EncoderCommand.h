@@ -10,6 +10,11 @@
 
 namespace quillmoor {
 
+// The encoder a run starts: its staged copy, or, where the temporary folder does not let programs
+// run (mounted noexec), the system's own tool by its absolute path. Throws (70) saying so plainly
+// when neither can run.
+QString RunnableEncoderTool(const QString& stagedTool, const QString& systemTool);
+
 // The bit rate of a text such as "128 kbps": every "kbps" removed (any letter case), spaces trimmed,
 // the number at the start (0 when there is none), rounded half to even. Throws an overflow (6)
 // outside -32,768..32,767.
@@ -43,6 +48,10 @@ QString CheckConvertedResult(int exitCode, const ChildOutcome& child, const Mp3S
 // The seconds of audio the encoder has read, from one line of its progress display ("In:12.34%
 // 00:01:02.50 [...]"); nothing when the line is no progress line.
 std::optional<double> EncoderSecondsRead(const QString& line);
+
+// The encoder's message that follows its progress display on the same line ("In:0.00% ... Clip:0
+// sox FAIL sox: ..."): sox ends the display with no line break before a failure. Empty when none.
+QString MessageAfterProgress(const QString& line);
 
 // The encoder's own lines (warnings, failures), without its header and progress display, each
 // without the folder of the program in front of it.

@@ -114,31 +114,100 @@ QString copyAudioAfterBrokenTag(const QString& source, const QString& runFolder)
 }
 
 // Creates the hidden temporary result, so that its name is ours before the encoder writes to it.
-// A result that replaces its original has the original's mode (and owner, where allowed) from the
-// start, so a private original is never readable by others through its result.
+// It is writable by this user only while it is written (mkstemps makes it 0600), so that a private
+// original is never readable by others through its result and a read-only one can still be
+// converted; a result that replaces its original has the original's owner and attributes from the
+// start. The original's mode comes when the result is complete.
 QString createTemporaryResult(const QString& outputPath, bool replacesSource, const QString& source,
                               const QString& runFolder, Failure& failure)
 {
     QByteArray path = native(TemporaryResultTemplate(outputPath));
     const int fd = CreateRecordedFile(path, 4, runFolder); // listed in the run's journal
     if (fd < 0) {
-        failure = FailureFromErrno(errno, GetFolderPart(outputPath),
-                                   QStringLiteral("the result cannot be written: ") + errnoText(errno));
+        const int err = errno;
+        failure = FailureFromErrno(err, GetFolderPart(outputPath),
+                                   QStringLiteral("the result cannot be written: ") + errnoText(err));
         return {};
     }
-    // The result is as private as its original from its first byte on.
     struct stat st;
-    if (::stat(native(source).constData(), &st) == 0) {
-        if (replacesSource) {
-            if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
-                ::fchown(fd, st.st_uid, st.st_gid) != 0)
-                (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid); // the group alone, where we may
-            copyExtendedAttributes(source, fd);
-        }
-        ::fchmod(fd, st.st_mode & 07777);
+    if (replacesSource && ::stat(native(source).constData(), &st) == 0) {
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0)
+            (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid); // the group alone, where we may
+        copyExtendedAttributes(source, fd);
     }
     ::close(fd);
     return QFile::decodeName(path);
+}
+
+// Gives the complete result its final mode and puts it on the disk.
+bool completeResult(const QString& path, mode_t mode, int& err)
+{
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        err = errno;
+    else if (!S_ISREG(st.st_mode))
+        err = EINVAL;
+    else if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+        err = errno;
+    ::close(fd);
+    return err == 0;
+}
+
+// The copy of the last resort: a newly created file (never one that was there), filled, on the
+// disk, then the source removed.
+int copyWithoutReplacing(const QByteArray& from, const QByteArray& to)
+{
+    const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0)
+        return errno;
+    struct stat st;
+    if (::fstat(in, &st) != 0) {
+        const int err = errno;
+        ::close(in);
+        return err;
+    }
+    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (out < 0) {
+        const int err = errno;
+        ::close(in);
+        return err;
+    }
+    int err = 0;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            err = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && err == 0;) {
+            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
+            if (put < 0 && errno != EINTR)
+                err = errno;
+            else if (put > 0)
+                done += put;
+        }
+        if (err)
+            break;
+    }
+    if (err == 0 && (::fchmod(out, st.st_mode & 07777) != 0 || ::fsync(out) != 0))
+        err = errno;
+    struct stat made, there;
+    if (err != 0 && ::fstat(out, &made) == 0 && ::lstat(to.constData(), &there) == 0 &&
+        made.st_dev == there.st_dev && made.st_ino == there.st_ino)
+        ::unlink(to.constData()); // our own half copy, nothing else
+    ::close(out);
+    ::close(in);
+    if (err == 0)
+        ::unlink(from.constData());
+    return err;
 }
 
 bool fsyncPath(const QString& path, int flags, int& err)
@@ -154,12 +223,65 @@ bool fsyncPath(const QString& path, int flags, int& err)
     return true;
 }
 
+constexpr int LastNumber = 1000000;
+
+// Gives the result a name that is free at this moment (see FinishFile).
+void placeResult(const FinishInput& input, FinishedFile& finished)
+{
+    Failure& failure = finished.failure;
+    const QString own = input.ownName.isEmpty() ? input.outputPath : input.ownName;
+    QString candidate = input.outputPath;
+    int number = input.number;
+    for (;;) {
+        int err = MoveWithoutReplacing(input.temporaryPath, candidate);
+        if (err == EEXIST && input.overwrites && candidate == input.outputPath) {
+            // Overwrite replaces the file that stood there when the run was planned, nothing else.
+            struct stat st;
+            if (::lstat(native(candidate).constData(), &st) == 0 &&
+                FileKey{st.st_dev, st.st_ino} == *input.overwrites)
+                err = std::rename(native(input.temporaryPath).constData(), native(candidate).constData()) == 0
+                          ? 0
+                          : errno;
+        }
+        if (err == 0) {
+            finished.placed = true;
+            finished.outputPath = candidate;
+            finished.savedUnderAnotherName = candidate != own;
+            return;
+        }
+        if (err != EEXIST) {
+            failure = FailureFromErrno(
+                err, GetFolderPart(candidate),
+                QStringLiteral("the result could not take the name %1: %2").arg(candidate, errnoText(err)));
+            return;
+        }
+        if (input.ifExists == IfExists::Skip) {
+            failure = {FailureKind::NameTaken,
+                       QStringLiteral("a file of that name is already in the output folder"), candidate};
+            return;
+        }
+        number = std::max(number, 1) + 1;
+        if (number > LastNumber) {
+            failure = {FailureKind::Other, QStringLiteral("no free name is left for it in the output folder"),
+                       own};
+            return;
+        }
+        candidate = NumberedName(own, number);
+    }
+}
+
 Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child, const Mp3Scan& source,
-                               const QString& outputPath)
+                               const QString& outputPath, int bitRate)
 {
     QString folder = GetFolderPart(outputPath);
     if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
+    // An encoder that never started wrote nothing: its reason is the start's own.
+    if (child.errorNumber != 0) {
+        if (child.errorNumber == EMFILE || child.errorNumber == ENFILE)
+            return {FailureKind::Other, QStringLiteral("too many files are open"), detail};
+        return {FailureKind::EncoderFailed, QStringLiteral("the encoder could not be started"), detail};
+    }
     const QString all =
         detail + QLatin1Char('\n') + EncoderMessageLines(child.output).join(QLatin1Char('\n'));
     auto has = [&](const char* text) {
@@ -167,12 +289,15 @@ Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child,
     };
     if (has("No space left on device") || has("Disk quota exceeded"))
         return {FailureKind::DiskFull, QStringLiteral("the disk is full"), detail};
-    // sox says only that a write failed; a file system with no room left tells why.
+    // sox says only that a write failed; a file system without room for the whole result tells
+    // why. Other jobs' results that failed alike may have freed some room since, but never a
+    // whole result's worth.
     struct statvfs fs;
+    const double wholeResult = std::max(0.0, source.durationSeconds) * std::max(bitRate, 8) * 1000 / 8;
     if ((has("write fail") || has("short write") || has("cut short") || has("result lasts") ||
          has("wrote no result")) &&
         ::statvfs(native(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &fs) == 0 &&
-        quint64(fs.f_bavail) * fs.f_frsize < 256 * 1024)
+        double(fs.f_bavail) * double(fs.f_frsize) < std::max(256.0 * 1024, wholeResult + 64 * 1024))
         return {FailureKind::DiskFull, QStringLiteral("the disk is full"), detail};
     if (has("Permission denied") || has("Read-only file system"))
         return {FailureKind::NoPermission, QStringLiteral("no permission to write in %1").arg(folder),
@@ -229,6 +354,11 @@ Failure FailureFromErrno(int err, const QString& folderPath, const QString& deta
     case ENOENT:
     case ENOTDIR:
         return {FailureKind::OutputFolderGone, QStringLiteral("the output folder no longer exists"), detail};
+    case EMFILE:
+    case ENFILE:
+        return {FailureKind::Other, QStringLiteral("too many files are open"), detail};
+    case ENAMETOOLONG:
+        return {FailureKind::Other, QStringLiteral("its name is too long for the output folder"), detail};
     default:
         return {FailureKind::Other, detail, {}};
     }
@@ -256,6 +386,7 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
             return;
         }
         file.identity = identityOf(st);
+        file.resultMode = st.st_mode & 07777;
         file.sourceScan = ReadMp3Frames(source);
         file.encoderInput = source;
         if (!file.sourceScan.valid && file.sourceScan.tagRunsPastAudio) {
@@ -266,7 +397,14 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
             }
         }
         if (!file.sourceScan.hasAudio()) {
-            file.failure = {FailureKind::NotMp3, QStringLiteral("not an MP3 file"), file.sourceScan.problem};
+            // A file that could not even be opened says nothing about its contents.
+            const QString& problem = file.sourceScan.problem;
+            if (problem.contains(errnoText(EMFILE)) || problem.contains(errnoText(ENFILE)))
+                file.failure = {FailureKind::Other, QStringLiteral("too many files are open"), problem};
+            else if (problem.startsWith(QLatin1String("the file cannot be read")))
+                file.failure = {FailureKind::Other, QStringLiteral("the file cannot be read"), problem};
+            else
+                file.failure = {FailureKind::NotMp3, QStringLiteral("not an MP3 file"), problem};
             return;
         }
         // An interrupted download: its last frame is cut short.
@@ -311,7 +449,8 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
         const QString problem =
             CheckConvertedResult(input.exitCode, input.child, input.sourceScan, verified, input.bitRate);
         if (!problem.isEmpty())
-            failure = classifyEncoderFailure(problem, input.child, input.sourceScan, input.outputPath);
+            failure = classifyEncoderFailure(problem, input.child, input.sourceScan, input.outputPath,
+                                             input.bitRate);
     });
     RunJobStep(184, finished.reports, failure, [&] {
         // The source's tags (cover art, lyrics, every frame) replace the reduced tag the encoder
@@ -343,7 +482,7 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
         // The result's bytes reach the disk before its name replaces anything, so that a power cut
         // right after the rename cannot leave an empty file where the original stood.
         int err = 0;
-        if (!fsyncPath(input.temporaryPath, O_RDONLY, err)) {
+        if (!completeResult(input.temporaryPath, input.resultMode, err)) {
             failure = FailureFromErrno(err, GetFolderPart(input.outputPath),
                                        QStringLiteral("the result could not be written to disk: ") +
                                            errnoText(err));
@@ -362,25 +501,55 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
                     FailureKind::SourceChanged, QStringLiteral("changed while it was being converted"), {}};
                 return;
             }
+            if (std::rename(native(input.temporaryPath).constData(), native(input.outputPath).constData()) !=
+                0) {
+                err = errno;
+                failure = FailureFromErrno(err, GetFolderPart(input.outputPath),
+                                           QStringLiteral("the result could not take the name %1: %2")
+                                               .arg(input.outputPath, errnoText(err)));
+                return;
+            }
+            finished.placed = true;
+            finished.outputPath = input.outputPath;
+            if (input.identity.links > 1)
+                finished.note = QStringLiteral("its other names (hard links) still hold the old version");
+        } else {
+            placeResult(input, finished);
+            if (!finished.placed)
+                return;
         }
-        if (std::rename(native(input.temporaryPath).constData(), native(input.outputPath).constData()) != 0) {
-            err = errno;
-            failure = FailureFromErrno(err, GetFolderPart(input.outputPath),
-                                       QStringLiteral("the result could not take the name %1: %2")
-                                           .arg(input.outputPath, errnoText(err)));
-            return;
-        }
-        finished.placed = true;
-        if (input.replacesSource && input.identity.links > 1)
-            finished.note = QStringLiteral("its other names (hard links) still hold the old version");
         // The new name reaches the disk too.
-        fsyncPath(GetFolderPart(input.outputPath).isEmpty() ? QStringLiteral(".")
-                                                            : GetFolderPart(input.outputPath),
-                  O_RDONLY | O_DIRECTORY, err);
+        const QString folder = GetFolderPart(finished.outputPath);
+        fsyncPath(folder.isEmpty() ? QStringLiteral(".") : folder, O_RDONLY | O_DIRECTORY, err);
     });
     if (!finished.placed)
         RemoveJobFile(input.temporaryPath);
     return finished;
+}
+
+int MoveWithoutReplacing(const QString& from, const QString& to, PlaceMethod first)
+{
+    const QByteArray source = native(from), target = native(to);
+    auto refused = [](int err) {
+        return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
+    };
+    if (first == PlaceMethod::Rename) {
+        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return 0;
+        if (!refused(errno))
+            return errno;
+        first = PlaceMethod::Link;
+    }
+    if (first == PlaceMethod::Link) {
+        if (::link(source.constData(), target.constData()) == 0) {
+            ::unlink(source.constData());
+            return 0;
+        }
+        // No hard links here (FAT, some network file systems).
+        if (!refused(errno) && errno != EPERM && errno != EMLINK)
+            return errno;
+    }
+    return copyWithoutReplacing(source, target);
 }
 
 void RemoveJobFile(const QString& path)

@@ -4,6 +4,7 @@
 #include "engine/ConversionRequest.h"
 #include "engine/ExactLength.h"
 #include "engine/Mp3FrameReader.h"
+#include "engine/OutputNames.h"
 
 #include <QList>
 #include <QString>
@@ -57,7 +58,8 @@ struct PreparedFile {
     Mp3Scan sourceScan;
     QString encoderInput;          // the original, or a copy of its audio without a broken tag
     QString repairedInput;         // that copy, when one was made (in the run's private folder)
-    QString temporaryPath;         // the hidden temporary result, created by this step
+    QString temporaryPath;         // the hidden temporary result, created by this step (mode 0600)
+    mode_t resultMode = 0600;      // the mode the result gets once its tags are written
     FileIdentity identity;         // of the original when it was read
     std::optional<int> sampleRate; // for an exact bit rate the source's rate cannot carry
     // How the encoder keeps exactly the source's music; nothing: the source converts as it is. It
@@ -68,8 +70,9 @@ struct PreparedFile {
 };
 
 // Reads and checks the original, makes a copy of its audio when a broken tag hides it, and
-// creates the temporary result beside the final name (with the original's mode when it replaces
-// it). Returns early, with the failure, when the file cannot be converted.
+// creates the temporary result beside the final name, writable by this user only (with the
+// original's owner and attributes when it replaces it); the original's mode comes once the result
+// is written. Returns early, with the failure, when the file cannot be converted.
 PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool replacesSource, int bitRate,
                          const QString& runFolder);
 
@@ -78,7 +81,13 @@ struct FinishInput {
     QString source;
     QString outputPath;
     bool replacesSource = false;
+    // Where placement goes on when outputPath was taken after the planning (see PlannedOutput).
+    QString ownName;
+    int number = 0;
+    std::optional<FileKey> overwrites;
+    IfExists ifExists = IfExists::Rename;
     QString temporaryPath;
+    mode_t resultMode = 0600;
     Mp3Scan sourceScan;
     FileIdentity identity;
     int bitRate = 0;
@@ -88,15 +97,29 @@ struct FinishInput {
 };
 struct FinishedFile {
     bool placed = false;
+    QString outputPath;                 // the name the result took
+    bool savedUnderAnotherName = false; // a numbered name
+
     Failure failure;
     QList<StepFailure> reports;
     QString note; // something the user should know about a converted file
 };
 
-// Verifies the result, gives it the original's tags, puts it on the disk and renames it over its
-// final name, unless `cancelled` is set before the rename. A result that does not take its place is
-// removed; the original then stays as it was.
+// Verifies the result, gives it the original's tags and mode, puts it on the disk and gives it its
+// final name, unless `cancelled` is set before. Only a result that replaces its own original (or,
+// with Overwrite, the file planned to be overwritten) replaces anything; any other result takes a
+// name that is free at that moment: when its planned name was taken meanwhile, the next free
+// "name (n).mp3" (or, with Skip, nothing). A result that does not take its place is removed; the
+// original then stays as it was.
 FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cancelled);
+
+// How a result can be given a name without replacing anything: renameat2 with RENAME_NOREPLACE;
+// where the file system refuses that, a hard link and the removal of the old name; where it has
+// no hard links either, a copy into a newly created file.
+enum class PlaceMethod { Rename, Link, Copy };
+// Moves `from` to `to` unless something is at `to`; returns 0 or the errno (EEXIST: taken). The
+// first method tried is `first` (the later ones are for file systems that refuse it).
+int MoveWithoutReplacing(const QString& from, const QString& to, PlaceMethod first = PlaceMethod::Rename);
 
 // Removes a temporary file of a job (quietly, never following a link).
 void RemoveJobFile(const QString& path);

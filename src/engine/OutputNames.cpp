@@ -1,5 +1,6 @@
 #include "engine/OutputNames.h"
 
+#include "engine/FileConversion.h"
 #include "engine/PathHelpers.h"
 
 #include <QDir>
@@ -7,8 +8,14 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace quillmoor {
@@ -25,9 +32,9 @@ QByteArray native(const QString& path)
 }
 
 // The stem shortened until stem + tail fits in one file name, never splitting a surrogate pair.
-QString fitName(QString stem, const QString& tail)
+QString fitName(QString stem, const QString& tail, qsizetype nameMax = NameMax)
 {
-    while (!stem.isEmpty() && native(stem + tail).size() > NameMax) {
+    while (!stem.isEmpty() && native(stem + tail).size() > nameMax) {
         stem.chop(1);
         if (!stem.isEmpty() && stem.back().isHighSurrogate())
             stem.chop(1);
@@ -41,22 +48,29 @@ bool hasExtension(const QString& name)
     return name.lastIndexOf(QLatin1Char('.')) >= 1;
 }
 
-// Anything at the path, a dangling link included, takes the name.
-bool nameTaken(const QString& path)
-{
-    struct stat st;
-    return ::lstat(native(path).constData(), &st) == 0 || errno != ENOENT;
-}
-
-struct FileKey {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FileKey& other) const { return device == other.device && inode == other.inode; }
+// What stands at a name: nothing (only ENOENT says so), a file, or an error that leaves it unknown.
+struct NameState {
+    int error = 0; // 0: checked
+    bool taken = false;
+    FileKey here;    // what the name itself is (a link is itself)
+    FileKey through; // what the name leads to (the same unless it is a link that resolves)
 };
 
-size_t qHash(const FileKey& key, size_t seed = 0)
+NameState stateOf(const QString& path)
 {
-    return ::qHash(quint64(key.device), seed) ^ ::qHash(quint64(key.inode), seed);
+    NameState state;
+    struct stat st;
+    const QByteArray name = native(path);
+    if (::lstat(name.constData(), &st) != 0) {
+        if (errno != ENOENT)
+            state.error = errno;
+        return state;
+    }
+    state.taken = true;
+    state.here = state.through = FileKey{st.st_dev, st.st_ino};
+    if (S_ISLNK(st.st_mode) && ::stat(name.constData(), &st) == 0)
+        state.through = FileKey{st.st_dev, st.st_ino};
+    return state;
 }
 
 std::optional<FileKey> keyOf(const QString& path)
@@ -67,6 +81,24 @@ std::optional<FileKey> keyOf(const QString& path)
     return FileKey{st.st_dev, st.st_ino};
 }
 
+std::optional<FileKey> linkKeyOf(const QString& path)
+{
+    struct stat st;
+    if (::lstat(native(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileKey{st.st_dev, st.st_ino};
+}
+
+qsizetype nameMaxOf(const QString& folder)
+{
+    const long max =
+        ::pathconf(native(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), _PC_NAME_MAX);
+    return max > 0 ? std::min<qsizetype>(max, NameMax) : NameMax;
+}
+
+// Numbers are tried up to this; a folder holding that many copies of one name is no folder to fill.
+constexpr int LastNumber = 1000000;
+
 QString joinPath(const QString& folder, const QString& name)
 {
     if (folder.isEmpty())
@@ -76,7 +108,42 @@ QString joinPath(const QString& folder, const QString& name)
 
 } // namespace
 
-QString NumberedName(const QString& path, int n)
+size_t qHash(const FileKey& key, size_t seed)
+{
+    return ::qHash(quint64(key.device), seed) ^ ::qHash(quint64(key.inode), seed);
+}
+
+bool FoldsCase(const QString& folder)
+{
+    const QByteArray path = native(folder.isEmpty() ? QStringLiteral(".") : folder);
+    struct statfs fs;
+    if (::statfs(path.constData(), &fs) == 0) {
+        switch (static_cast<unsigned long>(fs.f_type)) {
+        case 0x4d44UL:     // FAT, vfat
+        case 0x2011BAB0UL: // exFAT
+        case 0x517BUL:     // SMB
+        case 0xFF534D42UL: // CIFS
+        case 0xFE534D42UL: // SMB2
+        case 0x7366746eUL: // NTFS (ntfs3)
+        case 0x5346544eUL: // NTFS
+        case 0x482bUL:     // HFS+
+        case 0x4244UL:     // HFS
+            return true;
+        default:
+            break;
+        }
+    }
+    // ext4 and f2fs fold case in folders marked so.
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    const bool folded = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
+    ::close(fd);
+    return folded;
+}
+
+QString NumberedName(const QString& path, int n, qsizetype nameMax)
 {
     const QString folder = GetFolderPart(path);
     const QString name = GetFileNamePart(path);
@@ -84,7 +151,7 @@ QString NumberedName(const QString& path, int n)
     const QString stem = extension ? StripExtension(name) : name;
     const QString tail =
         QStringLiteral(" (%1)").arg(n) + (extension ? QLatin1Char('.') + GetExtension(name) : QString());
-    return folder + fitName(stem, tail);
+    return folder + fitName(stem, tail, nameMax);
 }
 
 QString TemporaryResultTemplate(const QString& outputPath)
@@ -96,16 +163,53 @@ QString TemporaryResultTemplate(const QString& outputPath)
     return folder + fitName(QLatin1Char('.') + (hasExtension(name) ? StripExtension(name) : name), tail);
 }
 
-QList<PlannedOutput> PlanOutputs(const ConversionRequest& request)
+QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::atomic<bool>* cancelled)
 {
+    auto stopped = [cancelled] {
+        return cancelled && cancelled->load(std::memory_order_relaxed);
+    };
     QList<PlannedOutput> plans;
     plans.reserve(request.files.size());
-    QSet<QString> claimed; // final names given to earlier files of this run
-    QSet<FileKey> sources; // files already in the run
-    // Originals of this run are never overwritten by another file's result.
-    const QSet<QString> runSources(request.files.cbegin(), request.files.cend());
+    const bool intoFolder = request.destination == Destination::OutputFolder;
+
+    // Originals of the run, by what they are, not how they are spelled: a link to one, a hard link
+    // or its own name in the output folder is never replaced by another file's result.
+    QSet<FileKey> originals;
+    if (intoFolder) {
+        for (const QString& source : request.files) {
+            if (stopped())
+                break;
+            for (const std::optional<FileKey>& key : {keyOf(source), linkKeyOf(source)})
+                if (key)
+                    originals.insert(*key);
+        }
+    }
+    const bool folding = intoFolder && FoldsCase(request.outputFolder);
+    const qsizetype nameMax = intoFolder ? nameMaxOf(request.outputFolder) : NameMax;
+    auto nameKey = [folding](const QString& path) {
+        return folding ? path.toCaseFolded() : path;
+    };
+    auto failWith = [&](PlannedOutput& plan, int err, const QString& path) {
+        const Failure failure = FailureFromErrno(
+            err, request.outputFolder,
+            QStringLiteral("%1 cannot be checked: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+        plan.failure = failure.kind;
+        plan.reason = failure.reason;
+        plan.detail = failure.detail;
+        plan.outputPath.clear();
+    };
+
+    QSet<QString> claimed;        // final names given to earlier files of this run
+    QHash<QString, int> nextFree; // per own name: the first number not yet known to be taken
+    QSet<FileKey> sources;        // files already in the run
     for (const QString& source : request.files) {
         PlannedOutput plan;
+        if (stopped()) {
+            plan.failure = FailureKind::Stopped;
+            plan.reason = QStringLiteral("stopped before it was converted");
+            plans.append(plan);
+            continue;
+        }
         const std::optional<FileKey> key = keyOf(source);
         if (key && sources.contains(*key)) {
             plan.failure = FailureKind::ListedTwice;
@@ -116,48 +220,69 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request)
         if (key)
             sources.insert(*key);
 
-        const QString name = GetFileNamePart(source);
-        QString target;
-        if (request.destination == Destination::BesideOriginal) {
+        if (!intoFolder) {
             // A link stays a link: the file it points to is converted.
             const QString linked =
                 QFileInfo(source).isSymLink() ? QFileInfo(source).canonicalFilePath() : QString();
-            target = linked.isEmpty() ? source : linked;
-        } else {
-            target = NormalizeSeparators(joinPath(request.outputFolder, name));
-        }
-        // The result may replace its own original, and only that.
-        const std::optional<FileKey> targetKey = keyOf(target);
-        plan.replacesSource = target == source || (key && targetKey && *key == *targetKey);
-        if (plan.replacesSource) {
-            plan.outputPath = target;
-            claimed.insert(target);
+            plan.outputPath = linked.isEmpty() ? source : linked;
+            plan.replacesSource = true;
+            claimed.insert(plan.outputPath);
             plans.append(plan);
             continue;
         }
-        const bool takenBefore = nameTaken(target);
-        if (takenBefore && !claimed.contains(target) && request.ifExists == IfExists::Skip) {
+
+        const QString own = NormalizeSeparators(joinPath(request.outputFolder, GetFileNamePart(source)));
+        plan.ownName = own;
+        const NameState state = stateOf(own);
+        if (state.error) {
+            failWith(plan, state.error, own);
+            plans.append(plan);
+            continue;
+        }
+        const bool original =
+            state.taken && (originals.contains(state.here) || originals.contains(state.through));
+        const bool claimedBefore = claimed.contains(nameKey(own));
+        if (!state.taken && !claimedBefore) {
+            plan.outputPath = own;
+        } else if (!claimedBefore && request.ifExists == IfExists::Skip) {
             plan.failure = FailureKind::NameTaken;
             plan.reason = QStringLiteral("a file of that name is already in the output folder");
-            plan.detail = target;
-            plans.append(plan);
-            continue;
-        }
-        // Overwrite replaces what was there before the run, never an earlier result of the same run.
-        const bool overwrite = request.ifExists == IfExists::Overwrite && !claimed.contains(target) &&
-                               !runSources.contains(target);
-        if ((takenBefore && !overwrite) || claimed.contains(target)) {
-            for (int n = 2;; ++n) {
-                const QString candidate = NumberedName(target, n);
-                if (!claimed.contains(candidate) && !nameTaken(candidate)) {
-                    target = candidate;
-                    plan.savedUnderAnotherName = true;
+            plan.detail = own;
+        } else if (!claimedBefore && !original && request.ifExists == IfExists::Overwrite) {
+            // What was there before the run, and not an original of it.
+            plan.outputPath = own;
+            plan.overwrites = state.here;
+        } else {
+            int& n = nextFree[nameKey(own)];
+            for (n = std::max(n, 2); plan.outputPath.isEmpty() && plan.failure == FailureKind::None; ++n) {
+                if (n > LastNumber || stopped()) {
+                    plan.failure = stopped() ? FailureKind::Stopped : FailureKind::Other;
+                    plan.reason = stopped()
+                                      ? QStringLiteral("stopped before it was converted")
+                                      : QStringLiteral("no free name is left for it in the output folder");
                     break;
+                }
+                const QString candidate = NumberedName(own, n, nameMax);
+                if (native(GetFileNamePart(candidate)).size() > nameMax) {
+                    failWith(plan, ENAMETOOLONG, candidate);
+                    break;
+                }
+                if (claimed.contains(nameKey(candidate)))
+                    continue;
+                const NameState numbered = stateOf(candidate);
+                if (numbered.error) {
+                    failWith(plan, numbered.error, candidate);
+                    break;
+                }
+                if (!numbered.taken) {
+                    plan.outputPath = candidate;
+                    plan.number = n;
+                    plan.savedUnderAnotherName = true;
                 }
             }
         }
-        plan.outputPath = target;
-        claimed.insert(target);
+        if (!plan.outputPath.isEmpty())
+            claimed.insert(nameKey(plan.outputPath));
         plans.append(plan);
     }
     return plans;

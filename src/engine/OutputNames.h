@@ -5,9 +5,19 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <atomic>
+#include <optional>
 #include <sys/types.h>
 
 namespace quillmoor {
+
+// A file as the kernel knows it, whatever its names.
+struct FileKey {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const FileKey& other) const { return device == other.device && inode == other.inode; }
+};
+size_t qHash(const FileKey& key, size_t seed = 0);
 
 // Where one file's result is to end up, decided for the whole run before any file starts.
 struct PlannedOutput {
@@ -17,17 +27,32 @@ struct PlannedOutput {
     FailureKind failure = FailureKind::None;
     QString reason;
     QString detail;
+    // Its own name in the output folder, and the number of outputPath ("name (n).mp3"), 0 for none:
+    // where placement goes on counting when a name was taken after the planning.
+    QString ownName;
+    int number = 0;
+    // Overwrite: the file that stood at outputPath when the run planned it; only that is replaced.
+    std::optional<FileKey> overwrites;
 };
 
 // Decides every file's final name in list order, so that the outcome never depends on which job
-// ends first. A result replaces only its own original: a name taken by another file, or by an
-// earlier result of the same run, gives "name (2).mp3", "name (3).mp3", ... (or a skip, or the
-// overwrite of a file that was there before, as the request says). A file listed twice (the same
-// file under two names) is converted once. Reads the file system; call it off the window's thread.
-QList<PlannedOutput> PlanOutputs(const ConversionRequest& request);
+// ends first. A result replaces only its own original, and only when the results go beside the
+// originals: in an output folder no original of the run is ever replaced, whatever its name there.
+// A name taken by another file, or by an earlier result of the same run, gives "name (2).mp3",
+// "name (3).mp3", ... (or a skip, or the overwrite of a file that was there before, as the request
+// says). A file listed twice (the same file under two names) is converted once. A name that cannot
+// be checked fails its file with the reason. Names are compared case-folded in a folder whose file
+// system folds case. Setting `cancelled` ends the planning: the files left are stopped. Reads the
+// file system; call it off the window's thread.
+QList<PlannedOutput> PlanOutputs(const ConversionRequest& request,
+                                 const std::atomic<bool>* cancelled = nullptr);
 
-// "name (n).ext" for n >= 2, in the same folder; the name is shortened to fit 255 bytes.
-QString NumberedName(const QString& path, int n);
+// "name (n).ext" for n >= 2, in the same folder; the name is shortened to fit `nameMax` bytes (the
+// result is longer only when even the bare " (n).ext" does not fit).
+QString NumberedName(const QString& path, int n, qsizetype nameMax = 255);
+
+// Whether the file system of the folder treats names that differ only in letter case as one.
+bool FoldsCase(const QString& folder);
 
 // The hidden temporary name of a result, unique and marked with the process that made it:
 // ".<name>.quillmoor-<pid>-XXXXXX.mp3" in the output's folder (the X are filled in when the file is

@@ -1,5 +1,11 @@
 #include "engine/PathHelpers.h"
 
+#include <QFile>
+#include <QStringList>
+
+#include <climits>
+#include <cstdlib>
+
 namespace quillmoor {
 
 QString GetFileNamePart(const QString& path, PathStyle style)
@@ -52,6 +58,36 @@ QString NormalizeSeparators(const QString& path, PathStyle style)
         ++first;
     const QString lead = style == PathStyle::Slash ? QString(sep) : QString(2, sep);
     return lead + collapsePairs(QStringView(path).mid(first), sep);
+}
+
+namespace {
+
+// The components of a path without "." and empty ones; a ".." stays.
+QStringList cleanComponents(const QString& path)
+{
+    QStringList parts = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    parts.removeAll(QStringLiteral("."));
+    return parts;
+}
+
+} // namespace
+
+QString AbsolutePath(const QString& workingFolder, const QString& path)
+{
+    const QString joined = path.startsWith(QLatin1Char('/')) ? path : workingFolder + QLatin1Char('/') + path;
+    QStringList parts = cleanComponents(joined);
+    const qsizetype lastUp = parts.lastIndexOf(QStringLiteral(".."));
+    if (lastUp >= 0) {
+        // "link/.." is the folder above the link's target, which only the kernel knows.
+        const QString upTo = QLatin1Char('/') + parts.mid(0, lastUp + 1).join(QLatin1Char('/'));
+        char resolved[PATH_MAX];
+        if (::realpath(QFile::encodeName(upTo).constData(), resolved)) {
+            const QStringList rest = parts.mid(lastUp + 1);
+            parts = cleanComponents(QFile::decodeName(resolved));
+            parts += rest;
+        }
+    }
+    return QLatin1Char('/') + parts.join(QLatin1Char('/'));
 }
 
 namespace {

@@ -29,6 +29,12 @@ QString GetExtension(const QString& path);
 // separators becomes exactly one "/" in the slash style and exactly two "\" in the backslash style.
 QString NormalizeSeparators(const QString& path, PathStyle style = NativeStyle);
 
+// The path made absolute from the working folder without changing which file it names: "." and
+// doubled separators go, and ".." is resolved as the kernel resolves it (through the links before
+// it), never by dropping the name in front of it as text. Where the part up to the last ".." cannot
+// be resolved, the path is kept with its "..".
+QString AbsolutePath(const QString& workingFolder, const QString& path);
+
 // Case-insensitive match of a name against a pattern with "*" and "?", as the system's file search
 // matches; "*.*" matches every name, with or without a dot.
 bool MatchesFilePattern(const QString& name, const QString& pattern);

@@ -72,7 +72,10 @@ void MainWindow::startConverting()
     if (empty)
         return refuse(212, QStringLiteral("No files added."));
     bool folderMissing = false;
-    steps.run(106, [&] { folderMissing = !FolderExists(m_outputFolderEdit->text()); });
+    // The folder is checked only when the results go there.
+    steps.run(106, [&] {
+        folderMissing = !m_saveBesideOriginalOption->isChecked() && !FolderExists(m_outputFolderEdit->text());
+    });
     if (folderMissing)
         return refuse(210, QStringLiteral("Folder does not exist. Please select another folder."));
 

@@ -169,12 +169,21 @@ void TestCommandLine::validConvertRequest()
     QVERIFY(!defaults.quiet);
 }
 
+// ".." is resolved as the kernel resolves it: "link/.." is the folder above the link's target, not
+// the folder that holds the link. Where nothing can be resolved, the ".." stays.
 void TestCommandLine::pathsAreMadeAbsolute()
 {
-    const CommandLineRequest request = CommandLine::parse(
-        {"quillmoor", "song.mp3", "./Music/", "../up.mp3", "/abs//x.mp3", "~tilde.mp3"}, "/home/me/work");
-    QCOMPARE(request.paths, QStringList({"/home/me/work/song.mp3", "/home/me/work/Music", "/home/me/up.mp3",
-                                         "/abs/x.mp3", "/home/me/work/~tilde.mp3"}));
+    QTemporaryDir dir;
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    const QString work = base + QStringLiteral("/work");
+    QVERIFY(QDir().mkpath(work) && QDir().mkpath(base + QStringLiteral("/other/deep")));
+    QVERIFY(QFile::link(base + QStringLiteral("/other/deep"), work + QStringLiteral("/link")));
+    const CommandLineRequest request =
+        CommandLine::parse({"quillmoor", "song.mp3", "./Music/", "../up.mp3", "/abs//x.mp3", "~tilde.mp3",
+                            "link/../x.mp3", "/nowhere/../y.mp3"},
+                           work);
+    QCOMPARE(request.paths, QStringList({work + "/song.mp3", work + "/Music", base + "/up.mp3", "/abs/x.mp3",
+                                         work + "/~tilde.mp3", base + "/other/x.mp3", "/nowhere/../y.mp3"}));
     QVERIFY(!request.newWindow);
 }
 

@@ -10,7 +10,10 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace quillmoor;
 using namespace Mp3Fixtures;
@@ -112,6 +115,32 @@ private slots:
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const int result = RunAndWait(path, {}, 0, nullptr, QString(), 0, 1, 5);
         QCOMPARE(result, int(0x80040000u + unsigned(ENOEXEC)));
+    }
+
+    // Out of descriptors, QProcess names whatever failed last; the reason is the limit.
+    void tooManyOpenFilesReadsAsSuch()
+    {
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+        QList<int> held;
+        rlimit lowered = saved;
+        lowered.rlim_cur = 64;
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            held.append(fd);
+        const int err = errno;
+        ChildOutcome outcome;
+        const int result =
+            RunAndWait(QStringLiteral("/bin/true"), {}, 0, nullptr, QString(), 0, 1, 5, &outcome);
+        const int named = ErrnoFromStartFailure(QStringLiteral("No such file or directory"));
+        for (int fd : std::as_const(held))
+            ::close(fd);
+        QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+        QCOMPARE(err, EMFILE);
+        QCOMPARE(result, int(0x80040000u + unsigned(EMFILE)));
+        QCOMPARE(outcome.errorNumber, EMFILE);
+        QCOMPARE(named, EMFILE);
+        QCOMPARE(ErrnoFromStartFailure(QStringLiteral("No such file or directory")), ENOENT);
     }
 
     void crashIsNotSuccess()

@@ -3,6 +3,7 @@
 #include "engine/ConversionRun.h"
 #include "engine/EncoderStaging.h"
 #include "engine/OutputNames.h"
+#include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "engine/RunJournal.h"
 #include "engine/TagCopier.h"
@@ -481,30 +482,82 @@ private slots:
         QCOMPARE(recorder.notConverted(), QStringList{a + QStringLiteral(": the disk is full")});
     }
 
-    void sameFileInAnotherWrittenForm_data()
+    // An output folder that is the originals' own folder, however it is spelled, or that holds a
+    // link or a hard link to an original, never replaces the original: the result takes "(2)",
+    // with Overwrite too, and Skip leaves the file.
+    void originalsInTheOutputFolderAreNeverReplaced_data()
     {
         QTest::addColumn<QString>("folderForm");
-        QTest::newRow("through a linked folder") << QStringLiteral("link");
-        QTest::newRow("with a dot folder") << QStringLiteral("dot");
-        QTest::newRow("with a doubled separator") << QStringLiteral("double");
+        QTest::addColumn<QString>("ifExists");
+        for (const char* mode : {"Rename", "Overwrite", "Skip"}) {
+            for (const char* form : {"same", "link", "dot", "double", "symlink inside", "hard link inside"})
+                QTest::addRow("%s, %s", form, mode) << QString::fromLatin1(form) << QString::fromLatin1(mode);
+        }
     }
-    void sameFileInAnotherWrittenForm()
+    void originalsInTheOutputFolderAreNeverReplaced()
     {
         QFETCH(QString, folderForm);
+        QFETCH(QString, ifExists);
         const QString a = source(QStringLiteral("a.mp3"));
-        QString folder = m_src + QStringLiteral("/.");
+        const QByteArray original = ReadAll(a);
+        QString folder = m_src;
+        QString inside = a; // the name in the output folder that stands for the original
         if (folderForm == QLatin1String("link")) {
             folder = m_work->filePath(QStringLiteral("link"));
             QVERIFY(QFile::link(m_src, folder));
+        } else if (folderForm == QLatin1String("dot")) {
+            folder = m_src + QStringLiteral("/.");
         } else if (folderForm == QLatin1String("double")) {
             folder = m_work->path() + QStringLiteral("//src");
+        } else if (folderForm == QLatin1String("symlink inside")) {
+            folder = m_out;
+            inside = m_out + QStringLiteral("/a.mp3");
+            QVERIFY(QFile::link(a, inside));
+        } else if (folderForm == QLatin1String("hard link inside")) {
+            folder = m_out;
+            inside = m_out + QStringLiteral("/a.mp3");
+            QCOMPARE(::link(QFile::encodeName(a).constData(), QFile::encodeName(inside).constData()), 0);
         }
+        const QString realFolder = GetFolderPart(inside);
+        ConversionRequest request = RequestInto(folder, {a}, 96);
+        request.ifExists = IfExistsFromText(ifExists);
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestInto(folder, {a}, 96), recorder));
+        QVERIFY(RunToEnd(request, recorder));
+        QCOMPARE(ReadAll(a), original);
+        QCOMPARE(ReadAll(inside), original);
+        if (request.ifExists == IfExists::Skip) {
+            QCOMPARE(
+                recorder.notConverted(),
+                QStringList{a + QStringLiteral(": a file of that name is already in the output folder")});
+            QCOMPARE(namesIn(realFolder), QStringList{QStringLiteral("a.mp3")});
+        } else {
+            QCOMPARE(recorder.notConverted(), QStringList());
+            QVERIFY(recorder.outcomes[0].savedUnderAnotherName);
+            verifyConstantBitRate(realFolder + QStringLiteral("a (2).mp3"), 96, 3.0);
+            QCOMPARE(namesIn(realFolder),
+                     (QStringList{QStringLiteral("a (2).mp3"), QStringLiteral("a.mp3")}));
+        }
+    }
+
+    // With Overwrite, an original spelled through a link to the output folder is still an original.
+    void overwriteKeepsOriginalsSpelledThroughALink()
+    {
+        const QString a = source(QStringLiteral("a.mp3"));
+        const QString inOut = m_out + QStringLiteral("/a.mp3");
+        QVERIFY(QFile::copy(m_short, inOut));
+        const QString outLink = m_work->filePath(QStringLiteral("outlink"));
+        QVERIFY(QFile::link(m_out, outLink));
+        const QString throughLink = outLink + QStringLiteral("/a.mp3");
+        ConversionRequest request = RequestInto(m_out, {a, throughLink});
+        request.ifExists = IfExists::Overwrite;
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(request, recorder));
         QCOMPARE(recorder.notConverted(), QStringList());
-        QVERIFY(!recorder.outcomes[0].savedUnderAnotherName);
-        verifyConstantBitRate(a, 96, 3.0);
-        QCOMPARE(namesIn(m_src), QStringList{QStringLiteral("a.mp3")});
+        QCOMPARE(namesIn(m_out), (QStringList{QStringLiteral("a (2).mp3"), QStringLiteral("a (3).mp3"),
+                                              QStringLiteral("a.mp3")}));
+        verifyConstantBitRate(m_out + QStringLiteral("/a (2).mp3"), 128, 3.0); // src/a.mp3
+        verifyConstantBitRate(m_out + QStringLiteral("/a (3).mp3"), 128, 1.0); // out/a.mp3
+        QCOMPARE(ReadAll(inOut), ReadAll(m_short));
     }
 
     void filesThatCannotBeConvertedAreListedWithAReason()
@@ -813,6 +866,61 @@ private slots:
             QCOMPARE(ReadAll(m_out + QStringLiteral("/01 Intro (2).mp3")), first);
             QVERIFY(QFileInfo::exists(m_out + QStringLiteral("/01 Intro (4).mp3")));
         }
+    }
+
+    // Planning keeps the next free number of each name: files sharing one name take the numbers
+    // in list order, past names already taken, without trying the taken ones again.
+    void planningNumbersEachNameOnce()
+    {
+        QStringList files;
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(QDir().mkpath(m_src + QStringLiteral("/%1").arg(i)));
+            files.append(m_src + QStringLiteral("/%1/01.mp3").arg(i));
+        }
+        QVERIFY(WriteAll(m_out + QStringLiteral("/01 (3).mp3"), "taken"));
+        const QList<PlannedOutput> plans = PlanOutputs(RequestInto(m_out, files));
+        QStringList names;
+        for (const PlannedOutput& plan : plans)
+            names.append(GetFileNamePart(plan.outputPath));
+        QCOMPARE(names, (QStringList{QStringLiteral("01.mp3"), QStringLiteral("01 (2).mp3"),
+                                     QStringLiteral("01 (4).mp3"), QStringLiteral("01 (5).mp3"),
+                                     QStringLiteral("01 (6).mp3")}));
+        QCOMPARE(plans[2].number, 4);
+        QVERIFY(!plans[0].savedUnderAnotherName && plans[1].savedUnderAnotherName);
+    }
+
+    // A numbered name that cannot fit in one file name fails its file (it never loops), and a
+    // stopped planning stops every file it has not planned.
+    void planningFailsOrStopsInsteadOfLooping()
+    {
+        const QString longExtension = QStringLiteral("a.") + QString(252, QLatin1Char('e')); // 254 bytes
+        const QString a = m_src + QLatin1Char('/') + longExtension;
+        QVERIFY(WriteAll(m_out + QLatin1Char('/') + longExtension, "taken"));
+        const QList<PlannedOutput> plans = PlanOutputs(RequestInto(m_out, {a}));
+        QCOMPARE(plans.size(), 1);
+        QCOMPARE(plans[0].reason, QStringLiteral("its name is too long for the output folder"));
+        QVERIFY(plans[0].outputPath.isEmpty());
+
+        const std::atomic<bool> stopped{true};
+        const QList<PlannedOutput> none =
+            PlanOutputs(RequestInto(m_out, {a, source(QStringLiteral("b.mp3"))}), &stopped);
+        QCOMPARE(none.size(), 2);
+        for (const PlannedOutput& plan : none)
+            QCOMPARE(plan.failure, FailureKind::Stopped);
+    }
+
+    // sox ends its progress display without a line break before a failure: the failure still counts.
+    void failureAfterTheProgressDisplayIsRead()
+    {
+        const QByteArray output =
+            "In:0.00% 00:00:00.00 [00:00:30.04] Out:0     [      |      ]        Clip:0    "
+            "/tmp/x/sox FAIL sox: `out.mp3' File write failed: Unknown error -1\n"
+            "Done.\n";
+        QCOMPARE(EncoderMessageLines(output),
+                 (QStringList{QStringLiteral("sox FAIL sox: `out.mp3' File write failed: Unknown error -1"),
+                              QStringLiteral("Done.")}));
+        QCOMPARE(MessageAfterProgress(QStringLiteral("In:12.5% 00:00:01.00 [00:00:07.00] Out:44.1k")),
+                 QString());
     }
 
     void fileListedTwiceIsConvertedOnce()

@@ -4,12 +4,14 @@
 #include "Mp3Fixtures.h"
 #include "RunRecorder.h"
 #include "engine/ConversionRun.h"
+#include "engine/FileConversion.h"
 #include "engine/OutputNames.h"
 #include "engine/RunJournal.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -57,6 +59,83 @@ QByteArray bigTag(int size)
     return header + frame;
 }
 
+// Root writes and enters whatever the modes say, so as root a permission case runs again in a child
+// process with the rights of "nobody", which must pass it. The child runs a copy of this program
+// from a folder of its own, so the build tree's modes do not matter.
+void rerunAsOrdinaryUser()
+{
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    QVERIFY2(!setpriv.isEmpty(), "setpriv (util-linux) is needed to run the permission case as nobody");
+    constexpr uid_t Nobody = 65534;
+    // Outside the test's own temporary folder, which only root may enter.
+    QTemporaryDir home(QStringLiteral("/tmp/quillmoor-nobody-XXXXXX"));
+    QVERIFY(home.isValid());
+    QVERIFY(::chown(QFile::encodeName(home.path()).constData(), Nobody, Nobody) == 0);
+    const QString program = home.filePath(QStringLiteral("tst_conversionsafety"));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), home.path());
+    environment.insert(QStringLiteral("HOME"), home.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    const QString function = QString::fromLatin1(QTest::currentTestFunction());
+    child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "--", program, function});
+    QVERIFY(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(QStringLiteral("PASS   : TestConversionSafety::%1(").arg(function)) &&
+                 !output.contains(QStringLiteral("SKIP")),
+             qPrintable(output));
+}
+
+// A small FAT file system (names in any letter case are one) mounted from an image for as long as
+// it lives; only root can mount one.
+class FatImage {
+public:
+    FatImage(const QString& image, const QString& folder) : m_folder(folder)
+    {
+        if (::geteuid() != 0) {
+            m_why = QStringLiteral("mounting a FAT image needs root");
+            return;
+        }
+        const QString mkfs = QStandardPaths::findExecutable(
+            QStringLiteral("mkfs.vfat"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (mkfs.isEmpty()) {
+            m_why = QStringLiteral("mkfs.vfat (dosfstools) is not installed");
+            return;
+        }
+        QFile known(QStringLiteral("/proc/filesystems"));
+        if (known.open(QIODevice::ReadOnly) && !known.readAll().contains("\tvfat\n")) {
+            m_why = QStringLiteral("this kernel cannot mount FAT file systems (no vfat)");
+            return;
+        }
+        if (QProcess::execute(mkfs, {QStringLiteral("-C"), image, QStringLiteral("4096")}) != 0 ||
+            !QDir().mkpath(folder)) {
+            m_why = QStringLiteral("the FAT image cannot be made");
+            return;
+        }
+        m_mounted = QProcess::execute(QStringLiteral("mount"),
+                                      {QStringLiteral("-t"), QStringLiteral("vfat"), QStringLiteral("-o"),
+                                       QStringLiteral("loop"), image, folder}) == 0;
+        if (!m_mounted)
+            m_why = QStringLiteral("no loop device can mount the FAT image here");
+    }
+    ~FatImage()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_folder});
+    }
+    bool mounted() const { return m_mounted; }
+    QString whyNot() const { return m_why; }
+
+private:
+    QString m_folder;
+    QString m_why;
+    bool m_mounted = false;
+};
+
 } // namespace
 
 class TestConversionSafety : public QObject {
@@ -78,12 +157,12 @@ private:
         return path;
     }
 
-    // A stand-in encoder that runs the real sox, then announces itself in the file `started` and
-    // waits for `release`, so a test can act on the files after the audio was read.
+    // A stand-in encoder that runs the real sox, then announces itself with a line in the file
+    // `started` and waits for `release`, so a test can act on the files after the audio was read.
     void useWaitingEncoder(const QString& started, const QString& release)
     {
         const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
-        QVERIFY(WriteScript(encoder, QStringLiteral("/usr/bin/sox \"$@\" || exit\ntouch '%1'\n"
+        QVERIFY(WriteScript(encoder, QStringLiteral("/usr/bin/sox \"$@\" || exit\necho >> '%1'\n"
                                                     "while [ ! -e '%2' ]; do sleep 0.01; done")
                                          .arg(started, release)));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
@@ -180,7 +259,8 @@ private slots:
         QCOMPARE(namesIn(m_out), (QStringList{QStringLiteral("link.mp3"), QStringLiteral("other name.mp3")}));
     }
 
-    // The result has the original's mode from its creation on, its owner and its attributes.
+    // The result is private to this user while it is written, then gets the original's mode; it has
+    // the original's owner and attributes.
     void modeOwnerAndAttributesAreKept_data()
     {
         QTest::addColumn<int>("mode");
@@ -203,10 +283,10 @@ private slots:
         ConversionRun run(recorder);
         run.start(RequestReplacing({a}));
         QTRY_VERIFY(QFileInfo::exists(started));
-        // While the encoder runs, the temporary result is already as private as the original.
+        // While the encoder runs, the temporary result is open to this user only.
         const QStringList hidden = QDir(m_src).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
         QCOMPARE(hidden.size(), 1);
-        QCOMPARE(statOf(m_src + QLatin1Char('/') + hidden[0]).st_mode & 07777, mode_t(mode));
+        QCOMPARE(statOf(m_src + QLatin1Char('/') + hidden[0]).st_mode & 07777, mode_t(0600));
         QVERIFY(WriteAll(release, QByteArray()));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
         QCOMPARE(recorder.notConverted(), QStringList());
@@ -237,6 +317,208 @@ private slots:
         QVERIFY(RunToEnd(RequestInto(small, {a}), recorder));
         QCOMPARE(recorder.notConverted(), QStringList{a + QStringLiteral(": the disk is full")});
         QVERIFY(namesIn(small).isEmpty());
+    }
+
+    // A file that appears at a result's name after the run planned it is never replaced: the result
+    // takes the next free name (Rename, and Overwrite, which replaces only what it planned to), or
+    // is given up (Skip).
+    void fileAppearingAtTheNameIsKept_data()
+    {
+        QTest::addColumn<QString>("ifExists");
+        QTest::newRow("rename") << QStringLiteral("rename");
+        QTest::newRow("skip") << QStringLiteral("skip");
+        QTest::newRow("overwrite") << QStringLiteral("overwrite");
+    }
+    void fileAppearingAtTheNameIsKept()
+    {
+        QFETCH(QString, ifExists);
+        const QString started = m_work->filePath(QStringLiteral("started"));
+        const QString release = m_work->filePath(QStringLiteral("release"));
+        useWaitingEncoder(started, release);
+        const QString a = source(QStringLiteral("song.mp3"));
+        ConversionRequest request = RequestInto(m_out, {a});
+        request.ifExists = IfExistsFromText(ifExists);
+        RunRecorder recorder;
+        ConversionRun run(recorder);
+        run.start(request);
+        QTRY_VERIFY(QFileInfo::exists(started));
+        const QString precious = m_out + QStringLiteral("/song.mp3");
+        QVERIFY(WriteAll(precious, "PRECIOUS\n"));
+        QVERIFY(WriteAll(release, QByteArray()));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
+        QCOMPARE(ReadAll(precious), QByteArray("PRECIOUS\n"));
+        if (request.ifExists == IfExists::Skip) {
+            QCOMPARE(
+                recorder.notConverted(),
+                QStringList{a + QStringLiteral(": a file of that name is already in the output folder")});
+            QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("song.mp3")});
+        } else {
+            QCOMPARE(recorder.notConverted(), QStringList());
+            QCOMPARE(recorder.outcomes[0].result, m_out + QStringLiteral("/song (2).mp3"));
+            QVERIFY(recorder.endMessage().contains(a + QStringLiteral(" as song (2).mp3")));
+            QCOMPARE(namesIn(m_out),
+                     (QStringList{QStringLiteral("song (2).mp3"), QStringLiteral("song.mp3")}));
+            QCOMPARE(ReadMp3Frames(m_out + QStringLiteral("/song (2).mp3")).bitRates, QList<int>{128});
+        }
+    }
+
+    // Two runs writing one name into one folder at once keep both results.
+    void twoRunsIntoOneFolderKeepBothResults()
+    {
+        const QString started = m_work->filePath(QStringLiteral("started"));
+        const QString release = m_work->filePath(QStringLiteral("release"));
+        useWaitingEncoder(started, release);
+        QVERIFY(QDir().mkpath(m_src + QStringLiteral("/A")) && QDir().mkpath(m_src + QStringLiteral("/B")));
+        const QString a = source(QStringLiteral("A/song.mp3"));
+        const QString b = source(QStringLiteral("B/song.mp3"));
+        RunRecorder first, second;
+        ConversionRun run1(first), run2(second);
+        run1.start(RequestInto(m_out, {a}));
+        run2.start(RequestInto(m_out, {b}));
+        QTRY_VERIFY_WITH_TIMEOUT(ReadAll(started).count('\n') == 2, 30000);
+        QVERIFY(WriteAll(release, QByteArray()));
+        QTRY_VERIFY_WITH_TIMEOUT(first.ended && second.ended, 30000);
+        QCOMPARE(first.notConverted(), QStringList());
+        QCOMPARE(second.notConverted(), QStringList());
+        QCOMPARE(namesIn(m_out), (QStringList{QStringLiteral("song (2).mp3"), QStringLiteral("song.mp3")}));
+        QCOMPARE(QSet<QString>({first.outcomes[0].result, second.outcomes[0].result}).size(), 2);
+    }
+
+    // Every way of placing a result moves it when the name is free and leaves both files alone when
+    // it is taken.
+    void placementNeverReplaces_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::newRow("rename") << int(PlaceMethod::Rename);
+        QTest::newRow("hard link") << int(PlaceMethod::Link);
+        QTest::newRow("copy") << int(PlaceMethod::Copy);
+    }
+    void placementNeverReplaces()
+    {
+        QFETCH(int, method);
+        const QString from = m_out + QStringLiteral("/.result");
+        const QString to = m_out + QStringLiteral("/result.mp3");
+        QVERIFY(WriteAll(from, "result"));
+        QCOMPARE(::chmod(QFile::encodeName(from).constData(), 0640), 0);
+        QVERIFY(WriteAll(to, "taken"));
+        QCOMPARE(MoveWithoutReplacing(from, to, PlaceMethod(method)), EEXIST);
+        QCOMPARE(ReadAll(to), QByteArray("taken"));
+        QCOMPARE(ReadAll(from), QByteArray("result"));
+        QVERIFY(QFile::remove(to));
+        QCOMPARE(MoveWithoutReplacing(from, to, PlaceMethod(method)), 0);
+        QCOMPARE(ReadAll(to), QByteArray("result"));
+        QCOMPARE(statOf(to).st_mode & 07777, mode_t(0640));
+        QVERIFY(!QFileInfo::exists(from));
+    }
+
+    // On a file system that folds case (FAT here, exFAT and Samba shares alike), "Song.mp3" and
+    // "song.mp3" are one name: the planning foresees it, and placement alone catches it too.
+    void caseFoldingFileSystemKeepsBothResults()
+    {
+        const QString fat = m_work->filePath(QStringLiteral("fat"));
+        const FatImage image(m_work->filePath(QStringLiteral("fat.img")), fat);
+        if (!image.mounted())
+            QSKIP(qPrintable(image.whyNot()));
+        QVERIFY(FoldsCase(fat));
+        QVERIFY(!FoldsCase(m_out));
+        QVERIFY(QDir().mkpath(m_src + QStringLiteral("/A")) && QDir().mkpath(m_src + QStringLiteral("/B")));
+        const QString a = source(QStringLiteral("A/Song.mp3"));
+        const QString b = source(QStringLiteral("B/song.mp3"));
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestInto(fat, {a, b}), recorder));
+        QCOMPARE(recorder.notConverted(), QStringList());
+        QCOMPARE(namesIn(fat), (QStringList{QStringLiteral("Song.mp3"), QStringLiteral("song (2).mp3")}));
+        // Placement by itself, with every method (FAT has no hard links: the copy takes over).
+        for (PlaceMethod method : {PlaceMethod::Rename, PlaceMethod::Link, PlaceMethod::Copy}) {
+            const QString from = fat + QStringLiteral("/.result");
+            QVERIFY(WriteAll(from, "result"));
+            QCOMPARE(MoveWithoutReplacing(from, fat + QStringLiteral("/SONG.MP3"), method), EEXIST);
+            QCOMPARE(MoveWithoutReplacing(from, fat + QStringLiteral("/other.mp3"), method), 0);
+            QCOMPARE(ReadAll(fat + QStringLiteral("/other.mp3")), QByteArray("result"));
+            QVERIFY(QFile::remove(fat + QStringLiteral("/other.mp3")));
+        }
+    }
+
+    // A name that cannot be checked fails its file with the reason instead of counting as taken
+    // (which searched for a free number forever); the other files go on.
+    void namesThatCannotBeCheckedFailTheirFile()
+    {
+        if (::geteuid() == 0)
+            return rerunAsOrdinaryUser();
+        // A folder that can be listed but not entered.
+        const QString closed = m_work->filePath(QStringLiteral("closed"));
+        QVERIFY(QDir().mkpath(closed));
+        QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner));
+        const QString a = source(QStringLiteral("a.mp3"));
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestInto(closed, {a}), recorder));
+        QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(recorder.notConverted(),
+                 QStringList{a + QStringLiteral(": no permission to write in ") + closed});
+        QVERIFY(namesIn(closed).isEmpty());
+    }
+
+    // A read-only original converts: the result is written while it is the user's to write, and
+    // gets the original's mode at the end.
+    void readOnlyOriginalConverts_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("over the original") << true;
+        QTest::newRow("into a folder") << false;
+    }
+    void readOnlyOriginalConverts()
+    {
+        QFETCH(bool, replace);
+        if (::geteuid() == 0)
+            return rerunAsOrdinaryUser();
+        const QString a = source(QStringLiteral("a.mp3"));
+        QCOMPARE(::chmod(QFile::encodeName(a).constData(), 0444), 0);
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(replace ? RequestReplacing({a}) : RequestInto(m_out, {a}), recorder));
+        QCOMPARE(recorder.notConverted(), QStringList());
+        const QString result = replace ? a : m_out + QStringLiteral("/a.mp3");
+        QCOMPARE(ReadMp3Frames(result).bitRates, QList<int>{128});
+        QCOMPARE(statOf(result).st_mode & 07777, mode_t(0444));
+    }
+
+    // A temporary folder mounted noexec: the system's sox runs instead of the staged copy; when
+    // that cannot run either, the reason says so plainly.
+    void temporaryFolderThatRunsNoPrograms_data()
+    {
+        QTest::addColumn<bool>("systemToolRuns");
+        QTest::newRow("the system's sox") << true;
+        QTest::newRow("no tool that runs") << false;
+    }
+    void temporaryFolderThatRunsNoPrograms()
+    {
+        QFETCH(bool, systemToolRuns);
+        const QString temp = m_work->filePath(QStringLiteral("noexec"));
+        QVERIFY(QDir().mkpath(temp));
+        const SmallFileSystem noexec(temp, QStringLiteral("noexec,mode=1777,size=16m"));
+        if (!noexec.mounted())
+            QSKIP("a noexec file system can be mounted by root only");
+        qputenv("TMPDIR", QFile::encodeName(temp));
+        const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        if (!systemToolRuns) {
+            const QString copy = temp + QStringLiteral("/tools/sox");
+            QVERIFY(QDir().mkpath(temp + QStringLiteral("/tools")) && QFile::copy(sox, copy));
+            qputenv("QUILLMOOR_SOX", QFile::encodeName(copy));
+        }
+        const QString a = source(QStringLiteral("a.mp3"));
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestInto(m_out, {a}), recorder));
+        qputenv("TMPDIR", QFile::encodeName(m_temp->path()));
+        if (systemToolRuns) {
+            QCOMPARE(recorder.notConverted(), QStringList());
+            QVERIFY2(recorder.outcomes[0].commandLine.startsWith(QLatin1Char('"') + sox + QLatin1Char('"')),
+                     qPrintable(recorder.outcomes[0].commandLine));
+            QCOMPARE(ReadMp3Frames(m_out + QStringLiteral("/a.mp3")).bitRates, QList<int>{128});
+        } else {
+            QCOMPARE(recorder.notConverted(),
+                     QStringList{a + QStringLiteral(": the encoder could not be prepared")});
+            QVERIFY2(recorder.outcomes[0].detail.contains(QStringLiteral("does not allow programs to run")),
+                     qPrintable(recorder.outcomes[0].detail));
+        }
     }
 
     // Temporary results are hidden names that neither the folder scan nor the user sees as music.

@@ -1,5 +1,9 @@
 #include "engine/PathHelpers.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace quillmoor;
@@ -18,6 +22,8 @@ private slots:
     void otherStyleSeparatorIsOrdinary();
     void matchesFilePattern_data();
     void matchesFilePattern();
+    void absolutePathResolvesDotDotAsTheKernelDoes_data();
+    void absolutePathResolvesDotDotAsTheKernelDoes();
 };
 
 void TestPathHelpers::stringHelpers_data()
@@ -197,3 +203,35 @@ void TestPathHelpers::matchesFilePattern()
 
 QTEST_APPLESS_MAIN(TestPathHelpers)
 #include "tst_pathhelpers.moc"
+
+void TestPathHelpers::absolutePathResolvesDotDotAsTheKernelDoes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected"); // relative to the test folder, "/" for the root
+    QTest::newRow("plain") << "x.mp3"
+                           << "work/x.mp3";
+    QTest::newRow("dot and doubled separators") << ".//./x.mp3"
+                                                << "work/x.mp3";
+    QTest::newRow("up from the working folder") << "../x.mp3"
+                                                << "x.mp3";
+    // "link" points to other/deep: its ".." is "other", not the working folder.
+    QTest::newRow("up through a link") << "link/../x.mp3"
+                                       << "other/x.mp3";
+    QTest::newRow("up through a link, then down") << "link/../deep/./x.mp3"
+                                                  << "other/deep/x.mp3";
+    QTest::newRow("nothing to resolve: kept") << "missing/../x.mp3"
+                                              << "work/missing/../x.mp3";
+}
+
+void TestPathHelpers::absolutePathResolvesDotDotAsTheKernelDoes()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString base = QFileInfo(dir.path()).canonicalFilePath();
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/work")) &&
+            QDir().mkpath(base + QStringLiteral("/other/deep")));
+    QVERIFY(QFile::link(base + QStringLiteral("/other/deep"), base + QStringLiteral("/work/link")));
+    QCOMPARE(AbsolutePath(base + QStringLiteral("/work"), path), base + QLatin1Char('/') + expected);
+    QCOMPARE(AbsolutePath(QStringLiteral("/"), QStringLiteral("/../a/./b")), QStringLiteral("/a/b"));
+}

@@ -216,6 +216,30 @@ private slots:
         QVERIFY(!w->isConverting());
         QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
     }
+
+    // The output folder is checked only when the results go there.
+    void missingOutputFolderMattersOnlyWhenUsed_data()
+    {
+        QTest::addColumn<bool>("besideOriginal");
+        QTest::newRow("results into the folder") << false;
+        QTest::newRow("results beside the originals") << true;
+    }
+    void missingOutputFolderMattersOnlyWhenUsed()
+    {
+        QFETCH(bool, besideOriginal);
+        TestWindow w;
+        prepare(w, {QStringLiteral("a.mp3")});
+        w->m_outputFolderEdit->setText(m_work->filePath(QStringLiteral("gone")));
+        w->m_saveBesideOriginalOption->setChecked(besideOriginal);
+        convert(w);
+        if (besideOriginal) {
+            QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});
+            QCOMPARE(ReadMp3Frames(m_work->filePath(QStringLiteral("a.mp3"))).bitRates, QList<int>{128});
+        } else {
+            QCOMPARE(w.dialogs.messages(),
+                     QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
+        }
+    }
 };
 
 QTEST_MAIN(TestConversionWindow)
