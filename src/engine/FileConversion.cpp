@@ -321,7 +321,8 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
         if (infoTried)
             WriteInfoFrame(input.temporaryPath, *input.exactMusicSamples);
         int err = 0;
-        const bool tagsWritten = CopyTags(input.source, input.temporaryPath, &err);
+        const bool tagsWritten = CopyTags(input.source, input.temporaryPath,
+                                          ResultAudio::of(verified, input.exactMusicSamples), &err);
         if (!tagsWritten && err != 0) {
             failure = FailureFromErrno(err, GetFolderPart(input.outputPath),
                                        QStringLiteral("the tags could not be copied: ") + errnoText(err));

@@ -80,6 +80,12 @@ QByteArray audioOf(const QByteArray& data)
     return data.mid(at, end - at);
 }
 
+// What the tag copy is told of a result whose music length is not known.
+ResultAudio resultAudio(const QString& result)
+{
+    return ResultAudio::of(ReadMp3Frames(result), std::nullopt);
+}
+
 } // namespace
 
 class TestTagCopier : public QObject {
@@ -161,7 +167,7 @@ void TestTagCopier::copiesEveryFrameAndTheId3v1Tag()
     const QByteArray audioBefore = audioOf(readAll(result));
     QVERIFY(!audioBefore.isEmpty());
 
-    QVERIFY(CopyTags(source, result));
+    QVERIFY(CopyTags(source, result, resultAudio(result)));
 
     // The audio is untouched, byte for byte.
     QCOMPARE(audioOf(readAll(result)), audioBefore);
@@ -205,7 +211,7 @@ void TestTagCopier::keepsVersion24()
         f.ID3v2Tag(true)->setTitle(text(QStringLiteral("Vier – 四")));
         QVERIFY(f.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4));
     }
-    QVERIFY(CopyTags(source, result));
+    QVERIFY(CopyTags(source, result, resultAudio(result)));
     TagLib::MPEG::File out(QFile::encodeName(result).constData(), false);
     QCOMPARE(int(out.ID3v2Tag()->header()->majorVersion()), 4);
     QCOMPARE(qt(out.ID3v2Tag()->title()), QStringLiteral("Vier – 四"));
@@ -218,7 +224,7 @@ void TestTagCopier::sourceWithoutTagsLeavesTheResultAsWritten()
     const QString result = m_dir.filePath(QStringLiteral("bare-out.mp3"));
     makePair(source, result);
     const QByteArray before = readAll(result);
-    QVERIFY(!CopyTags(source, result));
+    QVERIFY(!CopyTags(source, result, resultAudio(result)));
     QCOMPARE(readAll(result), before);
 }
 
@@ -241,7 +247,7 @@ void TestTagCopier::corruptTagSizeNeverFailsOrCorruptsTheAudio()
         f.write(bytes);
     }
     const QByteArray audioBefore = audioOf(readAll(result));
-    CopyTags(source, result); // copied as far as it reads, or not at all
+    CopyTags(source, result, resultAudio(result)); // copied as far as it reads, or not at all
     QCOMPARE(audioOf(readAll(result)), audioBefore);
 }
 
