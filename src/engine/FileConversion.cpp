@@ -75,10 +75,13 @@ FileIdentity identityOf(const struct stat& st)
     return identity;
 }
 
-// A copy of the audio after a broken tag, in the run's private folder; empty when there is none.
-QString copyAudioAfterBrokenTag(const QString& source, const QString& runFolder)
+// A leading tag larger than this is left out of what the encoder reads: sox reads a tag whole (twice
+// over), so a large cover picture would take its memory.
+constexpr qint64 LargeTagBytes = 512 * 1024;
+
+// A copy of the audio from audioStart on, in the run's private folder; empty when there is none.
+QString copyAudioFrom(const QString& source, std::optional<qint64> audioStart, const QString& runFolder)
 {
-    const std::optional<qint64> audioStart = AudioStartAfterBrokenTag(source);
     if (!audioStart)
         return {};
     const int inFd = OpenRegularFile(source, O_RDONLY);
@@ -257,12 +260,13 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
         file.identity = identityOf(st);
         file.sourceScan = ReadMp3Frames(source);
         file.encoderInput = source;
-        if (!file.sourceScan.valid && file.sourceScan.tagRunsPastAudio) {
-            file.repairedInput = copyAudioAfterBrokenTag(source, runFolder);
-            if (!file.repairedInput.isEmpty()) {
-                file.encoderInput = file.repairedInput;
-                file.sourceScan = ReadMp3Frames(file.repairedInput);
-            }
+        if (!file.sourceScan.valid && file.sourceScan.tagRunsPastAudio)
+            file.repairedInput = copyAudioFrom(source, AudioStartAfterBrokenTag(source), runFolder);
+        else if (file.sourceScan.hasAudio() && file.sourceScan.firstFrameOffset > LargeTagBytes)
+            file.repairedInput = copyAudioFrom(source, file.sourceScan.firstFrameOffset, runFolder);
+        if (!file.repairedInput.isEmpty()) {
+            file.encoderInput = file.repairedInput;
+            file.sourceScan = ReadMp3Frames(file.repairedInput);
         }
         if (!file.sourceScan.hasAudio()) {
             file.failure = {FailureKind::NotMp3, QStringLiteral("not an MP3 file"), file.sourceScan.problem};
