@@ -551,18 +551,22 @@ void TestTagCopier::findsAudioAfterABrokenTag()
 void TestTagCopier::conversionOverTheOriginalKeepsItsTags_data()
 {
     QTest::addColumn<bool>("corruptSize");
-    QTest::newRow("tagged") << false;
-    QTest::newRow("corrupt tag size") << true;
+    QTest::addColumn<int>("coverBytes"); // 0: a small picture
+    QTest::newRow("tagged") << false << 0;
+    QTest::newRow("corrupt tag size") << true << 0;
+    // The encoder reads a copy of the audio without the tag; the result gets the tag all the same.
+    QTest::newRow("large cover picture") << false << 1'500'000;
 }
 
 void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
 {
     QFETCH(bool, corruptSize);
+    QFETCH(int, coverBytes);
     Mp3Fixtures::OwnTempFolder temp;
     QTemporaryDir work;
     const QString song = work.filePath(QStringLiteral("song.mp3"));
     QVERIFY(Mp3Fixtures::MakeVbrMp3(song));
-    const QByteArray cover = jpegCover();
+    const QByteArray cover = coverBytes ? pictureBytes(coverBytes) : jpegCover();
     {
         TagLib::MPEG::File f(QFile::encodeName(song).constData(), false);
         f.strip(TagLib::MPEG::File::AllTags);
