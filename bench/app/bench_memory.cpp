@@ -1,7 +1,8 @@
 // Peak memory (the largest resident set, from the child's resource usage) of the real program's
 // batch mode (`quillmoor --convert`, no display) over files that are large for what they hold: a
 // 512 MB file that starts with an ID3 header and holds no audio, and songs with a 100 MB cover
-// picture, one at a time and three at once. Goal: at most 64 MB plus 8 MB per job.
+// picture, one at a time and three at once; and, for comparison, a long song without tags (40 MB,
+// 43 minutes at 128 kbps). Goal: at most 64 MB plus 8 MB per job.
 
 #include "Mp3Fixtures.h"
 
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -115,7 +115,8 @@ double highWaterMark(pid_t pid)
 }
 
 // Runs `quillmoor --convert` and takes its largest resident set from wait4 (which counts the
-// encoders it ran too), and its own from /proc while it runs.
+// encoders it ran too, and what the child started from: this process's memory when it forked), and
+// its own from /proc while it runs.
 Peak convert(const QStringList& files, int jobs, const QString& outFolder)
 {
     QStringList arguments{QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor"),
@@ -137,14 +138,19 @@ Peak convert(const QStringList& files, int jobs, const QString& outFolder)
     argv.push_back(nullptr);
     ::unsetenv("DISPLAY");
     ::unsetenv("WAYLAND_DISPLAY");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    // fork, not a spawn that shares this process's memory: the kernel counts the memory a program
+    // starts from in its peak, and a forked child starts from what this process holds now (about
+    // 20 MB, files made in pieces), not from the most it ever held.
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        ::execve(argv[0], argv.data(), environ);
+        ::_exit(127);
+    }
+    ::close(null);
+    if (pid < 0)
         return {};
     int status = 0;
     struct rusage usage {};
@@ -185,6 +191,17 @@ int main(int argc, char* argv[])
     const QString small = work.filePath(QStringLiteral("small.mp3"));
     if (!makeSongWithCover(small, 20 * 1024, 5))
         return 1;
+    // The frames of one second of constant bit rate, 2,500 times over.
+    const QString second = work.filePath(QStringLiteral("second.mp3"));
+    const QString longSong = work.filePath(QStringLiteral("long.mp3"));
+    {
+        QFile file(longSong);
+        if (!Mp3Fixtures::MakeCbrMp3(second, 128, 44100, 2, 1.0) || !file.open(QIODevice::WriteOnly))
+            return 1;
+        const QByteArray frames = Mp3Fixtures::ReadAll(second);
+        for (int i = 0; i < 2500; ++i)
+            file.write(frames);
+    }
     std::printf("files: 512 MB, an ID3 header and no audio; a 3 s song with a 100 MB cover picture\n");
 
     struct Case {
@@ -199,6 +216,7 @@ int main(int argc, char* argv[])
         {"three 512 MB files with no audio, 3 jobs", noAudio, 3, 1},
         {"a song with a 100 MB cover", covers.mid(0, 1), 1, 0},
         {"three songs with 100 MB covers, 3 jobs", covers, 3, 0},
+        {"a 43-minute song without tags (40 MB)", {longSong}, 1, 0},
     };
     bool allWithin = true, allAsExpected = true;
     int n = 0;
