@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace quillmoor {
 
@@ -27,6 +28,10 @@ constexpr double SteadyAfterShare = 0.05;
 // How long the program's end waits for children and workers, so that it ends within a second.
 constexpr int AbortChildWaitMs = 300;
 constexpr int AbortWorkerWaitMs = 400;
+// Files read ahead of the encoders may each need copies in the temporary folder (a copy of the audio
+// after a broken tag, one the encoder's decoder can read to its end); those waiting for a slot hold
+// at most this much, whatever the size of the files.
+constexpr qint64 ReadAheadCopyBytes = 64 * 1024 * 1024;
 
 // Preparing and Prepared run ahead of the encoders, so that an encoder never waits for its file to
 // be read; Verifying covers the checks, the tag copy and the rename on a worker.
@@ -42,6 +47,7 @@ struct StagingResult {
     QString toolPath;
     Failure failure; // why the encoder could not be prepared
     QList<PlannedOutput> plans;
+    QList<qint64> sourceBytes; // each file's size, 0 when unknown
     QList<StepFailure> reports;
 };
 
@@ -66,6 +72,10 @@ StagingResult stageAndPlan(const ConversionRequest& request, const std::atomic<b
     } catch (const std::exception& e) {
         result.reports.append({154, QString::fromLocal8Bit(e.what())});
     }
+    for (const QString& file : request.files) {
+        struct stat st;
+        result.sourceBytes.append(::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_size : 0);
+    }
     return result;
 }
 
@@ -87,6 +97,20 @@ struct ConversionRun::Job {
     QString commandLine;
     std::optional<qint64> exactMusicSamples;
     FileOutcome outcome;
+    qint64 sourceBytes = 0;
+
+    // What the copies made for the encoder take in the temporary folder: at most a copy of the
+    // audio and a copy of that, before the file is read.
+    qint64 copyBytes() const
+    {
+        if (state == JobState::Preparing)
+            return 2 * sourceBytes + 16;
+        if (state != JobState::Prepared)
+            return 0;
+        const qint64 size = prepared.sourceScan.fileSize;
+        return (prepared.repairedInput.isEmpty() ? 0 : size) +
+               (prepared.exactLength && prepared.exactLength->guardCopy ? size + 8 : 0);
+    }
 
     double duration() const
     {
@@ -159,6 +183,7 @@ void ConversionRun::start(const ConversionRequest& request)
                      job->index = i;
                      job->source = m_request.files.at(i);
                      job->outcome.source = job->source;
+                     job->sourceBytes = staging.sourceBytes.value(i);
                      if (i < staging.plans.size())
                          job->plan = staging.plans.at(i);
                      else {
@@ -192,9 +217,17 @@ void ConversionRun::startMoreJobs()
             if (job.state == JobState::Prepared)
                 startEncoder(job);
         }
-        // As many files are read ahead as there are slots.
+        // As many files are read ahead as there are slots, as long as their copies fit the bound.
         if (m_nextJob >= int(m_jobs.size()) || int(m_ahead.size()) >= limit)
             return;
+        if (m_encoding + int(m_ahead.size()) >= limit &&
+            m_jobs[size_t(m_nextJob)]->plan.failure == FailureKind::None) {
+            qint64 copies = 2 * m_jobs[size_t(m_nextJob)]->sourceBytes + 16;
+            for (const Job* ahead : m_ahead)
+                copies += ahead->copyBytes();
+            if (copies > ReadAheadCopyBytes)
+                return;
+        }
         Job& job = *m_jobs[size_t(m_nextJob++)];
         if (job.plan.failure != FailureKind::None) {
             job.outcome.failure = job.plan.failure;

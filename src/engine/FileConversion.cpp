@@ -76,10 +76,13 @@ FileIdentity identityOf(const struct stat& st)
     return identity;
 }
 
-// A copy of the audio after a broken tag, in the run's private folder; empty when there is none.
-QString copyAudioAfterBrokenTag(const QString& source, const QString& runFolder)
+// A leading tag larger than this is left out of what the encoder reads: sox reads a tag whole (twice
+// over), so a large cover picture would take its memory.
+constexpr qint64 LargeTagBytes = 512 * 1024;
+
+// A copy of the audio from audioStart on, in the run's private folder; empty when there is none.
+QString copyAudioFrom(const QString& source, std::optional<qint64> audioStart, const QString& runFolder)
 {
-    const std::optional<qint64> audioStart = AudioStartAfterBrokenTag(source);
     if (!audioStart)
         return {};
     const int inFd = OpenRegularFile(source, O_RDONLY);
@@ -389,12 +392,13 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
         file.resultMode = st.st_mode & 07777;
         file.sourceScan = ReadMp3Frames(source);
         file.encoderInput = source;
-        if (!file.sourceScan.valid && file.sourceScan.tagRunsPastAudio) {
-            file.repairedInput = copyAudioAfterBrokenTag(source, runFolder);
-            if (!file.repairedInput.isEmpty()) {
-                file.encoderInput = file.repairedInput;
-                file.sourceScan = ReadMp3Frames(file.repairedInput);
-            }
+        if (!file.sourceScan.valid && file.sourceScan.tagRunsPastAudio)
+            file.repairedInput = copyAudioFrom(source, AudioStartAfterBrokenTag(source), runFolder);
+        else if (file.sourceScan.hasAudio() && file.sourceScan.firstFrameOffset > LargeTagBytes)
+            file.repairedInput = copyAudioFrom(source, file.sourceScan.firstFrameOffset, runFolder);
+        if (!file.repairedInput.isEmpty()) {
+            file.encoderInput = file.repairedInput;
+            file.sourceScan = ReadMp3Frames(file.repairedInput);
         }
         if (!file.sourceScan.hasAudio()) {
             // A file that could not even be opened says nothing about its contents.
@@ -462,7 +466,8 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
         if (infoTried)
             WriteInfoFrame(input.temporaryPath, *input.exactMusicSamples);
         int err = 0;
-        const bool tagsWritten = CopyTags(input.source, input.temporaryPath, &err);
+        const bool tagsWritten = CopyTags(input.source, input.temporaryPath,
+                                          ResultAudio::of(verified, input.exactMusicSamples), &err);
         if (!tagsWritten && err != 0) {
             failure = FailureFromErrno(err, GetFolderPart(input.outputPath),
                                        QStringLiteral("the tags could not be copied: ") + errnoText(err));

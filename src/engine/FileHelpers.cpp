@@ -98,6 +98,40 @@ std::optional<QByteArray> ReadToEnd(int fd, qint64 from)
     return data;
 }
 
+bool ReadAt(int fd, void* data, qint64 n, qint64 offset)
+{
+    auto* bytes = static_cast<char*>(data);
+    for (qint64 done = 0; done < n;) {
+        const ssize_t got = ::pread(fd, bytes + done, size_t(n - done), offset + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            if (got == 0)
+                errno = 0;
+            return false;
+        }
+        done += got;
+    }
+    return true;
+}
+
+bool WriteAt(int fd, const void* data, qint64 n, qint64 offset)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    for (qint64 done = 0; done < n;) {
+        const ssize_t put = ::pwrite(fd, bytes + done, size_t(n - done), offset + done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            if (put == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        done += put;
+    }
+    return true;
+}
+
 int ListFolderEntries(const QString& folder, const std::function<void(const FolderEntry&)>& visit)
 {
     const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);

@@ -33,6 +33,12 @@ QStringList GetFilesInFolder(const QString& folder, const QString& pattern,
 int OpenRegularFile(const QString& path, int flags);
 // The bytes of the open file from `from` to its end; nothing when it cannot be read.
 std::optional<QByteArray> ReadToEnd(int fd, qint64 from = 0);
+// Reads exactly n bytes at the offset (retrying interrupted and short reads). False with errno set
+// on a failure, or with errno 0 when the file ends first.
+bool ReadAt(int fd, void* data, qint64 n, qint64 offset);
+// Writes exactly n bytes at the offset. False with errno set on a failure (ENOSPC when nothing
+// more could be written).
+bool WriteAt(int fd, const void* data, qint64 n, qint64 offset);
 
 // One entry of a folder listing.
 struct FolderEntry {

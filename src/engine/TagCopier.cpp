@@ -1,10 +1,15 @@
 #include "engine/TagCopier.h"
 
+#include "engine/ExactLength.h"
 #include "engine/FileHelpers.h"
-#include "engine/Mp3FrameReader.h"
 
-#include <QFile>
+#include <QByteArray>
+#include <QIODevice>
+#include <QList>
+#include <QStringList>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,190 +17,751 @@
 #include <unistd.h>
 #include <vector>
 
-#include <taglib/id3v2frame.h>
-#include <taglib/id3v2header.h>
-#include <taglib/id3v2tag.h>
-#include <taglib/mpegfile.h>
-#include <taglib/tbytevectorstream.h>
-
 namespace quillmoor {
 
 namespace {
 
-constexpr qsizetype Id3v1Size = 128;
+constexpr qint64 Id3v1Size = 128;
+// Bytes read or written at once: the tag copy and the broken-tag search hold no more than this
+// (and one more frame's worth), whatever the size of the file or of a picture in its tag.
+constexpr qint64 Piece = 1 << 20;
+// A frame that may need rewriting (`TLEN`, a comment) is read whole only up to this size; a larger
+// one cannot be what is looked for and is copied as it stands.
+constexpr qint64 RewritableFrameSize = 4096;
 
-quint32 syncSafe(const QByteArray& bytes, qsizetype at)
+quint32 syncSafe(const unsigned char* p)
+{
+    return (quint32(p[0] & 0x7f) << 21) | (quint32(p[1] & 0x7f) << 14) | (quint32(p[2] & 0x7f) << 7) |
+           quint32(p[3] & 0x7f);
+}
+
+quint32 bigEndian(const unsigned char* p, int n)
 {
     quint32 value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = (value << 7) | (static_cast<unsigned char>(bytes[at + i]) & 0x7f);
+    for (int i = 0; i < n; ++i)
+        value = (value << 8) | p[i];
     return value;
 }
 
-// Length of the ID3v2 tags at the start of the data (the encoder may write more than one).
-qsizetype leadingId3v2Length(const QByteArray& data)
+QByteArray bigEndianBytes(quint32 value, int n)
 {
-    qsizetype at = 0;
-    while (data.size() - at >= 10 && data.mid(at, 3) == "ID3") {
-        const bool footer = static_cast<unsigned char>(data[at + 5]) & 0x10;
-        const qsizetype length = 10 + static_cast<qsizetype>(syncSafe(data, at + 6)) + (footer ? 10 : 0);
-        if (at + length > data.size())
+    QByteArray bytes(n, '\0');
+    for (int i = n - 1; i >= 0; --i, value >>= 8)
+        bytes[i] = char(value & 0xff);
+    return bytes;
+}
+
+QByteArray syncSafeBytes(quint32 value)
+{
+    QByteArray bytes(4, '\0');
+    for (int i = 3; i >= 0; --i, value >>= 7)
+        bytes[i] = char(value & 0x7f);
+    return bytes;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+qint64 fileSize(int fd)
+{
+    struct stat st;
+    return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+// The first `size` bytes of an open file as a device, so that the frame walk reads them in its
+// own pieces.
+class FileRange : public QIODevice {
+public:
+    FileRange(int fd, qint64 size) : m_fd(fd), m_size(size)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_size; }
+    bool seek(qint64 pos) override
+    {
+        m_at = pos;
+        return QIODevice::seek(pos);
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = std::min(maxSize, m_size - m_at);
+        if (n <= 0)
+            return 0;
+        ssize_t got;
+        do
+            got = ::pread(m_fd, data, size_t(n), m_at);
+        while (got < 0 && errno == EINTR);
+        if (got < 0)
+            return -1;
+        m_at += got;
+        return got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    int m_fd;
+    qint64 m_size;
+    qint64 m_at = 0;
+};
+
+// Length of the ID3v2 tags at the start of the file (the encoder may write more than one).
+qint64 leadingId3v2Length(int fd, qint64 size)
+{
+    qint64 at = 0;
+    unsigned char header[10];
+    while (size - at >= 10 && ReadAt(fd, header, 10, at) && std::memcmp(header, "ID3", 3) == 0) {
+        const qint64 length = 10 + qint64(syncSafe(header + 6)) + ((header[5] & 0x10) ? 10 : 0);
+        if (at + length > size)
             break;
         at += length;
     }
     return at;
 }
 
-// The source's ID3v2 tag without the stale frames, rendered in its own version (2.2 tags, which
-// cannot be written any more, become 2.3). Empty when there is none or nothing of it reads.
-QByteArray renderSourceId3v2(const QByteArray& sourceBytes)
-{
-    TagLib::ByteVector bytes(sourceBytes.constData(), static_cast<unsigned int>(sourceBytes.size()));
-    TagLib::ByteVectorStream stream(bytes);
-    TagLib::MPEG::File source(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-    if (!source.isValid() || !source.hasID3v2Tag())
-        return {};
-    TagLib::ID3v2::Tag* tag = source.ID3v2Tag();
-    for (const char* id : StaleAudioFrames)
-        tag->removeFrames(TagLib::ByteVector(id, 4));
-    if (tag->frameList().isEmpty())
-        return {};
-    const auto version = tag->header()->majorVersion() >= 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3;
-    const TagLib::ByteVector rendered = tag->render(version);
-    return QByteArray(rendered.data(), static_cast<qsizetype>(rendered.size()));
-}
-
 // A block of 128 bytes that starts with "TAG" is an ID3v1 tag only when the audio frames end where
 // it begins; otherwise it is the end of the last frame.
-bool hasRealId3v1(const QByteArray& data)
+bool hasRealId3v1(int fd, qint64 size)
 {
-    if (data.size() < Id3v1Size + 4 || data.mid(data.size() - Id3v1Size, 3) != "TAG")
+    char mark[3];
+    if (size < Id3v1Size + 4 || !ReadAt(fd, mark, 3, size - Id3v1Size) || std::memcmp(mark, "TAG", 3) != 0)
         return false;
-    const Mp3Scan before = ReadMp3Frames(data.left(data.size() - Id3v1Size));
-    return before.hasAudio() && !before.truncatedLastFrame && before.junkBytes == 0;
+    FileRange before(fd, size - Id3v1Size);
+    const Mp3Scan scan = ReadMp3Frames(before);
+    return scan.hasAudio() && !scan.truncatedLastFrame && scan.junkBytes == 0;
+}
+
+// Removes the zero byte that unsynchronisation puts after every 0xFF; `afterFF` carries the state
+// from one piece to the next. Returns the new length.
+qsizetype resynchronise(char* data, qsizetype length, bool& afterFF)
+{
+    qsizetype out = 0;
+    for (qsizetype i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (!(afterFF && byte == 0))
+            data[out++] = char(byte);
+        afterFF = byte == 0xff;
+    }
+    return out;
+}
+
+QByteArray resynchronised(QByteArray data)
+{
+    bool afterFF = false;
+    data.truncate(resynchronise(data.data(), data.size(), afterFF));
+    return data;
+}
+
+QByteArray unsynchronised(const QByteArray& data)
+{
+    QByteArray out;
+    out.reserve(data.size() + 8);
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        out.append(data[i]);
+        if (static_cast<unsigned char>(data[i]) != 0xff)
+            continue;
+        const bool last = i + 1 == data.size();
+        if (last || data[i + 1] == 0 || (static_cast<unsigned char>(data[i + 1]) & 0xe0) == 0xe0)
+            out.append('\0');
+    }
+    return out;
+}
+
+// The bytes of a leading ID3v2 tag after its header, read in order; the whole-tag
+// unsynchronisation of versions 2.2 and 2.3 is undone on the way.
+class TagBody {
+public:
+    TagBody(int fd, qint64 begin, qint64 end, bool unsync)
+        : m_fd(fd), m_at(begin), m_end(end), m_unsync(unsync)
+    {
+    }
+
+    // Reads n bytes (or skips them, when `out` is null); false when the body ends first or the file
+    // cannot be read (error() then tells why).
+    bool read(char* out, qint64 n)
+    {
+        if (!m_unsync) {
+            if (n > m_end - m_at)
+                return false;
+            if (out && !ReadAt(m_fd, out, n, m_at)) {
+                m_error = errno ? errno : EIO;
+                return false;
+            }
+            m_at += n;
+            return true;
+        }
+        while (n > 0) {
+            if (m_used == m_buffer.size() && !fill())
+                return false;
+            const qint64 take = std::min<qint64>(n, m_buffer.size() - m_used);
+            if (out) {
+                std::memcpy(out, m_buffer.constData() + m_used, size_t(take));
+                out += take;
+            }
+            m_used += take;
+            n -= take;
+        }
+        return true;
+    }
+    bool skip(qint64 n) { return read(nullptr, n); }
+    int error() const { return m_error; }
+    // Where the next byte would be read in the file; exact only without unsynchronisation.
+    qint64 filePosition() const { return m_at; }
+
+private:
+    bool fill()
+    {
+        const qint64 n = std::min(Piece, m_end - m_at);
+        if (n <= 0)
+            return false;
+        m_buffer.resize(n);
+        if (!ReadAt(m_fd, m_buffer.data(), n, m_at)) {
+            m_error = errno ? errno : EIO;
+            return false;
+        }
+        m_at += n;
+        m_buffer.truncate(resynchronise(m_buffer.data(), m_buffer.size(), m_afterFF));
+        m_used = 0;
+        return true;
+    }
+
+    int m_fd;
+    qint64 m_at;
+    qint64 m_end;
+    bool m_unsync;
+    bool m_afterFF = false;
+    QByteArray m_buffer;
+    qsizetype m_used = 0;
+    int m_error = 0;
+};
+
+// What the tag to write is made of: ranges of the source tag's body, copied or passed over in order,
+// and frames written anew.
+struct Part {
+    enum Kind { Copy, Skip, Insert } kind;
+    qint64 length = 0;
+    QByteArray bytes; // Insert
+};
+
+struct TagPlan {
+    int version = 0;
+    unsigned char flags = 0; // of the tag to write
+    qint64 bodyEnd = 0;
+    bool unsync = false; // the source's body is unsynchronised as a whole
+    QList<Part> parts;
+    qint64 size = 0; // bytes after the header of the tag to write
+};
+
+void addPart(TagPlan& plan, Part::Kind kind, qint64 length, const QByteArray& bytes = {})
+{
+    if (kind != Part::Insert && !plan.parts.isEmpty() && plan.parts.back().kind == kind)
+        plan.parts.back().length += length;
+    else
+        plan.parts.append({kind, kind == Part::Insert ? bytes.size() : length, bytes});
+    if (kind != Part::Skip)
+        plan.size += kind == Part::Insert ? bytes.size() : length;
+}
+
+bool validFrameId(const unsigned char* id, int length)
+{
+    for (int i = 0; i < length; ++i)
+        if (!((id[i] >= 'A' && id[i] <= 'Z') || (id[i] >= '0' && id[i] <= '9')))
+            return false;
+    return true;
+}
+
+// What the rewritten frames say about the result.
+struct NewValues {
+    std::optional<qint64> lengthMs;
+    struct Gapless {
+        qint64 delay = 0, padding = 0, samples = 0;
+    };
+    std::optional<Gapless> gapless;
+};
+
+NewValues newValuesFor(const ResultAudio& audio)
+{
+    NewValues values;
+    if (audio.sampleRate <= 0 || audio.samplesPerFrame <= 0 || audio.audioFrames <= 0)
+        return values;
+    const qint64 delay = LameEncoderDelay + Mp3DecoderDelay;
+    const qint64 decoded = audio.audioFrames * audio.samplesPerFrame;
+    // The music's length holds only when the frames are the ones the encoder writes for it.
+    std::optional<qint64> music = audio.musicSamples;
+    if (music && (*music <= 0 || decoded - delay - *music < 0 ||
+                  decoded - delay - *music >= 2 * audio.samplesPerFrame))
+        music.reset();
+    const qint64 samples = music ? *music : std::max<qint64>(0, decoded - delay);
+    values.lengthMs = (samples * 1000 + audio.sampleRate / 2) / audio.sampleRate;
+    if (music)
+        values.gapless = NewValues::Gapless{delay, decoded - delay - *music, *music};
+    return values;
+}
+
+QString decodeText(const QByteArray& bytes, int encoding)
+{
+    QString text;
+    switch (encoding) {
+    case 0:
+        text = QString::fromLatin1(bytes);
+        break;
+    case 3:
+        text = QString::fromUtf8(bytes);
+        break;
+    default: {
+        bool big = encoding == 2;
+        qsizetype at = 0;
+        if (encoding == 1 && bytes.size() >= 2) {
+            const auto b0 = static_cast<unsigned char>(bytes[0]), b1 = static_cast<unsigned char>(bytes[1]);
+            if ((b0 == 0xfe && b1 == 0xff) || (b0 == 0xff && b1 == 0xfe)) {
+                big = b0 == 0xfe;
+                at = 2;
+            }
+        }
+        for (; at + 1 < bytes.size(); at += 2) {
+            const auto hi = static_cast<unsigned char>(bytes[big ? at : at + 1]);
+            const auto lo = static_cast<unsigned char>(bytes[big ? at + 1 : at]);
+            text.append(QChar(char16_t((hi << 8) | lo)));
+        }
+    }
+    }
+    while (text.endsWith(QChar(0)))
+        text.chop(1);
+    return text;
+}
+
+QByteArray encodeText(const QString& text, int encoding, bool bigEndianUtf16)
+{
+    switch (encoding) {
+    case 0:
+        return text.toLatin1();
+    case 3:
+        return text.toUtf8();
+    default: {
+        const bool big = encoding == 2 || bigEndianUtf16;
+        QByteArray out;
+        if (encoding == 1)
+            out.append(big ? "\xfe\xff" : "\xff\xfe", 2);
+        for (const QChar c : text) {
+            const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xff);
+            out.append(big ? hi : lo);
+            out.append(big ? lo : hi);
+        }
+        return out;
+    }
+    }
+}
+
+// The iTunes gapless comment with the result's figures in place of the source's; its other fields
+// (and its form: a leading space, twelve fields) stay as they were.
+QString gaplessComment(const QString& old, const NewValues::Gapless& gapless)
+{
+    const QString hex8 = QStringLiteral("%1");
+    QStringList fields = old.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QString lead = old.startsWith(QLatin1Char(' ')) ? QStringLiteral(" ") : QString();
+    if (fields.size() < 4) {
+        fields = QStringList(12, QStringLiteral("00000000"));
+        lead = QStringLiteral(" ");
+    }
+    fields[1] = hex8.arg(gapless.delay, 8, 16, QLatin1Char('0')).toUpper();
+    fields[2] = hex8.arg(gapless.padding, 8, 16, QLatin1Char('0')).toUpper();
+    fields[3] = hex8.arg(gapless.samples, 16, 16, QLatin1Char('0')).toUpper();
+    return lead + fields.join(QLatin1Char(' '));
+}
+
+// A frame of the tag's version: header and content (unsynchronised for a version 2.4 tag that says
+// all its frames are).
+QByteArray renderFrame(int version, const QByteArray& id, const QByteArray& content, bool unsync)
+{
+    if (version == 2)
+        return id.left(3) + bigEndianBytes(quint32(content.size()), 3) + content;
+    if (version == 3)
+        return id + bigEndianBytes(quint32(content.size()), 4) + QByteArray(2, '\0') + content;
+    const QByteArray data = unsync ? unsynchronised(content) : content;
+    return id + syncSafeBytes(quint32(data.size())) + QByteArray(1, '\0') +
+           QByteArray(1, unsync ? '\x02' : '\0') + data;
+}
+
+// The content of a frame as read from the tag (whole-tag unsynchronisation already undone);
+// nothing when it is compressed or encrypted.
+std::optional<QByteArray> frameContent(QByteArray data, int version, const unsigned char* flags,
+                                       bool tagUnsync)
+{
+    if (version == 3) {
+        if (flags[1] & 0xc0)
+            return std::nullopt;
+        return (flags[1] & 0x20) ? data.mid(1) : data;
+    }
+    if (version == 4) {
+        if (flags[1] & 0x0c)
+            return std::nullopt;
+        data = data.mid(((flags[1] & 0x40) ? 1 : 0) + ((flags[1] & 0x01) ? 4 : 0));
+        return ((flags[1] & 0x02) || tagUnsync) ? resynchronised(data) : data;
+    }
+    return data;
+}
+
+// The frame anew for the result, nothing when it is to be left out, or the source's frame itself
+// (`keep`) when it is none of the frames that describe the audio.
+std::optional<QByteArray> rewrittenFrame(int version, const QByteArray& id,
+                                         const std::optional<QByteArray>& content, const NewValues& values,
+                                         bool tagUnsync, bool& keep)
+{
+    keep = false;
+    const bool length = id == (version == 2 ? "TLE" : "TLEN");
+    if (length) {
+        if (!values.lengthMs)
+            return std::nullopt;
+        int encoding = content && !content->isEmpty() ? static_cast<unsigned char>(content->at(0)) : 0;
+        if (encoding > 3)
+            encoding = 0;
+        const bool big = content && content->size() >= 3 && content->mid(1, 2) == "\xfe\xff";
+        return renderFrame(version, id,
+                           char(encoding) + encodeText(QString::number(*values.lengthMs), encoding, big),
+                           tagUnsync);
+    }
+    // A comment: "iTunSMPB" is the one rewritten.
+    keep = true;
+    if (!content || content->size() < 5)
+        return std::nullopt;
+    const int encoding = static_cast<unsigned char>(content->at(0));
+    if (encoding > 3)
+        return std::nullopt;
+    const bool wide = encoding == 1 || encoding == 2;
+    const QByteArray rest = content->mid(4);
+    qsizetype end = -1;
+    for (qsizetype at = 0; at + (wide ? 1 : 0) < rest.size(); at += wide ? 2 : 1) {
+        if (rest[at] == 0 && (!wide || rest[at + 1] == 0)) {
+            end = at;
+            break;
+        }
+    }
+    if (end < 0 || decodeText(rest.left(end), encoding) != QLatin1String("iTunSMPB"))
+        return std::nullopt;
+    keep = false;
+    if (!values.gapless)
+        return std::nullopt;
+    const qsizetype textAt = end + (wide ? 2 : 1);
+    const QByteArray oldText = rest.mid(textAt);
+    const bool big = encoding == 1 && oldText.startsWith("\xfe\xff");
+    const QString text = gaplessComment(decodeText(oldText, encoding), *values.gapless);
+    return renderFrame(version, id, content->left(4) + rest.left(textAt) + encodeText(text, encoding, big),
+                       tagUnsync);
+}
+
+// Reads the source's leading ID3v2 tag frame by frame (without holding any frame's content but those
+// that may need rewriting) and plans the tag the result is to get. Nothing when the source has no
+// such tag, when nothing of it reads, or when none of its frames is to be kept.
+std::optional<TagPlan> planTag(int fd, qint64 size, const NewValues& values)
+{
+    unsigned char header[10];
+    if (size < 10 || !ReadAt(fd, header, 10, 0) || std::memcmp(header, "ID3", 3) != 0)
+        return std::nullopt;
+    TagPlan plan;
+    plan.version = header[3];
+    const unsigned char flags = header[5];
+    if (plan.version < 2 || plan.version > 4 || header[4] == 0xff ||
+        ((header[6] | header[7] | header[8] | header[9]) & 0x80))
+        return std::nullopt;
+    if (plan.version == 2 && (flags & 0x40))
+        return std::nullopt; // a compressed 2.2 tag: no way to read it was ever agreed
+    plan.bodyEnd = std::min<qint64>(10 + syncSafe(header + 6), size);
+    plan.unsync = plan.version < 4 && (flags & 0x80);
+    // Kept: the experimental mark, and in 2.4 the mark that every frame is unsynchronised. The
+    // extended header (its CRC and restrictions would not match) and the footer are not written.
+    plan.flags = flags & (plan.version == 4 ? 0xa0 : plan.version == 3 ? 0x20 : 0x00);
+    const bool tagUnsync4 = plan.version == 4 && (flags & 0x80);
+
+    TagBody body(fd, 10, plan.bodyEnd, plan.unsync);
+    if (plan.version >= 3 && (flags & 0x40)) {
+        unsigned char sizeBytes[4];
+        if (!body.read(reinterpret_cast<char*>(sizeBytes), 4))
+            return std::nullopt;
+        const qint64 rest =
+            plan.version == 3 ? qint64(bigEndian(sizeBytes, 4)) : qint64(syncSafe(sizeBytes)) - 4;
+        if (rest < 0 || !body.skip(rest))
+            return std::nullopt;
+        addPart(plan, Part::Skip, 4 + rest);
+    }
+    const int idLength = plan.version == 2 ? 3 : 4;
+    const int headerLength = plan.version == 2 ? 6 : 10;
+    for (;;) {
+        unsigned char frame[10];
+        if (!body.read(reinterpret_cast<char*>(frame), headerLength) || !validFrameId(frame, idLength))
+            break; // padding, the end of the tag, or what no longer reads as a frame
+        qint64 length;
+        if (plan.version == 2)
+            length = bigEndian(frame + 3, 3);
+        else if (plan.version == 3 || ((frame[4] | frame[5] | frame[6] | frame[7]) & 0x80))
+            length = bigEndian(frame + 4, 4); // 2.4 sizes that are not sync-safe were written as 2.3 ones
+        else {
+            length = syncSafe(frame + 4);
+            // Some writers put plain sizes in 2.4 tags: take the one after which the next frame begins.
+            const qint64 plain = bigEndian(frame + 4, 4);
+            if (plain != length) {
+                auto framesAt = [&](qint64 at) {
+                    unsigned char next[4];
+                    return at == plan.bodyEnd || (at + 4 <= plan.bodyEnd && ReadAt(fd, next, 4, at) &&
+                                                  (next[0] == 0 || validFrameId(next, 4)));
+                };
+                const qint64 dataAt = body.filePosition();
+                if (!framesAt(dataAt + length) && framesAt(dataAt + plain))
+                    length = plain;
+            }
+        }
+        const QByteArray id(reinterpret_cast<const char*>(frame), idLength);
+        bool stale = plan.version == 2 && (id == "MLL" || id == "TSI");
+        for (const char* staleId : StaleAudioFrames)
+            stale = stale || (plan.version > 2 && id == staleId);
+        const bool isLength = id == (plan.version == 2 ? "TLE" : "TLEN");
+        const bool isComment = id == (plan.version == 2 ? "COM" : "COMM");
+        if (length == 0 || stale) {
+            if (!body.skip(length))
+                break;
+            addPart(plan, Part::Skip, headerLength + length);
+            continue;
+        }
+        if (!isLength && !(isComment && length <= RewritableFrameSize)) {
+            if (!body.skip(length))
+                break;
+            addPart(plan, Part::Copy, headerLength + length);
+            continue;
+        }
+        std::optional<QByteArray> content;
+        if (length <= RewritableFrameSize) {
+            QByteArray data(length, '\0');
+            if (!body.read(data.data(), length))
+                break;
+            content = frameContent(data, plan.version, frame + 8, tagUnsync4);
+        } else if (!body.skip(length)) {
+            break;
+        }
+        bool keep = false;
+        const std::optional<QByteArray> rewritten =
+            rewrittenFrame(plan.version, id, content, values, tagUnsync4, keep);
+        if (keep) {
+            addPart(plan, Part::Copy, headerLength + length);
+            continue;
+        }
+        addPart(plan, Part::Skip, headerLength + length);
+        if (rewritten)
+            addPart(plan, Part::Insert, 0, *rewritten);
+    }
+    if (body.error() != 0) {
+        errno = body.error();
+        return std::nullopt;
+    }
+    if (plan.size == 0 || plan.size > 0x0fffffff)
+        return std::nullopt;
+    return plan;
+}
+
+// Writes the planned tag at the start of the result, reading the kept frames from the source in
+// pieces. Returns 0 or the errno.
+int writeTag(const TagPlan& plan, int sourceFd, int resultFd)
+{
+    const QByteArray header =
+        QByteArray("ID3") + char(plan.version) + '\0' + char(plan.flags) + syncSafeBytes(quint32(plan.size));
+    if (!WriteAt(resultFd, header.constData(), header.size(), 0))
+        return errno;
+    TagBody body(sourceFd, 10, plan.bodyEnd, plan.unsync);
+    qint64 out = header.size();
+    QByteArray buffer;
+    for (const Part& part : plan.parts) {
+        if (part.kind == Part::Insert) {
+            if (!WriteAt(resultFd, part.bytes.constData(), part.bytes.size(), out))
+                return errno;
+            out += part.bytes.size();
+            continue;
+        }
+        if (part.kind == Part::Skip) {
+            if (!body.skip(part.length))
+                return body.error() ? body.error() : EIO;
+            continue;
+        }
+        for (qint64 left = part.length; left > 0;) {
+            const qint64 n = std::min(Piece, left);
+            buffer.resize(n);
+            if (!body.read(buffer.data(), n))
+                return body.error() ? body.error() : EIO; // the source changed since it was read
+            if (!WriteAt(resultFd, buffer.constData(), n, out))
+                return errno;
+            out += n;
+            left -= n;
+        }
+    }
+    return 0;
+}
+
+// Moves `length` bytes of the file from `from` to `to`, in pieces, as memmove would.
+int moveBytes(int fd, qint64 from, qint64 to, qint64 length)
+{
+    if (from == to || length <= 0)
+        return 0;
+    QByteArray buffer(std::min(Piece, length), '\0');
+    for (qint64 done = 0; done < length;) {
+        const qint64 n = std::min(Piece, length - done);
+        // Backwards when moving towards the end, so that nothing is overwritten before it is read.
+        const qint64 offset = to > from ? length - done - n : done;
+        if (!ReadAt(fd, buffer.data(), n, from + offset))
+            return errno ? errno : EIO;
+        if (!WriteAt(fd, buffer.constData(), n, to + offset))
+            return errno;
+        done += n;
+    }
+    return 0;
 }
 
 } // namespace
 
-bool CopyTags(const QString& sourcePath, const QString& resultPath, int* writeError)
+ResultAudio ResultAudio::of(const Mp3Scan& result, std::optional<qint64> musicSamples)
+{
+    ResultAudio audio;
+    if (!result.hasAudio())
+        return audio;
+    audio.sampleRate = result.sampleRate;
+    audio.samplesPerFrame = result.version == MpegVersion::Mpeg1 ? 1152 : 576;
+    audio.audioFrames = result.frameCount;
+    audio.musicSamples = musicSamples;
+    return audio;
+}
+
+bool CopyTags(const QString& sourcePath, const QString& resultPath, const ResultAudio& audio, int* writeError)
 {
     if (writeError)
         *writeError = 0;
-    // Opened once, without blocking; a source with neither tag, the common case, is not read whole.
-    std::optional<QByteArray> source;
-    {
-        const int fd = OpenRegularFile(sourcePath, O_RDONLY);
-        if (fd < 0)
-            return false;
-        struct stat st;
-        char head[3] = {}, tail[3] = {};
-        const bool tagged = ::fstat(fd, &st) == 0 &&
-                            ((::pread(fd, head, 3, 0) == 3 && std::memcmp(head, "ID3", 3) == 0) ||
-                             (st.st_size >= Id3v1Size && ::pread(fd, tail, 3, st.st_size - Id3v1Size) == 3 &&
-                              std::memcmp(tail, "TAG", 3) == 0));
-        if (tagged)
-            source = ReadToEnd(fd);
-        ::close(fd);
-        if (!source)
-            return false;
+    const Descriptor source(OpenRegularFile(sourcePath, O_RDONLY));
+    if (source.get() < 0)
+        return false;
+    const qint64 sourceSize = fileSize(source.get());
+    if (sourceSize < 0)
+        return false;
+    char head[3] = {};
+    const bool sourceHasId3v2 = ReadAt(source.get(), head, 3, 0) && std::memcmp(head, "ID3", 3) == 0;
+    QByteArray id3v1;
+    if (hasRealId3v1(source.get(), sourceSize)) {
+        id3v1.resize(Id3v1Size);
+        if (!ReadAt(source.get(), id3v1.data(), Id3v1Size, sourceSize - Id3v1Size))
+            id3v1.clear();
     }
-    const bool sourceHasId3v2 = source->startsWith("ID3");
-    const QByteArray id3v1 = hasRealId3v1(*source) ? source->right(Id3v1Size) : QByteArray();
     if (!sourceHasId3v2 && id3v1.isEmpty())
         return false; // nothing to carry over: the result stays as the encoder wrote it
-
-    QByteArray id3v2;
-    try {
-        id3v2 = sourceHasId3v2 ? renderSourceId3v2(*source) : QByteArray();
-    } catch (...) {
-        // A tag that cannot be read is not copied; the conversion itself still counts.
-    }
-    if (id3v2.isEmpty() && id3v1.isEmpty())
+    const std::optional<TagPlan> plan =
+        sourceHasId3v2 ? planTag(source.get(), sourceSize, newValuesFor(audio)) : std::nullopt;
+    if (!plan && id3v1.isEmpty())
         return false; // the source's tag does not read at all
 
     // Rewritten in place, so that the result keeps the mode and attributes it was created with.
-    const int fd = OpenRegularFile(resultPath, O_RDWR);
-    const std::optional<QByteArray> data = fd >= 0 ? ReadToEnd(fd) : std::nullopt;
+    const Descriptor result(OpenRegularFile(resultPath, O_RDWR));
     auto fail = [&](int err) {
-        if (fd >= 0)
-            ::close(fd);
         if (writeError)
             *writeError = err ? err : EIO;
         return false;
     };
-    if (!data)
+    if (result.get() < 0)
         return fail(errno);
-    const qsizetype audioStart = leadingId3v2Length(*data);
-    const qsizetype audioEnd = hasRealId3v1(*data) ? data->size() - Id3v1Size : data->size();
-    const QByteArray rewritten = id3v2 + data->mid(audioStart, audioEnd - audioStart) + id3v1;
-    qsizetype done = 0;
-    while (done < rewritten.size()) {
-        const ssize_t n = ::pwrite(fd, rewritten.constData() + done, size_t(rewritten.size() - done), done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? errno : ENOSPC);
-        done += n;
+    const qint64 resultSize = fileSize(result.get());
+    if (resultSize < 0)
+        return fail(errno);
+    const qint64 audioStart = leadingId3v2Length(result.get(), resultSize);
+    const qint64 audioEnd = hasRealId3v1(result.get(), resultSize) ? resultSize - Id3v1Size : resultSize;
+    const qint64 tagSize = plan ? 10 + plan->size : 0;
+    const qint64 audioLength = std::max<qint64>(0, audioEnd - audioStart);
+    if (const int err = moveBytes(result.get(), audioStart, tagSize, audioLength))
+        return fail(err);
+    if (plan) {
+        if (const int err = writeTag(*plan, source.get(), result.get()))
+            return fail(err);
     }
-    if (::ftruncate(fd, rewritten.size()) != 0)
+    if (!id3v1.isEmpty() && !WriteAt(result.get(), id3v1.constData(), id3v1.size(), tagSize + audioLength))
         return fail(errno);
-    ::close(fd);
+    if (::ftruncate(result.get(), tagSize + audioLength + id3v1.size()) != 0)
+        return fail(errno);
     return true;
 }
 
 std::optional<qint64> AudioStartAfterBrokenTag(const QString& path)
 {
-    const int fd = OpenRegularFile(path, O_RDONLY);
+    const Descriptor file(OpenRegularFile(path, O_RDONLY));
+    const int fd = file.get();
     if (fd < 0)
         return std::nullopt;
-    const std::optional<QByteArray> read = ReadToEnd(fd);
-    ::close(fd);
-    if (!read)
+    const qint64 size = fileSize(fd);
+    unsigned char head[10];
+    if (size < 10 || !ReadAt(fd, head, 10, 0) || std::memcmp(head, "ID3", 3) != 0)
         return std::nullopt;
-    const QByteArray& data = *read;
-    const qsizetype size = data.size();
-    if (size < 10 || !data.startsWith("ID3"))
-        return std::nullopt;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.constData());
-    auto headerAt = [&](qsizetype at) -> std::optional<Mp3FrameHeader> {
-        if (at + 4 > size)
-            return std::nullopt;
-        return Mp3FrameHeader::parse(bytes + at);
-    };
-    auto trailingTagAt = [&](qsizetype at) {
-        const QByteArrayView rest(data.constData() + at, size - at);
-        return rest.startsWith("TAG") || rest.startsWith("APETAGEX") || rest.startsWith("LYRICSBEGIN");
-    };
-    const qsizetype declaredEnd = 10 + static_cast<qsizetype>(syncSafe(data, 6));
-    if (declaredEnd + 4 <= size && headerAt(declaredEnd))
+    const qint64 declaredEnd = 10 + qint64(syncSafe(head + 6));
+    unsigned char atEnd[4];
+    if (declaredEnd + 4 <= size && ReadAt(fd, atEnd, 4, declaredEnd) && Mp3FrameHeader::parse(atEnd))
         return std::nullopt; // the tag is sound: audio starts where it says
 
-    // One pass from the end: reaches[at] tells whether a chain of frames of one stream starting at
-    // `at` runs to the end of the file (its last frame may be cut short) or to a trailing tag.
-    std::vector<unsigned char> reaches(static_cast<size_t>(size) + 1, 0);
-    for (qsizetype at = size - 4; at >= 10; --at) {
+    // One pass from the end: reaches(at) tells whether a chain of frames of one stream starting at
+    // `at` runs to the end of the file (its last frame may be cut short) or to a trailing tag. A
+    // frame is never longer than 1441 bytes, so the answers for the positions just after `at` are
+    // all that is kept, in a ring; the file is read in pieces, each with enough of the next one to
+    // see a whole frame and what follows it.
+    constexpr qint64 Ring = 4096;
+    constexpr qint64 Overlap = 2048;
+    std::array<bool, Ring> reaches{};
+    QByteArray piece;
+    qint64 pieceStart = size;
+    auto bytesAt = [&](qint64 at, qint64 n) -> const unsigned char* {
+        if (at < pieceStart || at + n > pieceStart + piece.size())
+            return nullptr;
+        return reinterpret_cast<const unsigned char*>(piece.constData()) + (at - pieceStart);
+    };
+    auto headerAt = [&](qint64 at) -> std::optional<Mp3FrameHeader> {
+        const unsigned char* p = bytesAt(at, 4);
+        return p ? Mp3FrameHeader::parse(p) : std::nullopt;
+    };
+    auto startsWith = [&](qint64 at, const char* text) {
+        const qint64 n = qint64(std::strlen(text));
+        const unsigned char* p = bytesAt(at, n);
+        return p && std::memcmp(p, text, size_t(n)) == 0;
+    };
+    std::optional<qint64> found;
+    for (qint64 at = size - 4; at >= 10; --at) {
+        if (at < pieceStart) {
+            pieceStart = std::max<qint64>(0, at + 1 - Piece);
+            piece.resize(std::min(size, pieceStart + Piece + Overlap) - pieceStart);
+            if (!ReadAt(fd, piece.data(), piece.size(), pieceStart))
+                return std::nullopt;
+        }
+        bool& here = reaches[size_t(at % Ring)];
+        here = false;
         const std::optional<Mp3FrameHeader> header = headerAt(at);
-        if (!header)
+        if (!header || header->frameLength >= Overlap - 16)
             continue;
-        const qsizetype next = at + header->frameLength;
-        if (next >= size || trailingTagAt(next)) {
-            reaches[at] = 1;
+        const qint64 next = at + header->frameLength;
+        if (next >= size || startsWith(next, "TAG") || startsWith(next, "APETAGEX") ||
+            startsWith(next, "LYRICSBEGIN")) {
+            here = true;
             continue;
         }
+        const bool nextReaches = reaches[size_t(next % Ring)];
         const std::optional<Mp3FrameHeader> following = headerAt(next);
-        reaches[at] = reaches[next] && following && following->version == header->version &&
-                      following->sampleRate == header->sampleRate;
+        here = nextReaches && following && following->version == header->version &&
+               following->sampleRate == header->sampleRate;
+        // The first frame confirmed by the one after it from which the rest reads as audio.
+        if (here && next + 4 <= size)
+            found = at;
     }
-    // The first frame confirmed by the one after it from which the rest reads as audio.
-    for (qsizetype at = 10; at + 4 <= size; ++at) {
-        if (!reaches[at])
-            continue;
-        const std::optional<Mp3FrameHeader> header = headerAt(at);
-        const qsizetype next = at + header->frameLength;
-        if (next + 4 <= size && reaches[next])
-            return at;
-    }
-    return std::nullopt;
+    return found;
 }
 
 } // namespace quillmoor

@@ -1,27 +1,51 @@
 #pragma once
 
+#include "engine/Mp3FrameReader.h"
+
 #include <QString>
 #include <optional>
 
 namespace quillmoor {
 
 // Frames left out when tags move to a converted file: they describe the old audio stream (its byte
-// layout and seek points) and would be wrong for the new one.
+// layout and seek points) and would be wrong for the new one. ID3v2.2 names the same frames "MLL"
+// and "TSI".
 inline const char* const StaleAudioFrames[] = {"MLLT", "ASPI", "SEEK", "TSIZ"};
 
-// Gives the converted file the source's tags in place of the ones the encoder wrote: every ID3v2
-// frame but the stale ones, in the source's ID3v2 version, and the source's ID3v1 tag. The audio
-// bytes are kept exactly, and the result is rewritten in place (it keeps its mode and attributes).
-// A source without tags leaves the result as the encoder wrote it; a tag that cannot be read is
-// copied as far as it reads, or not at all. Both files are opened without blocking and must be
-// regular files. A 128-byte block that starts with "TAG" counts as an ID3v1 tag only where the audio
-// frames end. Never throws; returns whether the result was rewritten. When the result could not be
-// rewritten, `writeError` (if given) receives the errno; it is 0 otherwise.
-bool CopyTags(const QString& sourcePath, const QString& resultPath, int* writeError = nullptr);
+// What the tag copy needs to know of the converted audio to describe it: its length goes into
+// `TLEN` and the iTunes gapless comment ("iTunSMPB") in place of the source's.
+struct ResultAudio {
+    int sampleRate = 0;      // of the result; 0 when unknown
+    int samplesPerFrame = 0; // 1152 or 576
+    qint64 audioFrames = 0;  // the result's audio frames (an Info frame is not one)
+    // Samples of music the result holds after the encoder's delay, when they are known.
+    std::optional<qint64> musicSamples;
+
+    // From the scan of the result and the music's length, when it is known.
+    static ResultAudio of(const Mp3Scan& result, std::optional<qint64> musicSamples);
+};
+
+// Gives the converted file the source's tags in place of the ones the encoder wrote: every frame of
+// the source's leading ID3v2 tag but the stale ones, in the tag's own version, and the source's
+// ID3v1 tag. Frames are copied as they stand, in pieces, so a large cover picture is never held in
+// memory. Two frames are rewritten for the new audio, in their version and text encoding: `TLEN`
+// (the result's length in milliseconds) and the comment "iTunSMPB" (the result's delay, padding
+// and sample count); where the result's music length is unknown, the comment is left out. The
+// source tag's whole-tag unsynchronisation, extended header and footer are not carried over (they
+// would no longer match the frames). The audio bytes are kept exactly, and the result is rewritten
+// in place (it keeps its mode and attributes). A source without tags leaves the result as the
+// encoder wrote it; a tag that cannot be read is copied as far as it reads, or not at all. Both
+// files are opened without blocking and must be regular files. A 128-byte block that starts with
+// "TAG" counts as an ID3v1 tag only where the audio frames end. Never throws; returns whether the
+// result was rewritten. When the result could not be rewritten, `writeError` (if given) receives
+// the errno; it is 0 otherwise.
+bool CopyTags(const QString& sourcePath, const QString& resultPath, const ResultAudio& audio,
+              int* writeError = nullptr);
 
 // When the file's leading ID3v2 tag is broken (its size runs past the audio or past the end of the
 // file), the offset of the first audio frame after it; nothing when the tag is sound or no audio
-// can be found. The encoder would otherwise skip the declared size and find no audio at all.
+// can be found. The encoder would otherwise skip the declared size and find no audio at all. The
+// file is read once, from its end, in pieces.
 std::optional<qint64> AudioStartAfterBrokenTag(const QString& path);
 
 } // namespace quillmoor

@@ -1,5 +1,6 @@
 #include "Mp3Fixtures.h"
 #include "TestWindow.h"
+#include "engine/ExactLength.h"
 #include "engine/Mp3FrameReader.h"
 #include "engine/TagCopier.h"
 #include "filelist/FileListModel.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -80,6 +82,95 @@ QByteArray audioOf(const QByteArray& data)
     return data.mid(at, end - at);
 }
 
+// The iTunes gapless comment as iTunes writes it.
+QString gaplessText(qint64 delay, qint64 padding, qint64 samples)
+{
+    QString text = QStringLiteral(" 00000000 %1 %2 %3")
+                       .arg(delay, 8, 16, QLatin1Char('0'))
+                       .arg(padding, 8, 16, QLatin1Char('0'))
+                       .arg(samples, 16, 16, QLatin1Char('0'))
+                       .toUpper();
+    for (int i = 0; i < 8; ++i)
+        text += QStringLiteral(" 00000000");
+    return text;
+}
+
+qint64 milliseconds(qint64 samples, int rate)
+{
+    return (samples * 1000 + rate / 2) / rate;
+}
+
+TagLib::ID3v2::CommentsFrame* gaplessComment(TagLib::ID3v2::Tag* tag)
+{
+    for (TagLib::ID3v2::Frame* frame : tag->frameListMap()["COMM"]) {
+        auto* comment = static_cast<TagLib::ID3v2::CommentsFrame*>(frame);
+        if (comment->description() == "iTunSMPB")
+            return comment;
+    }
+    return nullptr;
+}
+
+// Bytes of a hand-made ID3v2 tag, in each version's own form.
+QByteArray bigEndian(quint32 value, int n)
+{
+    QByteArray bytes;
+    for (int i = n - 1; i >= 0; --i)
+        bytes += char((value >> (8 * i)) & 0xff);
+    return bytes;
+}
+
+QByteArray syncSafe(quint32 value)
+{
+    QByteArray bytes;
+    for (int i = 3; i >= 0; --i)
+        bytes += char((value >> (7 * i)) & 0x7f);
+    return bytes;
+}
+
+QByteArray unsynchronised(const QByteArray& data)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < data.size(); ++i) {
+        out += data[i];
+        if (uchar(data[i]) == 0xff &&
+            (i + 1 == data.size() || data[i + 1] == 0 || (uchar(data[i + 1]) & 0xe0) == 0xe0))
+            out += '\0';
+    }
+    return out;
+}
+
+// A frame of the version; `unsync` marks a 2.4 frame unsynchronised, `plainSize` writes a 2.4
+// size the way some writers wrongly do.
+QByteArray frame(int version, const QByteArray& id, const QByteArray& content, bool unsync = false,
+                 bool plainSize = false)
+{
+    if (version == 2)
+        return id + bigEndian(quint32(content.size()), 3) + content;
+    if (version == 3)
+        return id + bigEndian(quint32(content.size()), 4) + QByteArray(2, '\0') + content;
+    const QByteArray data = unsync ? unsynchronised(content) : content;
+    return id + (plainSize ? bigEndian(quint32(data.size()), 4) : syncSafe(quint32(data.size()))) + '\0' +
+           char(unsync ? 0x02 : 0) + data;
+}
+
+// Pseudo-random picture bytes, rich in what unsynchronisation changes (0xFF before 0x00 or 0xE0).
+QByteArray pictureBytes(qsizetype size)
+{
+    QRandomGenerator random(7);
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i) {
+        const quint32 r = random.generate();
+        bytes[i] = (r & 7) == 0 ? '\xff' : (r & 7) == 1 ? '\0' : (r & 7) == 2 ? '\xe5' : char(r >> 8);
+    }
+    return bytes;
+}
+
+// What the tag copy is told of a result whose music length is not known.
+ResultAudio resultAudio(const QString& result)
+{
+    return ResultAudio::of(ReadMp3Frames(result), std::nullopt);
+}
+
 } // namespace
 
 class TestTagCopier : public QObject {
@@ -90,6 +181,12 @@ private Q_SLOTS:
     void keepsVersion24();
     void sourceWithoutTagsLeavesTheResultAsWritten();
     void corruptTagSizeNeverFailsOrCorruptsTheAudio();
+    void rewritesLengthAndGaplessComment_data();
+    void rewritesLengthAndGaplessComment();
+    void copiesEveryVersionAndForm_data();
+    void copiesEveryVersionAndForm();
+    void findsAudioAfterABrokenTag_data();
+    void findsAudioAfterABrokenTag();
     void conversionOverTheOriginalKeepsItsTags_data();
     void conversionOverTheOriginalKeepsItsTags();
 
@@ -161,7 +258,7 @@ void TestTagCopier::copiesEveryFrameAndTheId3v1Tag()
     const QByteArray audioBefore = audioOf(readAll(result));
     QVERIFY(!audioBefore.isEmpty());
 
-    QVERIFY(CopyTags(source, result));
+    QVERIFY(CopyTags(source, result, resultAudio(result)));
 
     // The audio is untouched, byte for byte.
     QCOMPARE(audioOf(readAll(result)), audioBefore);
@@ -205,7 +302,7 @@ void TestTagCopier::keepsVersion24()
         f.ID3v2Tag(true)->setTitle(text(QStringLiteral("Vier – 四")));
         QVERIFY(f.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4));
     }
-    QVERIFY(CopyTags(source, result));
+    QVERIFY(CopyTags(source, result, resultAudio(result)));
     TagLib::MPEG::File out(QFile::encodeName(result).constData(), false);
     QCOMPARE(int(out.ID3v2Tag()->header()->majorVersion()), 4);
     QCOMPARE(qt(out.ID3v2Tag()->title()), QStringLiteral("Vier – 四"));
@@ -218,7 +315,7 @@ void TestTagCopier::sourceWithoutTagsLeavesTheResultAsWritten()
     const QString result = m_dir.filePath(QStringLiteral("bare-out.mp3"));
     makePair(source, result);
     const QByteArray before = readAll(result);
-    QVERIFY(!CopyTags(source, result));
+    QVERIFY(!CopyTags(source, result, resultAudio(result)));
     QCOMPARE(readAll(result), before);
 }
 
@@ -241,25 +338,235 @@ void TestTagCopier::corruptTagSizeNeverFailsOrCorruptsTheAudio()
         f.write(bytes);
     }
     const QByteArray audioBefore = audioOf(readAll(result));
-    CopyTags(source, result); // copied as far as it reads, or not at all
+    CopyTags(source, result, resultAudio(result)); // copied as far as it reads, or not at all
     QCOMPARE(audioOf(readAll(result)), audioBefore);
+}
+
+void TestTagCopier::rewritesLengthAndGaplessComment_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("lengthKnown");
+    QTest::newRow("2.3 Latin-1") << 3 << int(TagLib::String::Latin1) << true;
+    QTest::newRow("2.3 UTF-16") << 3 << int(TagLib::String::UTF16) << true;
+    QTest::newRow("2.4 UTF-8") << 4 << int(TagLib::String::UTF8) << true;
+    QTest::newRow("2.4 UTF-16BE") << 4 << int(TagLib::String::UTF16BE) << true;
+    QTest::newRow("music length unknown") << 3 << int(TagLib::String::Latin1) << false;
+}
+
+void TestTagCopier::rewritesLengthAndGaplessComment()
+{
+    QFETCH(int, version);
+    QFETCH(int, encoding);
+    QFETCH(bool, lengthKnown);
+    const auto type = TagLib::String::Type(encoding);
+    const QString source = m_dir.filePath(QStringLiteral("gapless.mp3"));
+    const QString result = m_dir.filePath(QStringLiteral("gapless-out.mp3"));
+    makePair(source, result);
+    {
+        TagLib::MPEG::File f(QFile::encodeName(source).constData(), false);
+        TagLib::ID3v2::Tag* tag = f.ID3v2Tag(true);
+        tag->setTitle(text(QStringLiteral("Länge")));
+        auto* length = new TagLib::ID3v2::TextIdentificationFrame("TLEN", type);
+        length->setText("987654");
+        tag->addFrame(length);
+        auto* gapless = new TagLib::ID3v2::CommentsFrame(type);
+        gapless->setLanguage("eng");
+        gapless->setDescription("iTunSMPB");
+        gapless->setText(text(gaplessText(2112, 1344, 5000000)));
+        tag->addFrame(gapless);
+        auto* comment = new TagLib::ID3v2::CommentsFrame(type);
+        comment->setLanguage("eng");
+        comment->setText(text(QStringLiteral("kept ✓")));
+        tag->addFrame(comment);
+        auto* peak = new TagLib::ID3v2::UserTextIdentificationFrame(type);
+        peak->setDescription("REPLAYGAIN_TRACK_PEAK");
+        peak->setText("0.988547");
+        tag->addFrame(peak);
+        QVERIFY(f.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers,
+                       version == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3));
+    }
+    const Mp3Scan scan = ReadMp3Frames(result);
+    QVERIFY(scan.hasAudio());
+    const qint64 decoded = scan.frameCount * 1152;
+    const qint64 padding = 700; // within what the encoder pads
+    const qint64 music = decoded - LameEncoderDelay - Mp3DecoderDelay - padding;
+    const QByteArray audioBefore = audioOf(readAll(result));
+    QVERIFY(CopyTags(source, result,
+                     ResultAudio::of(scan, lengthKnown ? std::optional<qint64>(music) : std::nullopt)));
+    QCOMPARE(audioOf(readAll(result)), audioBefore);
+
+    TagLib::MPEG::File out(QFile::encodeName(result).constData(), false);
+    TagLib::ID3v2::Tag* tag = out.ID3v2Tag();
+    QVERIFY(tag);
+    QCOMPARE(int(tag->header()->majorVersion()), version);
+    QCOMPARE(qt(tag->title()), QStringLiteral("Länge"));
+    const auto lengths = tag->frameListMap()["TLEN"];
+    QCOMPARE(lengths.size(), 1u);
+    auto* length = static_cast<TagLib::ID3v2::TextIdentificationFrame*>(lengths.front());
+    const qint64 expectedMs = milliseconds(lengthKnown ? music : decoded - 1105, 44100);
+    QCOMPARE(qt(length->toString()), QString::number(expectedMs));
+    QCOMPARE(int(length->textEncoding()), encoding);
+    // The other comment and the ReplayGain values stay as they were.
+    QCOMPARE(tag->frameListMap()["COMM"].size(), lengthKnown ? 2u : 1u);
+    auto* peak = TagLib::ID3v2::UserTextIdentificationFrame::find(tag, "REPLAYGAIN_TRACK_PEAK");
+    QVERIFY(peak);
+    QCOMPARE(qt(peak->fieldList().back()), QStringLiteral("0.988547"));
+    bool commentKept = false;
+    for (TagLib::ID3v2::Frame* frame : tag->frameListMap()["COMM"])
+        commentKept = commentKept || qt(frame->toString()) == QStringLiteral("kept ✓");
+    QVERIFY(commentKept);
+    auto* gapless = gaplessComment(tag);
+    if (!lengthKnown) {
+        QVERIFY(!gapless); // left out rather than wrong
+        return;
+    }
+    QVERIFY(gapless);
+    QCOMPARE(qt(gapless->text()), gaplessText(1105, padding, music));
+    QCOMPARE(int(gapless->textEncoding()), encoding);
+    QCOMPARE(QByteArray(gapless->language().data(), 3), QByteArray("eng"));
+}
+
+void TestTagCopier::copiesEveryVersionAndForm_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QString>("form");
+    QTest::newRow("2.2") << 2 << QString();
+    QTest::newRow("2.3 unsynchronised") << 3 << QStringLiteral("unsync");
+    QTest::newRow("2.3 extended header") << 3 << QStringLiteral("extended");
+    QTest::newRow("2.4 extended header and footer") << 4 << QStringLiteral("extended footer");
+    QTest::newRow("2.4 unsynchronised frames") << 4 << QStringLiteral("unsync");
+    QTest::newRow("2.4 plain sizes") << 4 << QStringLiteral("plain");
+}
+
+// Hand-made tags of each version and form, with a picture of several read pieces, pass whole: the
+// stale size frame goes, the length and the gapless comment are the result's, the rest is kept.
+void TestTagCopier::copiesEveryVersionAndForm()
+{
+    QFETCH(int, version);
+    QFETCH(QString, form);
+    const bool unsync = form.contains(QLatin1String("unsync"));
+    const bool plain = form.contains(QLatin1String("plain"));
+    const QString source = m_dir.filePath(QStringLiteral("forms.mp3"));
+    const QString result = m_dir.filePath(QStringLiteral("forms-out.mp3"));
+    makePair(source, result);
+    const QByteArray picture = pictureBytes(2'600'000);
+    const bool v2 = version == 2;
+    auto f = [&](const char* id22, const char* id, const QByteArray& content) {
+        return frame(version, v2 ? id22 : id, content, version == 4 && unsync, plain);
+    };
+    QByteArray frames = v2 ? frame(2, "TT2", QByteArray(1, '\0') + "Title")
+                           : f("TT2", "TIT2", QByteArray(1, '\x03') + "Ünïcode title");
+    frames += f("TLE", "TLEN", QByteArray(1, '\0') + "111111");
+    frames += f("TSI", "TSIZ", QByteArray(1, '\0') + "4242");
+    const QByteArray pictureHead =
+        v2 ? QByteArray(1, '\0') + "JPG" : QByteArray(1, '\0') + "image/jpeg" + '\0';
+    frames += f("PIC", "APIC", pictureHead + '\x03' + "cover" + '\0' + picture);
+    frames += f("COM", "COMM",
+                QByteArray(1, '\0') + "eng" + "iTunSMPB" + '\0' + gaplessText(2112, 900, 123456).toLatin1());
+    QByteArray body;
+    if (form.contains(QLatin1String("extended")))
+        body += version == 3 ? bigEndian(6, 4) + QByteArray(6, '\0') : syncSafe(6) + '\x01' + '\0';
+    body += frames + QByteArray(100, '\0');
+    quint8 flags = 0;
+    if (unsync) {
+        flags |= 0x80;
+        if (version == 3)
+            body = unsynchronised(body);
+    }
+    if (form.contains(QLatin1String("extended")))
+        flags |= 0x40;
+    const bool footer = form.contains(QLatin1String("footer"));
+    if (footer)
+        flags |= 0x10;
+    const QByteArray header =
+        QByteArray("ID3") + char(version) + '\0' + char(flags) + syncSafe(quint32(body.size()));
+    QByteArray tag = header + body;
+    if (footer)
+        tag += QByteArray("3DI") + header.mid(3);
+    QVERIFY(Mp3Fixtures::WriteAll(source, tag + audioOf(readAll(source))));
+
+    const Mp3Scan scan = ReadMp3Frames(result);
+    const qint64 music = scan.frameCount * 1152 - 1105 - 600;
+    const QByteArray audioBefore = audioOf(readAll(result));
+    QVERIFY(CopyTags(source, result, ResultAudio::of(scan, music)));
+    const QByteArray after = readAll(result);
+    QCOMPARE(audioOf(after), audioBefore);
+    QCOMPARE(int(after[3]), version);
+    QCOMPARE(uchar(after[5]) & 0x50, 0); // neither the extended header nor the footer stays
+    QVERIFY(ReadMp3Frames(result).valid);
+
+    TagLib::MPEG::File out(QFile::encodeName(result).constData(), false);
+    TagLib::ID3v2::Tag* copied = out.ID3v2Tag();
+    QVERIFY(copied);
+    QCOMPARE(qt(copied->title()), v2 ? QStringLiteral("Title") : QStringLiteral("Ünïcode title"));
+    QVERIFY(copied->frameListMap()["TSIZ"].isEmpty());
+    const auto pictures = copied->frameListMap()["APIC"];
+    QCOMPARE(pictures.size(), 1u);
+    const TagLib::ByteVector got =
+        static_cast<TagLib::ID3v2::AttachedPictureFrame*>(pictures.front())->picture();
+    QVERIFY(QByteArray(got.data(), got.size()) == picture);
+    QCOMPARE(qt(copied->frameListMap()["TLEN"].front()->toString()),
+             QString::number(milliseconds(music, 44100)));
+    auto* gapless = gaplessComment(copied);
+    QVERIFY(gapless);
+    QCOMPARE(qt(gapless->text()), gaplessText(1105, 600, music));
+}
+
+void TestTagCopier::findsAudioAfterABrokenTag_data()
+{
+    QTest::addColumn<int>("tagBytes");
+    QTest::addColumn<bool>("audio");
+    QTest::addColumn<bool>("id3v1");
+    QTest::newRow("audio after a small tag") << 300 << true << false;
+    QTest::newRow("audio after several read pieces") << 3'300'000 << true << true;
+    QTest::newRow("no audio at all") << 2'500'000 << false << false;
+}
+
+// The audio after a tag whose size runs past the end of the file is found where it starts, also
+// when the tag is larger than the pieces the file is read in.
+void TestTagCopier::findsAudioAfterABrokenTag()
+{
+    QFETCH(int, tagBytes);
+    QFETCH(bool, audio);
+    QFETCH(bool, id3v1);
+    const QString mp3 = m_dir.filePath(QStringLiteral("broken-audio.mp3"));
+    QVERIFY(Mp3Fixtures::MakeVbrMp3(mp3));
+    const QByteArray frames = audioOf(readAll(mp3));
+    QByteArray tagData = pictureBytes(tagBytes);
+    const QByteArray header = QByteArray("ID3\x03\0\0", 6) + syncSafe(0x0fffffff);
+    const QByteArray bytes =
+        header + tagData + (audio ? frames : QByteArray()) + (id3v1 ? Mp3Fixtures::Id3v1Tag() : QByteArray());
+    const QString broken = m_dir.filePath(QStringLiteral("broken.mp3"));
+    QVERIFY(Mp3Fixtures::WriteAll(broken, bytes));
+    const std::optional<qint64> start = AudioStartAfterBrokenTag(broken);
+    if (!audio) {
+        QVERIFY(!start);
+        return;
+    }
+    QVERIFY(start);
+    QCOMPARE(*start, qint64(header.size() + tagData.size()));
 }
 
 void TestTagCopier::conversionOverTheOriginalKeepsItsTags_data()
 {
     QTest::addColumn<bool>("corruptSize");
-    QTest::newRow("tagged") << false;
-    QTest::newRow("corrupt tag size") << true;
+    QTest::addColumn<int>("coverBytes"); // 0: a small picture
+    QTest::newRow("tagged") << false << 0;
+    QTest::newRow("corrupt tag size") << true << 0;
+    // The encoder reads a copy of the audio without the tag; the result gets the tag all the same.
+    QTest::newRow("large cover picture") << false << 1'500'000;
 }
 
 void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
 {
     QFETCH(bool, corruptSize);
+    QFETCH(int, coverBytes);
     Mp3Fixtures::OwnTempFolder temp;
     QTemporaryDir work;
     const QString song = work.filePath(QStringLiteral("song.mp3"));
     QVERIFY(Mp3Fixtures::MakeVbrMp3(song));
-    const QByteArray cover = jpegCover();
+    const QByteArray cover = coverBytes ? pictureBytes(coverBytes) : jpegCover();
     {
         TagLib::MPEG::File f(QFile::encodeName(song).constData(), false);
         f.strip(TagLib::MPEG::File::AllTags);
@@ -270,6 +577,15 @@ void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
         picture->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
         picture->setPicture(TagLib::ByteVector(cover.constData(), static_cast<unsigned>(cover.size())));
         tag->addFrame(picture);
+        // What the source says of its own length and gapless playback is wrong for the result.
+        auto* length = new TagLib::ID3v2::TextIdentificationFrame("TLEN", TagLib::String::Latin1);
+        length->setText("3100");
+        tag->addFrame(length);
+        auto* gapless = new TagLib::ID3v2::CommentsFrame(TagLib::String::UTF16);
+        gapless->setLanguage("eng");
+        gapless->setDescription("iTunSMPB");
+        gapless->setText(text(gaplessText(576 + 529, 1000, 132300)));
+        tag->addFrame(gapless);
         QVERIFY(f.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v3));
     }
     if (corruptSize) {
@@ -278,6 +594,9 @@ void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
             bytes[i] = 0x7f;
         QVERIFY(Mp3Fixtures::WriteAll(song, bytes));
     }
+
+    const std::optional<MusicSpan> music = ReadMusicSpan(song, ReadMp3Frames(song));
+    QVERIFY(corruptSize || music);
 
     TestWindow w;
     w->m_bitRateBox->addItem(QStringLiteral("128 kbps"));
@@ -301,6 +620,14 @@ void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
     QCOMPARE(pictures.size(), 1u);
     const auto* picture = static_cast<TagLib::ID3v2::AttachedPictureFrame*>(pictures.front());
     QCOMPARE(QByteArray(picture->picture().data(), picture->picture().size()), cover);
+    // The length and the gapless comment are the result's: its exact music, its own delay and padding.
+    const qint64 padding = scan.frameCount * 1152 - 1105 - music->length;
+    QVERIFY2(padding >= 0 && padding < 2304, QByteArray::number(padding).constData());
+    QCOMPARE(qt(out.ID3v2Tag()->frameListMap()["TLEN"].front()->toString()),
+             QString::number(milliseconds(music->length, 44100)));
+    auto* gapless = gaplessComment(out.ID3v2Tag());
+    QVERIFY(gapless);
+    QCOMPARE(qt(gapless->text()), gaplessText(1105, padding, music->length));
 }
 
 QTEST_MAIN(TestTagCopier)

@@ -1,0 +1,74 @@
+#include "Mp3Fixtures.h"
+#include "RunRecorder.h"
+#include "engine/ConversionRun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace quillmoor;
+using namespace Mp3Fixtures;
+
+// Files are read ahead of the encoders, and reading one may copy it into the run's private
+// folder; the copies of files waiting for a slot stay within a bound, whatever their size.
+class TestReadAhead : public QObject {
+    Q_OBJECT
+
+private slots:
+    void readAheadCopiesAreBounded_data();
+    void readAheadCopiesAreBounded();
+};
+
+void TestReadAhead::readAheadCopiesAreBounded_data()
+{
+    QTest::addColumn<int>("repeats");
+    QTest::addColumn<int>("mostCopies");
+    QTest::newRow("short files are read ahead") << 1 << 2;
+    QTest::newRow("large files wait for their slot") << 2500 << 1;
+}
+
+void TestReadAhead::readAheadCopiesAreBounded()
+{
+    QFETCH(int, repeats);
+    QFETCH(int, mostCopies);
+    OwnTempFolder temp;
+    QTemporaryDir work;
+    const QString one = work.filePath(QStringLiteral("one.mp3"));
+    QVERIFY(MakeCbrMp3(one, 128, 44100, 2, 1.0));
+    // A long file made of the same frames again and again (nothing after the last frame, so the
+    // encoder reads a copy of it).
+    const QByteArray frames = ReadAll(one);
+    QVERIFY(!frames.startsWith("ID3"));
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+        files << work.filePath(QStringLiteral("long%1.mp3").arg(i));
+        QVERIFY(WriteAll(files.back(), frames.repeated(repeats)));
+    }
+    // The stand-in encoder counts the copies in the run's folder beside itself, then fails.
+    const QString log = work.filePath(QStringLiteral("copies.log"));
+    const QString encoder = work.filePath(QStringLiteral("encoder.sh"));
+    QVERIFY(WriteScript(encoder, QStringLiteral("sleep 1\n"
+                                                "find \"$(dirname \"$0\")\" -maxdepth 1 -type f -name "
+                                                "'*.mp3' | wc -l >> '%1'\n"
+                                                "exit 1\n")
+                                     .arg(log)));
+    qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
+    RunRecorder recorder;
+    const bool ended = RunToEnd(RequestInto(work.path(), files, 128, 1), recorder);
+    qunsetenv("QUILLMOOR_SOX");
+    QVERIFY(ended);
+    QCOMPARE(recorder.outcomes.size(), 3);
+    QList<int> counts;
+    for (const QByteArray& line : ReadAll(log).split('\n'))
+        if (!line.trimmed().isEmpty())
+            counts << line.trimmed().toInt();
+    QCOMPARE(counts.size(), 3);
+    QCOMPARE(*std::max_element(counts.begin(), counts.end()), mostCopies);
+}
+
+QTEST_GUILESS_MAIN(TestReadAhead)
+#include "tst_readahead.moc"
