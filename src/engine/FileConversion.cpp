@@ -304,6 +304,7 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
     FinishedFile finished;
     Failure& failure = finished.failure;
     Mp3Scan verified;
+    QString lengthNote; // the result is placed all the same: its audio is good
     RunJobStep(182, finished.reports, failure, [&] {
         verified = ReadMp3Frames(input.temporaryPath);
         const QString problem =
@@ -319,7 +320,8 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
         // Tried is enough to check again: a write that failed half-way changed the file too.
         const bool infoTried = input.exactMusicSamples.has_value();
         if (infoTried)
-            WriteInfoFrame(input.temporaryPath, *input.exactMusicSamples);
+            lengthNote =
+                WriteInfoFrame(input.temporaryPath, *input.exactMusicSamples, input.encoderTool).note();
         int err = 0;
         const bool tagsWritten = CopyTags(input.source, input.temporaryPath, &err);
         if (!tagsWritten && err != 0) {
@@ -371,6 +373,8 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
         finished.placed = true;
         if (input.replacesSource && input.identity.links > 1)
             finished.note = QStringLiteral("its other names (hard links) still hold the old version");
+        if (!lengthNote.isEmpty())
+            finished.note += (finished.note.isEmpty() ? QString() : QStringLiteral("; ")) + lengthNote;
         // The new name reaches the disk too.
         fsyncPath(GetFolderPart(input.outputPath).isEmpty() ? QStringLiteral(".")
                                                             : GetFolderPart(input.outputPath),

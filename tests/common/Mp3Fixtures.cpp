@@ -48,7 +48,8 @@ bool MakeCbrMp3(const QString& path, int bitRate, int sampleRate, int channels, 
 
 QString WithoutExactLength(const QString& commandLine, const QString& source)
 {
-    static const QRegularExpression exactLength(QStringLiteral(" --ignore-length| trim \\d+s( \\d+s)?"));
+    static const QRegularExpression exactLength(
+        QStringLiteral(" --ignore-length| trim \\d+s( \\d+s)?| pad \\d+s"));
     static const QRegularExpression guardCopy(QStringLiteral("\"[^\"]*/input-[^\"/]*\\.mp3\""));
     QString line = commandLine;
     line.remove(exactLength);

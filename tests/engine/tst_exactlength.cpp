@@ -352,7 +352,7 @@ private slots:
 
         const auto span = ReadMusicSpan(source, scan);
         QVERIFY(span);
-        QCOMPARE(span->start, 1152 + LameEncoderDelay + Mp3DecoderDelay);
+        QCOMPARE(span->start, LameEncoderDelay + Mp3DecoderDelay);
         QCOMPARE(span->length, length);
     }
 
@@ -362,9 +362,9 @@ private slots:
         QTest::addColumn<QByteArray>("change");
         QTest::addColumn<qint64>("start");
         QTest::newRow("no tag frame") << QByteArray("cut tag frame") << qint64(0);
-        QTest::newRow("Xing frame of an encoder FFmpeg does not trust") << QByteArray("GOGO") << qint64(1152);
+        QTest::newRow("Xing frame of an encoder FFmpeg does not trust") << QByteArray("GOGO") << qint64(0);
         QTest::newRow("frames added after encoding")
-            << QByteArray("append frames") << qint64(1152 + LameEncoderDelay + Mp3DecoderDelay);
+            << QByteArray("append frames") << qint64(LameEncoderDelay + Mp3DecoderDelay);
     }
     // Without a padding that fits the file, the whole decoded stream after the start counts.
     void musicSpanWithoutFullInformation()
@@ -388,8 +388,7 @@ private slots:
         const auto span = ReadMusicSpan(path, scan);
         QVERIFY(span);
         QCOMPARE(span->start, start);
-        const qint64 decoded = (scan.tagFrame.isEmpty() ? 0 : 1152) + scan.frameCount * 1152;
-        QCOMPARE(span->start + span->length, decoded);
+        QCOMPARE(span->start + span->length, scan.frameCount * 1152);
     }
 
     void readsVbriHeader()
@@ -448,7 +447,7 @@ private slots:
         const Mp3Scan before = ReadMp3Frames(encoded);
         QVERIFY(before.tagFrame.isEmpty());
         const int frameSamples = before.version == MpegVersion::Mpeg1 ? 1152 : 576;
-        const qint64 music = before.frameCount * frameSamples - LameEncoderDelay - Mp3DecoderDelay - 10;
+        const qint64 music = before.frameCount * frameSamples - LameEncoderDelay - LameMinimumPadding - 10;
 
         const auto tagged = WithInfoFrame(encoded, music);
         QVERIFY(tagged);
@@ -464,7 +463,7 @@ private slots:
         QVERIFY(info);
         QCOMPARE(info->frames.value_or(-1), before.frameCount);
         QCOMPARE(info->encoderDelay, LameEncoderDelay);
-        QCOMPARE(info->padding.value_or(-1), Mp3DecoderDelay + 10);
+        QCOMPARE(info->padding.value_or(-1), LameMinimumPadding + 10);
         QVERIFY(info->tagCrcMatches);
         QVERIFY(info->encoder.startsWith("LAME"));
         if (encoded.contains("LAME3."))
