@@ -418,39 +418,49 @@ private slots:
     void gaplessAlbumTracks_data()
     {
         QTest::addColumn<bool>("segmentMuxer");
-        QTest::newRow("lame --nogap --nogaptags") << false;
-        QTest::newRow("cut by FFmpeg's segment muxer") << true;
+        QTest::addColumn<int>("sampleRate");
+        QTest::addColumn<QString>("quality");
+        QTest::newRow("lame --nogap --nogaptags") << false << 44100 << QStringLiteral("-V2");
+        QTest::newRow("cut by FFmpeg's segment muxer, 44.1 kHz -V2")
+            << true << 44100 << QStringLiteral("-V2");
+        // The tag frame FFmpeg writes holds more bytes than the first frame's main data reaches back.
+        QTest::newRow("cut by FFmpeg's segment muxer, 48 kHz -V0") << true << 48000 << QStringLiteral("-V0");
     }
     void gaplessAlbumTracks()
     {
         QFETCH(bool, segmentMuxer);
-        const QString folder = m_dir.filePath(segmentMuxer ? QStringLiteral("cut") : QStringLiteral("nogap"));
+        QFETCH(int, sampleRate);
+        QFETCH(QString, quality);
+        const QString folder =
+            m_dir.filePath(QStringLiteral("album-%1-%2").arg(segmentMuxer).arg(sampleRate));
         QVERIFY(QDir().mkpath(folder + QStringLiteral("/out")));
         QStringList sources;
         if (segmentMuxer) {
-            // 8 s cut about every 3 s: two clicks in each half of each track.
+            // 8 s cut about every 3 s: one click in each half of each track.
             const QString wav = folder + QStringLiteral("/album.wav");
-            const QList<qint64> clicks = {44100, 110250, 176400, 242550, 291060, 335160};
-            QVERIFY(writeClickWav(wav, 44100, 2, 44100 * 8, clicks));
-            QVERIFY(MakeLameMp3(wav, folder + QStringLiteral("/album.mp3"), {QStringLiteral("-V2")}));
+            QList<qint64> clicks;
+            for (double at : {1.0, 2.5, 4.0, 5.5, 6.6, 7.6})
+                clicks << qint64(at * sampleRate) + 13;
+            QVERIFY(writeClickWav(wav, sampleRate, 2, qint64(sampleRate) * 8, clicks));
+            QVERIFY(MakeLameMp3(wav, folder + QStringLiteral("/album.mp3"), {quality}));
             sources = CutWithSegmentMuxer(folder + QStringLiteral("/album.mp3"), 3, folder,
                                           QStringLiteral("track"));
             QCOMPARE(sources.size(), 3);
             // The case this is about: the later tracks open with frames sox's decoder leaves out.
             QCOMPARE(ReadMp3Frames(sources[0]).framesWithoutReservoir, 0);
-            QVERIFY(ReadMp3Frames(sources[1]).framesWithoutReservoir > 0);
+            QVERIFY(ReadMp3Frames(sources[1]).firstMainDataBegin > 0);
         } else {
             QStringList wavs;
             for (int i = 1; i <= 3; ++i) {
-                const qint64 length = 44100 * 2 + 1000 * i;
+                const qint64 length = sampleRate * 2 + 1000 * i;
                 wavs << folder + QStringLiteral("/track%1.wav").arg(i);
-                QVERIFY(
-                    writeClickWav(wavs.last(), 44100, 2, length, {length / 3 + i, length * 2 / 3 + 7 * i}));
+                QVERIFY(writeClickWav(wavs.last(), sampleRate, 2, length,
+                                      {length / 3 + i, length * 2 / 3 + 7 * i}));
                 sources << folder + QStringLiteral("/track%1.mp3").arg(i);
             }
             QVERIFY(RunTool(QStringLiteral("lame"),
-                            QStringList{QStringLiteral("--quiet"), QStringLiteral("-V2"),
-                                        QStringLiteral("--nogap"), QStringLiteral("--nogaptags")} +
+                            QStringList{QStringLiteral("--quiet"), quality, QStringLiteral("--nogap"),
+                                        QStringLiteral("--nogaptags")} +
                                 wavs));
             const auto first = ReadGaplessInfo(firstFrame(ReadAll(sources[0])));
             QVERIFY(first && first->padding == 0);
