@@ -6,7 +6,7 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev sox libsox-fmt-mp3 \
 	libtag1-dev fonts-liberation xvfb xauth x11-utils imagemagick desktop-file-utils appstream \
 	dpkg-dev file xdotool python3 python3-xlib dbus-daemon at-spi2-core python3-pyatspi \
-	groff-base man-db dbus python3-dbus ffmpeg mpg123 dosfstools
+	groff-base man-db dbus python3-dbus ffmpeg mpg123 dosfstools lame python3-mutagen
 
 # The sanitized and fuzz trees need clang's runtimes; lint and format-check their tools.
 CHECK_PACKAGES := clang libclang-rt-14-dev clang-tidy clang-format

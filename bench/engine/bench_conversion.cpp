@@ -3,6 +3,11 @@
 // loop, and prints the times, their ratios and the longest time the window went without
 // processing events. Goals: two at once at most 1.05 x xargs -P 2 and at most 0.58 x the bare loop
 // (on 2 cores); one at a time at most 1.03 x the bare loop; never more than 50 ms without events.
+//
+// Then the cost of each file: 200 generated VBR files of 2 s, with one job against the bare loop and
+// with two against xargs -P 2, in 5 interleaved pairs (each pair runs the two one after the other,
+// so that both meet the same load); prints each pair's ratio and the median. Goal: at most 1.05
+// each. With the argument "short", only this part runs.
 
 #include "Mp3Fixtures.h"
 #include "TestWindow.h"
@@ -35,6 +40,9 @@ namespace {
 constexpr int FileCount = 8;
 constexpr double Seconds = 60.0;
 constexpr int Rounds = 3;
+constexpr int ShortFileCount = 200;
+constexpr double ShortSeconds = 2.0;
+constexpr int ShortPairs = 5;
 
 // Processor seconds used so far by this process and by its ended children. Wall time on a busy
 // machine says as much about the other processes as about this one; processor time does not.
@@ -151,6 +159,49 @@ WindowRun windowRun(const QStringList& sources, const QString& outFolder, int jo
     return result;
 }
 
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// The short files' part; returns whether every file was converted.
+bool shortFiles(const QString& sox, const QString& folder)
+{
+    const QStringList sources =
+        Mp3Fixtures::MakeVbrBatch(folder + QStringLiteral("/src"), ShortFileCount, ShortSeconds);
+    if (sources.isEmpty())
+        return false;
+    bareLoop(sox, sources.mid(0, 10), folder); // warm the caches
+    QList<double> oneRatios, twoRatios;
+    bool allConverted = true;
+    for (int pair = 1; pair <= ShortPairs; ++pair) {
+        auto out = [&](const char* kind) {
+            const QString path = folder + QStringLiteral("/%1%2").arg(QLatin1String(kind)).arg(pair);
+            QDir().mkpath(path);
+            return path;
+        };
+        const Measure loop = bareLoop(sox, sources, out("loop"));
+        const WindowRun one = windowRun(sources, out("one"), 1);
+        const Measure parallel = bareParallel(sox, sources, out("xargs"));
+        const WindowRun two = windowRun(sources, out("two"), 2);
+        oneRatios << one.time.wall / loop.wall;
+        twoRatios << two.time.wall / parallel.wall;
+        allConverted = allConverted && one.allConverted && two.allConverted;
+        std::printf(
+            "pair %d: bare loop %.3f s, 1 job %.3f s (%.4f); xargs -P 2 %.3f s, 2 jobs %.3f s (%.4f)\n", pair,
+            loop.wall, one.time.wall, oneRatios.last(), parallel.wall, two.time.wall, twoRatios.last());
+        std::fflush(stdout);
+    }
+    const double one = median(oneRatios), two = median(twoRatios);
+    std::printf("files: %d x %.0f s VBR, 44.1 kHz stereo, to 128 kbps; median of %d interleaved pairs\n",
+                ShortFileCount, ShortSeconds, ShortPairs);
+    std::printf("1 job / bare loop:    %.4f (goal <= 1.05) %s\n", one, one <= 1.05 ? "OK" : "MISSED");
+    std::printf("2 jobs / xargs -P 2:  %.4f (goal <= 1.05) %s\n", two, two <= 1.05 ? "OK" : "MISSED");
+    std::printf("every short file converted: %s\n", allConverted ? "yes" : "NO");
+    return allConverted;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -165,6 +216,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "sox is not installed\n");
         return 1;
     }
+
+    if (QCoreApplication::arguments().contains(QStringLiteral("short")))
+        return shortFiles(sox, work.filePath(QStringLiteral("short"))) ? 0 : 1;
 
     const QStringList sources =
         Mp3Fixtures::MakeVbrBatch(work.filePath(QStringLiteral("src")), FileCount, Seconds);
@@ -223,5 +277,7 @@ int main(int argc, char* argv[])
     std::printf("longest time without events: %.1f ms (goal <= 50 ms) %s\n", longestGap,
                 longestGap <= 50 ? "OK" : "MISSED");
     std::printf("every file converted: %s\n", allConverted ? "yes" : "NO");
-    return allConverted ? 0 : 1;
+    std::fflush(stdout);
+    const bool shortConverted = shortFiles(sox, work.filePath(QStringLiteral("short")));
+    return allConverted && shortConverted ? 0 : 1;
 }

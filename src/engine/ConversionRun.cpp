@@ -406,6 +406,7 @@ void ConversionRun::finishJob(Job& job)
     input.exitCode = job.exitCode;
     input.child = job.child;
     input.exactMusicSamples = job.exactMusicSamples;
+    input.encoderTool = m_toolPath;
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
     Job* target = &job;
     onWorker([input, cancelled] { return FinishFile(input, *cancelled); },

@@ -1,11 +1,15 @@
 #include "engine/ExactLength.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <mutex>
 
 namespace quillmoor {
 
@@ -80,8 +84,8 @@ qsizetype xingOffset(const Mp3FrameHeader& header, const QByteArray& frame)
 }
 
 // libmp3lame writes its short version ("LAME3.100") into the spare bits of the frames it fills;
-// the Info frame names the library from there. Without it: "LAME" alone, which is still true.
-QByteArray lameEncoderString(const QByteArray& bytes, qsizetype from, qsizetype to)
+// empty when these bytes hold none.
+QByteArray lameVersionIn(const QByteArray& bytes, qsizetype from, qsizetype to)
 {
     for (qsizetype at = bytes.indexOf("LAME", from); at >= 0 && at + 9 <= to;
          at = bytes.indexOf("LAME", at + 1)) {
@@ -92,7 +96,18 @@ QByteArray lameEncoderString(const QByteArray& bytes, qsizetype from, qsizetype 
         if (printable && candidate[4] >= '0' && candidate[4] <= '9')
             return candidate;
     }
-    return QByteArray("LAME") + QByteArray(5, '\0');
+    return {};
+}
+
+// The Info frame names the library: from the result's own frames, else from the run's encoder
+// (at low rates libmp3lame has no spare bits to write it into), else "LAME" alone, still true.
+QByteArray lameEncoderString(const QByteArray& bytes, qsizetype from, qsizetype to,
+                             const QString& encoderTool)
+{
+    QByteArray version = lameVersionIn(bytes, from, to);
+    if (version.isEmpty() && !encoderTool.isEmpty())
+        version = LameVersionOfEncoder(encoderTool);
+    return version.isEmpty() ? QByteArray("LAME") + QByteArray(5, '\0') : version;
 }
 
 // The stereo mode field of the LAME tag for a frame header's channel mode.
@@ -187,11 +202,8 @@ std::optional<MusicSpan> ReadMusicSpan(const QString& path, const Mp3Scan& scan)
 {
     if (!scan.valid || !scan.hasAudio() || scan.firstFrameOffset < 0)
         return std::nullopt;
-    const int frameSamples = samplesPerFrame(scan.version);
-    // sox decodes a tag frame as one frame of silence.
-    const qint64 tagSamples = scan.tagFrame.isEmpty() ? 0 : frameSamples;
-    const qint64 decoded = tagSamples + scan.frameCount * frameSamples;
-    MusicSpan span{scan.sampleRate, tagSamples, decoded - tagSamples};
+    const qint64 decoded = scan.frameCount * samplesPerFrame(scan.version);
+    MusicSpan span{scan.sampleRate, 0, decoded};
     if (scan.tagFrame.isEmpty())
         return span;
 
@@ -210,16 +222,17 @@ std::optional<MusicSpan> ReadMusicSpan(const QString& path, const Mp3Scan& scan)
 
     // A LAME tag's delay leaves out the decoder's own delay. What a VBRI header's delay counts is not
     // written down anywhere; it is taken as everything before the music, which never cuts music.
-    const qint64 start =
-        tagSamples + info->encoderDelay + (info->tagFrame == QLatin1String("VBRI") ? 0 : Mp3DecoderDelay);
+    const qint64 start = info->encoderDelay + (info->tagFrame == QLatin1String("VBRI") ? 0 : Mp3DecoderDelay);
     if (start >= decoded)
         return span;
     span.start = start;
     span.length = decoded - start;
-    // The padding says where the music ends only while the tag still counts the file's frames.
+    // The padding says where the music ends only while the tag still counts the file's frames. The
+    // decoders never give what the last frame does not decode to: a padding below their own delay
+    // ends the music at the stream's end.
     if (info->padding && info->frames == scan.frameCount) {
-        const qint64 music = *info->frames * frameSamples - info->encoderDelay - *info->padding;
-        if (music > 0 && start + music <= decoded)
+        const qint64 music = decoded - start - std::max(0, *info->padding - Mp3DecoderDelay);
+        if (music > 0)
             span.length = music;
     }
     return span;
@@ -234,47 +247,42 @@ qint64 ResultMusicSamples(const MusicSpan& music, std::optional<int> outputSampl
     return qint64(double(music.length) / factor + 0.5);
 }
 
-TrimArguments MusicTrimArguments(const MusicSpan& music)
+std::optional<TrimArguments> MusicTrimArguments(const MusicSpan& music, qint64 streamStart)
 {
+    const qint64 start = streamStart + music.start;
+    const qint64 end = start + music.length;
+    if (music.length <= 0 || end <= 0)
+        return std::nullopt;
     // Two trims: sox seeks its input instead of reading it when the first effect is a trim that
     // starts later than 0, and its MP3 seek loses frames (5 frames for a start past the first
     // frame of a 22.05 kHz file). The first trim starts at 0 and stops after the music's last
-    // sample; the second drops what comes before the music.
+    // sample; the second drops what comes before the music. Music the decoder left out is given
+    // back as the silence FFmpeg and mpg123 decode it to.
     TrimArguments trim{{QStringLiteral("--ignore-length")},
-                       {QStringLiteral("trim"), QStringLiteral("0s"),
-                        QStringLiteral("%1s").arg(music.start + music.length)}};
-    if (music.start > 0)
-        trim.effects << QStringLiteral("trim") << QStringLiteral("%1s").arg(music.start);
+                       {QStringLiteral("trim"), QStringLiteral("0s"), QStringLiteral("%1s").arg(end)}};
+    if (start > 0)
+        trim.effects << QStringLiteral("trim") << QStringLiteral("%1s").arg(start);
+    else if (start < 0)
+        trim.effects << QStringLiteral("pad") << QStringLiteral("%1s").arg(-start);
     return trim;
 }
 
-bool DecoderDropsLastFrame(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return true;
-    const qint64 size = file.size();
-    if (size >= 128 && file.seek(size - 128) && file.read(3) == "TAG")
-        return false;
-    if (size >= 32 && file.seek(size - 32) && file.read(8) == "APETAGEX")
-        return false;
-    return true;
-}
-
-QString WriteDecoderGuardCopy(const QString& path, const QString& folder)
+QString WriteDecoderCopy(const QString& path, qint64 from, qint64 to, const QString& folder)
 {
     QFile source(path);
-    if (!source.open(QIODevice::ReadOnly))
+    if (from < 0 || to < from || !source.open(QIODevice::ReadOnly) || !source.seek(from))
         return {};
     QTemporaryFile copy(folder + QStringLiteral("/input-XXXXXX.mp3"));
     if (!copy.open())
         return {};
     char buffer[1 << 16];
-    for (qint64 n; (n = source.read(buffer, sizeof buffer)) > 0;)
-        if (copy.write(buffer, n) != n)
+    for (qint64 left = to - from; left > 0;) {
+        const qint64 n = source.read(buffer, std::min<qint64>(left, sizeof buffer));
+        if (n <= 0 || copy.write(buffer, n) != n)
             return {};
-    if (!source.atEnd() || copy.write(QByteArray(DecoderGuardBytes, '\0')) != DecoderGuardBytes ||
-        !copy.flush())
+        left -= n;
+    }
+    if (copy.write(QByteArray(DecoderGuardBytes, '\0')) != DecoderGuardBytes || !copy.flush())
         return {};
     copy.setAutoRemove(false);
     return copy.fileName();
@@ -290,19 +298,31 @@ std::optional<ExactLengthPlan> PlanExactLength(const QString& encoderInput, cons
                                                const QString& scratchFolder)
 {
     const std::optional<MusicSpan> music = ReadMusicSpan(encoderInput, scan);
-    if (!music || music->length <= 0)
+    if (!music || music->length <= 0 || scan.firstAudioFrameOffset < 0)
+        return std::nullopt;
+    const qint64 frameSamples = samplesPerFrame(scan.version);
+    // The decoder reads a copy of the frames alone when nothing follows the last frame (it would
+    // drop that frame), and when a tag frame stands before a stream cut from a longer one (it would
+    // take the tag frame for the first frame's main data).
+    const bool cutStream = scan.firstMainDataBegin > 0 || scan.framesWithoutReservoir > 0;
+    const bool copy = scan.audioEnd >= scan.fileSize || (!scan.tagFrame.isEmpty() && cutStream);
+    const qint64 tagSamples = !copy && !scan.tagFrame.isEmpty() ? frameSamples : 0;
+    const std::optional<TrimArguments> arguments =
+        MusicTrimArguments(*music, tagSamples - scan.framesWithoutReservoir * frameSamples);
+    if (!arguments)
         return std::nullopt;
     ExactLengthPlan plan;
     plan.music = *music;
     plan.resultSamples = ResultMusicSamples(*music, outputSampleRate);
     plan.encoderInput = encoderInput;
-    plan.arguments = MusicTrimArguments(*music);
-    if (DecoderDropsLastFrame(encoderInput)) {
-        const QString copy = WriteDecoderGuardCopy(encoderInput, scratchFolder);
-        if (copy.isEmpty())
+    plan.arguments = *arguments;
+    if (copy) {
+        const QString path =
+            WriteDecoderCopy(encoderInput, scan.firstAudioFrameOffset, scan.audioEnd, scratchFolder);
+        if (path.isEmpty())
             return std::nullopt;
-        plan.guardCopy = std::make_shared<ScratchFile>(copy);
-        plan.encoderInput = copy;
+        plan.guardCopy = std::make_shared<ScratchFile>(path);
+        plan.encoderInput = path;
     }
     return plan;
 }
@@ -317,7 +337,14 @@ struct InfoFramePlacement {
     qint64 replaceTo = 0;
 };
 
-std::optional<InfoFramePlacement> infoFrameFor(const QByteArray& result, qint64 musicSamples)
+// Why no Info frame is written, when the result's frames were counted: the samples a decoder
+// gives beyond the music without one.
+struct NoInfoFrame {
+    std::optional<qint64> samplesAdded;
+};
+
+std::optional<InfoFramePlacement> infoFrameFor(const QByteArray& result, qint64 musicSamples,
+                                               const QString& encoderTool, NoInfoFrame* why = nullptr)
 {
     const Mp3Scan scan = ReadMp3Frames(result);
     if (!scan.valid || !scan.hasAudio() || musicSamples <= 0)
@@ -326,36 +353,33 @@ std::optional<InfoFramePlacement> infoFrameFor(const QByteArray& result, qint64 
     auto headerAt = [&](qint64 pos) {
         return pos + 4 <= result.size() ? Mp3FrameHeader::parse(data + pos) : std::nullopt;
     };
+    const qint64 frames = scan.frameCount;
+    const int frameSamples = samplesPerFrame(scan.version);
+    if (why)
+        why->samplesAdded = frames * frameSamples - musicSamples;
+
+    // libmp3lame writes the fewest frames that hold its delay, the music and its least padding, so
+    // its padding lies between that and that plus one frame. Anything else means the encoder was
+    // not fed musicSamples samples, and an Info frame would cut or add sound.
+    const qint64 padding = frames * frameSamples - LameEncoderDelay - musicSamples;
+    if (padding < LameMinimumPadding || padding >= LameMinimumPadding + frameSamples)
+        return std::nullopt;
 
     // The audio frames, after the tag frame the encoder may have written (it is replaced).
-    qint64 audioStart = scan.firstFrameOffset;
-    if (!scan.tagFrame.isEmpty()) {
-        const auto tag = headerAt(audioStart);
-        if (!tag)
-            return std::nullopt;
-        audioStart += tag->frameLength;
-    }
+    const qint64 audioStart = scan.firstAudioFrameOffset;
+    const qint64 audioEnd = scan.audioEnd;
     const auto audio = headerAt(audioStart);
     if (!audio)
         return std::nullopt;
     QList<qint64> frameOffsets; // from the first audio frame
-    frameOffsets.reserve(scan.frameCount);
-    qint64 pos = audioStart;
-    while (frameOffsets.size() < scan.frameCount) {
+    frameOffsets.reserve(frames);
+    for (qint64 pos = audioStart; frameOffsets.size() < frames;) {
         const auto header = headerAt(pos);
-        if (!header || header->sampleRate != audio->sampleRate || pos + header->frameLength > result.size())
+        if (!header || header->sampleRate != audio->sampleRate || pos + header->frameLength > audioEnd)
             return std::nullopt;
         frameOffsets.append(pos - audioStart);
         pos += header->frameLength;
     }
-    const qint64 audioEnd = pos;
-    const qint64 frames = scan.frameCount;
-    const qint64 padding = frames * audio->samplesPerFrame - LameEncoderDelay - musicSamples;
-    // libmp3lame writes the fewest frames that hold its delay, the music and the decoder's delay,
-    // so its padding lies between the decoder's delay and that plus one frame. Anything else means
-    // the encoder was not fed musicSamples samples, and an Info frame would cut or add sound.
-    if (padding < Mp3DecoderDelay || padding >= Mp3DecoderDelay + audio->samplesPerFrame)
-        return std::nullopt;
 
     // The Info frame: the stream's own bit rate when the tag fits in such a frame, else the lowest
     // rate whose frame holds it.
@@ -397,7 +421,7 @@ std::optional<InfoFramePlacement> infoFrameFor(const QByteArray& result, qint64 
     // x + 116: quality indicator, not known for this encode and left 0.
 
     char* lame = x + XingSize;
-    const QByteArray encoder = lameEncoderString(result, audioStart, audioEnd);
+    const QByteArray encoder = lameEncoderString(result, audioStart, audioEnd, encoderTool);
     std::memcpy(lame, encoder.constData(), 9);
     lame[9] = 0x01; // tag revision 0, constant bit rate
     lame[20] = char(std::min(audio->bitRate, 255));
@@ -414,9 +438,10 @@ std::optional<InfoFramePlacement> infoFrameFor(const QByteArray& result, qint64 
 
 } // namespace
 
-std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSamples)
+std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSamples,
+                                        const QString& encoderTool)
 {
-    const std::optional<InfoFramePlacement> info = infoFrameFor(result, musicSamples);
+    const std::optional<InfoFramePlacement> info = infoFrameFor(result, musicSamples, encoderTool);
     if (!info)
         return std::nullopt;
     QByteArray out;
@@ -427,21 +452,35 @@ std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSa
     return out;
 }
 
-bool WriteInfoFrame(const QString& resultPath, qint64 musicSamples)
+QString InfoFrameOutcome::note() const
 {
+    if (written)
+        return {};
+    if (!samplesAdded)
+        return QStringLiteral("its length could not be kept exact");
+    if (*samplesAdded < 0)
+        return QStringLiteral("its length could not be kept exact (%1 samples missing)").arg(-*samplesAdded);
+    return QStringLiteral("its length could not be kept exact (%1 samples added)").arg(*samplesAdded);
+}
+
+InfoFrameOutcome WriteInfoFrame(const QString& resultPath, qint64 musicSamples, const QString& encoderTool)
+{
+    InfoFrameOutcome outcome;
     try {
         // Read through a mapping and written in pieces: a long result is never held twice.
         QFile in(resultPath);
         if (!in.open(QIODevice::ReadOnly) || in.size() <= 0)
-            return false;
+            return outcome;
         const qint64 size = in.size();
         const uchar* mapped = in.map(0, size);
         if (!mapped)
-            return false;
+            return outcome;
         const QByteArray result = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
-        const std::optional<InfoFramePlacement> info = infoFrameFor(result, musicSamples);
+        NoInfoFrame why;
+        const std::optional<InfoFramePlacement> info = infoFrameFor(result, musicSamples, encoderTool, &why);
+        outcome.samplesAdded = why.samplesAdded;
         if (!info)
-            return false;
+            return outcome;
         // Rewritten in place from the Info frame on, so that the result keeps the mode and attributes
         // it was created with; a result cut short by a failure here is not placed.
         const QByteArray tail =
@@ -450,12 +489,54 @@ bool WriteInfoFrame(const QString& resultPath, qint64 musicSamples)
         in.close();
         QFile out(resultPath);
         if (!out.open(QIODevice::ReadWrite) || !out.seek(info->replaceFrom) || out.write(tail) != tail.size())
-            return false;
-        return out.resize(info->replaceFrom + tail.size()) && out.flush();
+            return outcome;
+        outcome.written = out.resize(info->replaceFrom + tail.size()) && out.flush();
+        if (outcome.written)
+            outcome.samplesAdded = 0;
     } catch (...) {
         // Like the tag copy, this never costs the user the conversion itself.
-        return false;
     }
+    return outcome;
+}
+
+QByteArray LameVersionOfEncoder(const QString& toolPath)
+{
+    // One probe for each run's tool: results of one run are finished on several threads at once.
+    static std::mutex mutex;
+    static QMap<QString, QByteArray> found;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const auto known = found.constFind(toolPath); known != found.constEnd())
+        return known.value();
+    if (found.size() >= 16)
+        found.clear(); // an earlier run's tools are gone with their folders
+
+    QByteArray version;
+    QTemporaryFile probe(QFileInfo(toolPath).absolutePath() + QStringLiteral("/probe-XXXXXX.mp3"));
+    if (probe.open()) {
+        probe.close();
+        // 50 ms of silence at 320 kbps: frames with spare bits enough for the version.
+        QProcess encoder;
+        encoder.setStandardInputFile(QProcess::nullDevice());
+        encoder.setProcessChannelMode(QProcess::MergedChannels);
+        encoder.start(toolPath,
+                      {QStringLiteral("--no-glob"), QStringLiteral("-q"), QStringLiteral("-r"),
+                       QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("1"),
+                       QStringLiteral("-n"), QStringLiteral("-C"), QStringLiteral("320"), probe.fileName(),
+                       QStringLiteral("trim"), QStringLiteral("0"), QStringLiteral("0.05")});
+        constexpr int ProbeMs = 5000;
+        if (!encoder.waitForFinished(ProbeMs)) {
+            encoder.kill();
+            encoder.waitForFinished(1000);
+        } else if (encoder.exitStatus() == QProcess::NormalExit && encoder.exitCode() == 0) {
+            QFile file(probe.fileName());
+            if (file.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = file.read(64 * 1024);
+                version = lameVersionIn(bytes, 0, bytes.size());
+            }
+        }
+    }
+    found.insert(toolPath, version);
+    return version;
 }
 
 } // namespace quillmoor

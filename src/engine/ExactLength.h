@@ -8,9 +8,10 @@
 #include <memory>
 #include <optional>
 
-// Sample-exact results: the encoder keeps exactly the source's music (no encoder delay or padding
-// of the source, nothing lost at its end), and the result's first frame tells decoders where the
-// new encoder's delay and padding lie, so that they give exactly the source's samples.
+// Sample-exact results: the encoder keeps exactly the source's music, as FFmpeg and mpg123 decode
+// it (no encoder delay or padding of the source, nothing lost at its end), and the result's first
+// frame tells decoders where the new encoder's delay and padding lie, so that they give exactly the
+// source's samples.
 //
 // Measured on this machine with a one-sample click (tests/engine/tst_exactlength.cpp keeps
 // checking it, with FFmpeg and mpg123 as the judges):
@@ -19,15 +20,25 @@
 //   announces and the decoder's own 529 samples (1152 + 576 + 529 = 2257 samples for a LAME VBR
 //   file at 44.1 or 48 kHz, 576 + 576 + 529 = 1681 at 22.05 kHz). libmad, FFmpeg and mpg123 agree
 //   sample for sample on the raw decoded stream.
+// - FFmpeg and mpg123 end the music at the padding a LAME tag announces, but never give more than
+//   the frames decode to: a padding below the decoder's 529 samples (a gapless album's track
+//   encoded with LAME's --nogap) ends the music 529 samples after the last frame's start of output.
+// - A stream cut from a longer one (a gapless album split after encoding) opens with frames whose
+//   main data lies in the frames before the cut. FFmpeg and mpg123 give a frame of silence for
+//   each, libmad leaves them out (Mp3Scan::framesWithoutReservoir counts them as it does); and
+//   after a tag frame, libmad takes that frame's bytes as the first one's main data and may decode
+//   noise. Such a stream is read from a copy without its tag frame, and the silence it lacks is put
+//   back with sox's pad effect.
 // - sox drops the last frame of a file that ends with it (libmad decodes a frame only when 8 more
 //   bytes follow it), and stops at the length it estimates from the file's headers: both cut up to
 //   one frame of music off the end. The encoder is therefore given "--ignore-length" and, when
-//   nothing follows the last frame, a copy of the source with 8 bytes after it.
+//   nothing follows the last frame, a copy of the source's frames with 8 bytes after them.
 // - sox seeks its input for a first trim that starts later than 0, and its MP3 seek loses frames:
 //   the trims are arranged so that it never seeks.
 // - libmp3lame 3.100 puts 576 samples before the music of every stream it writes (so the first one
-//   decodes at 576 + 529), at 22.05, 44.1 and 48 kHz, mono and stereo, and writes the fewest
-//   frames that hold 576 + the music + 529 samples: its padding is 529 to 529 + one frame less 1.
+//   decodes at 576 + 529), at every sample rate, mono and stereo, and writes the fewest frames that
+//   hold 576 + the music + 576 samples: its padding is 576 to 576 + one frame less 1 (576 to 1727
+//   for 1152-sample frames, 576 to 1151 for 576-sample ones).
 
 namespace quillmoor {
 
@@ -35,6 +46,8 @@ namespace quillmoor {
 constexpr int Mp3DecoderDelay = 529;
 // Samples libmp3lame puts before the music of every stream it writes.
 constexpr int LameEncoderDelay = 576;
+// The fewest samples libmp3lame puts after the music; it pads up to one frame more than that.
+constexpr int LameMinimumPadding = 576;
 
 // What an encoder wrote in a stream's first frame about where the music lies.
 struct Mp3GaplessInfo {
@@ -54,17 +67,18 @@ std::optional<Mp3GaplessInfo> ReadGaplessInfo(const QByteArray& frame);
 // The CRC-16 LAME computes for its tag and for the music (polynomial 0x8005, reflected, from 0).
 quint16 LameCrc16(const char* data, qsizetype size, quint16 crc = 0);
 
-// Where a source's music lies in the stream the encoder's decoder gives.
+// Where a source's music lies in the decoded stream of its audio frames (the tag frame left out,
+// every audio frame counted, as FFmpeg and mpg123 decode them).
 struct MusicSpan {
     int sampleRate = 0;
     qint64 start = 0;  // decoded samples before the first sample of music
     qint64 length = 0; // samples of music
 };
 
-// The music of the source at path whose frames scan describes: after its tag frame and the delay
-// its LAME tag or VBRI header gives, and up to the padding a LAME tag gives when the tag counts the
-// frames the file holds. Without such a tag the whole decoded stream after the tag frame counts.
-// Nothing when the source does not read as clean MP3 frames (it then converts as it is).
+// The music of the source at path whose frames scan describes: after the delay its LAME tag or
+// VBRI header gives, and up to the padding a LAME tag gives when the tag counts the frames the file
+// holds. Without such a tag the whole decoded stream counts. Nothing when the source does not read
+// as clean MP3 frames (it then converts as it is).
 std::optional<MusicSpan> ReadMusicSpan(const QString& path, const Mp3Scan& scan);
 
 // The music's length in samples at the result's sample rate: the source's, or scaled to the rate
@@ -77,14 +91,15 @@ struct TrimArguments {
     QStringList options;
     QStringList effects;
 };
-TrimArguments MusicTrimArguments(const MusicSpan& music);
+// The arguments for music whose audio frames' stream begins at streamStart in what the encoder's
+// decoder gives: after a tag frame it decodes (+ one frame), less the frames it leaves out (−, the
+// silence FFmpeg and mpg123 give there is padded back). Nothing when no music is left to encode.
+std::optional<TrimArguments> MusicTrimArguments(const MusicSpan& music, qint64 streamStart);
 
-// True when nothing follows the file's last frame (no ID3v1 or APE tag), so that sox's decoder
-// would drop that frame.
-bool DecoderDropsLastFrame(const QString& path);
-// Writes a copy of the file with the 8 bytes sox's decoder needs after the last frame into folder;
-// returns its path, or an empty text when it cannot be written (nothing is left behind then).
-QString WriteDecoderGuardCopy(const QString& path, const QString& folder);
+// Writes a copy of the bytes from to to of the file, with the 8 bytes sox's decoder needs after
+// the last frame, into folder; returns its path, or an empty text when it cannot be written
+// (nothing is left behind then).
+QString WriteDecoderCopy(const QString& path, qint64 from, qint64 to, const QString& folder);
 
 // A file written for the encoder to read, removed when the last holder lets go of it.
 class ScratchFile {
@@ -103,9 +118,9 @@ private:
 struct ExactLengthPlan {
     MusicSpan music;
     qint64 resultSamples = 0; // what the result's Info frame announces
-    QString encoderInput;     // the input the encoder reads: the given one, or a guard copy of it
+    QString encoderInput;     // the input the encoder reads: the given one, or a copy of its frames
     TrimArguments arguments;
-    std::shared_ptr<ScratchFile> guardCopy; // holds the guard copy, when one was written
+    std::shared_ptr<ScratchFile> guardCopy; // holds the copy, when one was written
 };
 
 // Plans the conversion of encoderInput (the source or a copy of its audio), whose frames scan
@@ -116,14 +131,33 @@ std::optional<ExactLengthPlan> PlanExactLength(const QString& encoderInput, cons
                                                std::optional<int> outputSampleRate,
                                                const QString& scratchFolder);
 
+// The short version of the libmp3lame the encoder tool uses, such as "LAME3.100": the one it wrote
+// into a short probe encode of silence (in the tool's folder), found once for each tool path and
+// remembered. Empty when the probe gives none.
+QByteArray LameVersionOfEncoder(const QString& toolPath);
+
 // The encoder's result (bytes of a whole file) with a LAME-compatible Info frame as its first
 // frame, in place of any tag frame it has: frame count, byte count, seek table, libmp3lame's delay
 // and the padding that leaves musicSamples samples, the music's length and CRC, the tag's CRC, and
-// the encoder string libmp3lame left in the audio. Leading and trailing tags and every audio frame
-// stay as they are. Nothing when the bytes are not one clean stream of frames or the frames are not
-// the ones libmp3lame writes for musicSamples samples.
-std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSamples);
-// The same on the file at path, replaced in one step; false (file untouched) when it cannot be done.
-bool WriteInfoFrame(const QString& resultPath, qint64 musicSamples);
+// the encoder string: the one libmp3lame left in the audio, else the version encoderTool gives
+// (LameVersionOfEncoder), else "LAME". Leading and trailing tags and every audio frame stay as they
+// are. Nothing when the bytes are not one clean stream of frames or the frames are not the ones
+// libmp3lame writes for musicSamples samples.
+std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSamples,
+                                        const QString& encoderTool = {});
+
+// What writing the Info frame gave.
+struct InfoFrameOutcome {
+    bool written = false;
+    // When it was not written: the samples a decoder gives beyond the music (fewer when negative),
+    // when the result's frames could be counted.
+    std::optional<qint64> samplesAdded;
+    // Empty when written, else what the user is told about the result.
+    QString note() const;
+};
+// WithInfoFrame on the file at path, rewritten in place; when it cannot be done, the file is left
+// as it was (a write that fails half-way changes it: the caller checks the audio again).
+InfoFrameOutcome WriteInfoFrame(const QString& resultPath, qint64 musicSamples,
+                                const QString& encoderTool = {});
 
 } // namespace quillmoor

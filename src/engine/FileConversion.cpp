@@ -448,6 +448,7 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
     FinishedFile finished;
     Failure& failure = finished.failure;
     Mp3Scan verified;
+    QString lengthNote; // the result is placed all the same: its audio is good
     RunJobStep(182, finished.reports, failure, [&] {
         verified = ReadMp3Frames(input.temporaryPath);
         const QString problem =
@@ -464,7 +465,8 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
         // Tried is enough to check again: a write that failed half-way changed the file too.
         const bool infoTried = input.exactMusicSamples.has_value();
         if (infoTried)
-            WriteInfoFrame(input.temporaryPath, *input.exactMusicSamples);
+            lengthNote =
+                WriteInfoFrame(input.temporaryPath, *input.exactMusicSamples, input.encoderTool).note();
         int err = 0;
         const bool tagsWritten = CopyTags(input.source, input.temporaryPath,
                                           ResultAudio::of(verified, input.exactMusicSamples), &err);
@@ -523,6 +525,8 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
             if (!finished.placed)
                 return;
         }
+        if (!lengthNote.isEmpty())
+            finished.note += (finished.note.isEmpty() ? QString() : QStringLiteral("; ")) + lengthNote;
         // The new name reaches the disk too.
         const QString folder = GetFolderPart(finished.outputPath);
         fsyncPath(folder.isEmpty() ? QStringLiteral(".") : folder, O_RDONLY | O_DIRECTORY, err);

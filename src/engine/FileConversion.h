@@ -94,6 +94,7 @@ struct FinishInput {
     int exitCode = 0;
     ChildOutcome child;
     std::optional<qint64> exactMusicSamples; // the music's length in the result, when it is known
+    QString encoderTool; // the run's encoder, asked for its libmp3lame version when a result lacks it
 };
 struct FinishedFile {
     bool placed = false;

@@ -174,6 +174,78 @@ void readTagFrame(ByteSource& source, qint64 pos, const Mp3FrameHeader& header, 
     }
 }
 
+// The main data begin of a frame: how many bytes of its main data lie in the frames before it.
+int mainDataBegin(const unsigned char* p, const Mp3FrameHeader& header)
+{
+    const unsigned char* side = p + 4 + (header.crc ? 2 : 0);
+    return header.version == MpegVersion::Mpeg1 ? (side[0] << 1) | (side[1] >> 7) : side[0];
+}
+
+// libmad's bookkeeping of the bit reservoir (layer3.c, mad_layer_III), frame by frame: a frame
+// whose main data begins further back than the bytes it kept is left out (MAD_ERROR_BADDATAPTR).
+// A frame is settled once the next one's main data begin is known, since libmad keeps only what
+// that one needs.
+class ReservoirModel {
+public:
+    void add(int begin, int space)
+    {
+        if (m_pending)
+            settle(begin);
+        m_pending = true;
+        m_begin = begin;
+        m_space = space;
+    }
+    // After the last frame: nothing that follows is a layer III header.
+    qint64 finish()
+    {
+        if (m_pending)
+            settle(0);
+        m_pending = false;
+        return m_skipped;
+    }
+
+private:
+    void settle(int next)
+    {
+        const int begin = m_begin;
+        const int space = m_space;
+        if (next > begin + space)
+            next = 0;
+        const int length = begin + space - next;
+        int used = 0;
+        if (begin == 0) {
+            m_kept = 0;
+            used = length;
+        } else if (begin > m_kept) {
+            ++m_skipped;
+        } else if (length > begin) {
+            used = length - begin;
+            m_kept += used;
+        }
+        const int free = space - used;
+        if (free >= next) {
+            m_kept = next;
+            return;
+        }
+        if (length < begin) {
+            int extra = begin - length;
+            if (extra + free > next)
+                extra = next - free;
+            if (extra < m_kept)
+                m_kept = extra;
+        } else {
+            m_kept = 0;
+        }
+        m_kept += free;
+    }
+
+    bool m_pending = false;
+    int m_begin = 0;
+    int m_space = 0;
+    int m_kept = 0;
+    qint64 m_skipped = 0;
+};
+
 void noteProblem(Mp3Scan& scan, const QString& problem)
 {
     if (scan.problem.isEmpty())
@@ -225,6 +297,7 @@ Mp3Scan scanSource(ByteSource& source)
     readTagFrame(source, first, *stream, scan);
 
     QList<int> rates;
+    ReservoirModel reservoir;
     pos = first;
     bool tagFramePending = !scan.tagFrame.isEmpty();
     while (pos < audioEnd) {
@@ -239,12 +312,20 @@ Mp3Scan scanSource(ByteSource& source)
             if (tagFramePending) {
                 tagFramePending = false;
             } else {
+                const int begin = mainDataBegin(source.at(pos, 4 + 2 + 2), *header);
+                if (scan.frameCount == 0) {
+                    scan.firstAudioFrameOffset = pos;
+                    scan.firstMainDataBegin = begin;
+                }
+                reservoir.add(begin,
+                              header->frameLength - 4 - (header->crc ? 2 : 0) - header->sideInfoLength);
                 ++scan.frameCount;
                 scan.durationSeconds += double(header->samplesPerFrame) / header->sampleRate;
                 if (!rates.contains(header->bitRate))
                     rates.append(header->bitRate);
             }
             pos += header->frameLength;
+            scan.audioEnd = pos;
             continue;
         }
         // Not a frame of this stream: skip to the next confirmed frame.
@@ -263,6 +344,7 @@ Mp3Scan scanSource(ByteSource& source)
     }
     std::sort(rates.begin(), rates.end());
     scan.bitRates = rates;
+    scan.framesWithoutReservoir = reservoir.finish();
     if (scan.frameCount == 0)
         noteProblem(scan, QStringLiteral("it holds no MPEG layer III audio frames"));
     scan.valid = scan.problem.isEmpty();

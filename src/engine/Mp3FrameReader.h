@@ -55,6 +55,17 @@ struct Mp3Scan {
     // Frame count the tag frame announces for the audio frames, -1 when it gives none.
     qint64 declaredFrames = -1;
 
+    qint64 firstAudioFrameOffset = -1; // the first frame that carries audio
+    qint64 audioEnd = 0;               // where the last frame ends
+
+    // Bytes of main data the first audio frame takes from the frames before it (its bit
+    // reservoir): more than 0 when the stream was cut from a longer one after encoding.
+    int firstMainDataBegin = 0;
+    // Audio frames whose main data reaches back past what the frames before them hold, counted as
+    // sox's decoder (libmad) counts them when it reads the stream from its first audio frame: it
+    // leaves them out, where FFmpeg and mpg123 give a frame of silence for each.
+    qint64 framesWithoutReservoir = 0;
+
     qint64 frameCount = 0;      // audio frames found (the tag frame is not one)
     QList<int> bitRates;        // distinct bit rates of the audio frames, ascending
     double durationSeconds = 0; // of the audio frames found

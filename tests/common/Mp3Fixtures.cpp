@@ -46,9 +46,47 @@ bool MakeCbrMp3(const QString& path, int bitRate, int sampleRate, int channels, 
                    QStringLiteral("sine"), QStringLiteral("440")});
 }
 
+bool RunTool(const QString& program, const QStringList& arguments, QByteArray* output)
+{
+    QProcess tool;
+    tool.setStandardInputFile(QProcess::nullDevice());
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        qWarning("%s %s: %s", qPrintable(program), qPrintable(arguments.join(QLatin1Char(' '))),
+                 tool.readAllStandardError().constData());
+        return false;
+    }
+    if (output)
+        *output = tool.readAllStandardOutput();
+    return true;
+}
+
+bool MakeLameMp3(const QString& wav, const QString& mp3, const QStringList& options)
+{
+    return RunTool(QStringLiteral("lame"),
+                   QStringList{QStringLiteral("--quiet")} + options + QStringList{wav, mp3});
+}
+
+QStringList CutWithSegmentMuxer(const QString& mp3, double seconds, const QString& folder,
+                                const QString& prefix)
+{
+    if (!RunTool(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"),
+                  mp3, QStringLiteral("-f"), QStringLiteral("segment"), QStringLiteral("-segment_time"),
+                  QString::number(seconds), QStringLiteral("-c"), QStringLiteral("copy"),
+                  folder + QLatin1Char('/') + prefix + QStringLiteral("%d.mp3")}))
+        return {};
+    QStringList tracks;
+    for (int i = 0;
+         QFile::exists(folder + QLatin1Char('/') + prefix + QString::number(i) + QStringLiteral(".mp3")); ++i)
+        tracks.append(folder + QLatin1Char('/') + prefix + QString::number(i) + QStringLiteral(".mp3"));
+    return tracks;
+}
+
 QString WithoutExactLength(const QString& commandLine, const QString& source)
 {
-    static const QRegularExpression exactLength(QStringLiteral(" --ignore-length| trim \\d+s( \\d+s)?"));
+    static const QRegularExpression exactLength(
+        QStringLiteral(" --ignore-length| trim \\d+s( \\d+s)?| pad \\d+s"));
     static const QRegularExpression guardCopy(QStringLiteral("\"[^\"]*/input-[^\"/]*\\.mp3\""));
     QString line = commandLine;
     line.remove(exactLength);

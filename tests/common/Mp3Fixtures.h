@@ -24,6 +24,20 @@ QStringList MakeVbrBatch(const QString& folder, int count, double seconds);
 bool MakeCbrMp3(const QString& path, int bitRate, int sampleRate = 44100, int channels = 2,
                 double seconds = 3.0);
 
+// Runs a tool (lame, ffmpeg, ...) with the arguments; false, with a warning, when it could not be
+// started or did not exit with 0. Its standard output goes to output when given.
+bool RunTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
+
+// Encodes a WAV file with the LAME command-line encoder (an encoder independent of sox, for
+// fixtures only), quietly, with the options (such as "-V2").
+bool MakeLameMp3(const QString& wav, const QString& mp3, const QStringList& options);
+
+// Cuts an MP3 into tracks of about `seconds` each with FFmpeg's segment muxer, without decoding:
+// every track after the first starts mid-stream. Returns <folder>/<prefix>0.mp3, ... in order,
+// none when FFmpeg failed.
+QStringList CutWithSegmentMuxer(const QString& mp3, double seconds, const QString& folder,
+                                const QString& prefix);
+
 // An encoder command line without what keeps the result's length exact: "--ignore-length", the trim
 // effects, and the copy of the source the encoder may read instead of it (named back to source).
 QString WithoutExactLength(const QString& commandLine, const QString& source);

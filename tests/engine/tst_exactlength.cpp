@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <tuple>
 
 using namespace quillmoor;
 using namespace Mp3Fixtures;
@@ -164,6 +165,38 @@ QString encoderFFmpegReads(const QString& path)
     return QString::fromUtf8(probe.readAllStandardOutput()).trimmed();
 }
 
+// What Mutagen reads from a result: the encoder it names and the length in seconds it gives.
+struct MutagenView {
+    QString encoder;
+    double seconds = -1;
+};
+
+MutagenView readWithMutagen(const QString& path)
+{
+    // The system's Python, where the set-up installs Mutagen.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStringLiteral("python3");
+    QByteArray printed;
+    if (!RunTool(python,
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, mutagen.mp3\n"
+                                 "info = mutagen.mp3.MP3(sys.argv[1]).info\n"
+                                 "print(info.encoder_info)\nprint(repr(info.length))"),
+                  path},
+                 &printed))
+        return {};
+    const QStringList lines = QString::fromUtf8(printed).split(QLatin1Char('\n'));
+    return lines.size() >= 2 ? MutagenView{lines[0].trimmed(), lines[1].toDouble()} : MutagenView{};
+}
+
+// The padding the Info frame of a result announces; -1 without one.
+int announcedPadding(const QString& path)
+{
+    const auto info = ReadGaplessInfo(firstFrame(ReadAll(path)));
+    return info && info->tagFrame == QLatin1String("Info") ? info->padding.value_or(-1) : -1;
+}
+
 } // namespace
 
 class TestExactLength : public QObject {
@@ -193,10 +226,49 @@ private:
         return WriteAll(mp3, bytes) ? mp3 : QString();
     }
 
+    // A source made by the LAME command-line encoder from a click file of the given length.
+    QString makeLameSource(const QString& name, int sampleRate, int channels, qint64 samples,
+                           const QList<qint64>& clicks)
+    {
+        const QString wav = m_dir.filePath(name + QStringLiteral(".wav"));
+        const QString mp3 = m_dir.filePath(name + QStringLiteral(".mp3"));
+        return writeClickWav(wav, sampleRate, channels, samples, clicks) &&
+                       MakeLameMp3(wav, mp3, {QStringLiteral("-V2")})
+                   ? mp3
+                   : QString();
+    }
+
+    // Each result decodes, in FFmpeg and in mpg123, to as many samples as its source with the
+    // clicks where the source has them; so the results of an album's tracks join as the tracks do.
+    static void compareTracks(const QStringList& sources, const QStringList& results, int channels)
+    {
+        QCOMPARE(results.size(), sources.size());
+        for (Decoder decoder : {Decoder::FFmpeg, Decoder::Mpg123}) {
+            qint64 sourceTotal = 0, resultTotal = 0;
+            for (qsizetype i = 0; i < sources.size(); ++i) {
+                const Decoded original = decode(decoder, sources[i], channels);
+                const Decoded converted = decode(decoder, results[i], channels);
+                const QByteArray what =
+                    QByteArray(decoderName(decoder)) + ", track " + QByteArray::number(i) + ": source " +
+                    QByteArray::number(original.samples) + " samples, clicks at " +
+                    QByteArray::number(original.click) + " and " + QByteArray::number(original.lateClick) +
+                    "; result " + QByteArray::number(converted.samples) + ", clicks at " +
+                    QByteArray::number(converted.click) + " and " + QByteArray::number(converted.lateClick);
+                QVERIFY2(original.samples > 0, what);
+                QVERIFY2(converted.samples == original.samples, what);
+                QVERIFY2(converted.click == original.click && converted.lateClick == original.lateClick,
+                         what);
+                sourceTotal += original.samples;
+                resultTotal += converted.samples;
+            }
+            QCOMPARE(resultTotal, sourceTotal);
+        }
+    }
+
 private slots:
     void initTestCase()
     {
-        for (const char* tool : {"ffmpeg", "mpg123"})
+        for (const char* tool : {"ffmpeg", "mpg123", "lame"})
             if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
                 QFAIL(qPrintable(QStringLiteral("%1 is missing: the set-up (make test) installs it")
                                      .arg(QString::fromLatin1(tool))));
@@ -309,6 +381,169 @@ private slots:
         QVERIFY(QDir(m_temp->path()).isEmpty());
     }
 
+    // libmp3lame pads 576 to 576 + one frame - 1 samples: every padding in that range, at its edges
+    // and where the old bound of 529 + frame - 1 ended, keeps the Info frame and the exact length.
+    void paddingEdgesKeepTheInfoFrame_data()
+    {
+        QTest::addColumn<int>("sampleRate");
+        QTest::addColumn<int>("bitRate");
+        QTest::addColumn<int>("extraPadding"); // beyond the least padding of 576
+        for (const auto& [rate, bitRate, frame] : {std::tuple{44100, 128, 1152}, std::tuple{22050, 64, 576}})
+            for (int extra : {0, 46, 47, frame - 1})
+                QTest::addRow("%d-sample frames, padding 576 + %d", frame, extra) << rate << bitRate << extra;
+    }
+    void paddingEdgesKeepTheInfoFrame()
+    {
+        QFETCH(int, sampleRate);
+        QFETCH(int, bitRate);
+        QFETCH(int, extraPadding);
+        const int frame = sampleRate > 24000 ? 1152 : 576;
+        const qint64 length = qint64(40) * frame - LameEncoderDelay - LameMinimumPadding - extraPadding;
+        const QString name = QStringLiteral("edge-%1-%2").arg(sampleRate).arg(extraPadding);
+        const QString source = makeLameSource(name, sampleRate, 2, length, {length / 3, length - 300});
+        QVERIFY(!source.isEmpty());
+        const QString out = m_dir.filePath(name + QStringLiteral("-out"));
+        QVERIFY(QDir().mkpath(out));
+        const QString result = convertOne(source, out, bitRate);
+        QVERIFY(!result.isEmpty());
+        QCOMPARE(announcedPadding(result), LameMinimumPadding + extraPadding);
+        QCOMPARE(ReadMp3Frames(result).frameCount, 40);
+        compareTracks({source}, {result}, 2);
+    }
+
+    // Tracks of a gapless album: encoded with LAME's --nogap (padding 0, the rest of the music in
+    // the next track), and cut after encoding with FFmpeg's segment muxer (tracks that start with
+    // frames whose bit reservoir lies in the track before). Converted track by track, each keeps
+    // its source's length and timing.
+    void gaplessAlbumTracks_data()
+    {
+        QTest::addColumn<bool>("segmentMuxer");
+        QTest::addColumn<int>("sampleRate");
+        QTest::addColumn<QString>("quality");
+        QTest::newRow("lame --nogap --nogaptags") << false << 44100 << QStringLiteral("-V2");
+        QTest::newRow("cut by FFmpeg's segment muxer, 44.1 kHz -V2")
+            << true << 44100 << QStringLiteral("-V2");
+        // The tag frame FFmpeg writes holds more bytes than the first frame's main data reaches back.
+        QTest::newRow("cut by FFmpeg's segment muxer, 48 kHz -V0") << true << 48000 << QStringLiteral("-V0");
+    }
+    void gaplessAlbumTracks()
+    {
+        QFETCH(bool, segmentMuxer);
+        QFETCH(int, sampleRate);
+        QFETCH(QString, quality);
+        const QString folder =
+            m_dir.filePath(QStringLiteral("album-%1-%2").arg(segmentMuxer).arg(sampleRate));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/out")));
+        QStringList sources;
+        if (segmentMuxer) {
+            // 8 s cut about every 3 s: one click in each half of each track.
+            const QString wav = folder + QStringLiteral("/album.wav");
+            QList<qint64> clicks;
+            for (double at : {1.0, 2.5, 4.0, 5.5, 6.6, 7.6})
+                clicks << qint64(at * sampleRate) + 13;
+            QVERIFY(writeClickWav(wav, sampleRate, 2, qint64(sampleRate) * 8, clicks));
+            QVERIFY(MakeLameMp3(wav, folder + QStringLiteral("/album.mp3"), {quality}));
+            sources = CutWithSegmentMuxer(folder + QStringLiteral("/album.mp3"), 3, folder,
+                                          QStringLiteral("track"));
+            QCOMPARE(sources.size(), 3);
+            // The case this is about: the later tracks open with frames sox's decoder leaves out.
+            QCOMPARE(ReadMp3Frames(sources[0]).framesWithoutReservoir, 0);
+            QVERIFY(ReadMp3Frames(sources[1]).firstMainDataBegin > 0);
+        } else {
+            QStringList wavs;
+            for (int i = 1; i <= 3; ++i) {
+                const qint64 length = sampleRate * 2 + 1000 * i;
+                wavs << folder + QStringLiteral("/track%1.wav").arg(i);
+                QVERIFY(writeClickWav(wavs.last(), sampleRate, 2, length,
+                                      {length / 3 + i, length * 2 / 3 + 7 * i}));
+                sources << folder + QStringLiteral("/track%1.mp3").arg(i);
+            }
+            QVERIFY(RunTool(QStringLiteral("lame"),
+                            QStringList{QStringLiteral("--quiet"), quality, QStringLiteral("--nogap"),
+                                        QStringLiteral("--nogaptags")} +
+                                wavs));
+            const auto first = ReadGaplessInfo(firstFrame(ReadAll(sources[0])));
+            QVERIFY(first && first->padding == 0);
+        }
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestInto(folder + QStringLiteral("/out"), sources), recorder));
+        QStringList results;
+        for (const FileOutcome& outcome : recorder.outcomes) {
+            QVERIFY2(outcome.converted && outcome.note.isEmpty(), qPrintable(recorder.endMessage()));
+            results << outcome.result;
+            QVERIFY(announcedPadding(outcome.result) >= LameMinimumPadding);
+        }
+        compareTracks(sources, results, 2);
+    }
+
+    // The Info frame names the libmp3lame sox uses at every rate, also where the encoder leaves
+    // no room in its frames to write it (8 kbps, and 32 kbps from a source without a LAME tag).
+    void encoderStringAtEveryRate_data()
+    {
+        QTest::addColumn<int>("bitRate");
+        QTest::newRow("8 kbps") << 8;
+        QTest::newRow("32 kbps") << 32;
+        QTest::newRow("320 kbps") << 320;
+    }
+    void encoderStringAtEveryRate()
+    {
+        QFETCH(int, bitRate);
+        const qint64 length = 44100 * 3 + 321;
+        const QString name = QStringLiteral("version-%1").arg(bitRate);
+        const QString source = makeSource(name, 44100, 2, length, {5000}, false, false);
+        QVERIFY(!source.isEmpty());
+        const QString out = m_dir.filePath(name + QStringLiteral("-out"));
+        QVERIFY(QDir().mkpath(out));
+        const QString result = convertOne(source, out, bitRate);
+        QVERIFY(!result.isEmpty());
+        QCOMPARE(encoderFFmpegReads(result), QStringLiteral("LAME3.100"));
+        const auto info = ReadGaplessInfo(firstFrame(ReadAll(result)));
+        QVERIFY(info);
+        QCOMPARE(info->encoder, QByteArray("LAME3.100"));
+        // Mutagen names it as it names a file of the LAME encoder, and takes its delay and padding.
+        const Mp3Scan scan = ReadMp3Frames(result);
+        const MutagenView mutagen = readWithMutagen(result);
+        QVERIFY2(mutagen.encoder.startsWith(QStringLiteral("LAME 3.100")), qPrintable(mutagen.encoder));
+        const Decoded decoded = decode(Decoder::FFmpeg, result, 2);
+        QVERIFY(decoded.samples > 0);
+        QVERIFY2(std::abs(mutagen.seconds - double(decoded.samples) / scan.sampleRate) <
+                     0.5 / scan.sampleRate,
+                 qPrintable(QString::number(mutagen.seconds, 'f', 6)));
+    }
+
+    // A result whose length the Info frame cannot vouch for is still placed (its audio is good),
+    // and the end message says so.
+    void lengthNotKeptExactIsTold()
+    {
+        const qint64 length = 44100;
+        const QString source = makeSource(QStringLiteral("told"), 44100, 2, length, {500}, true, false);
+        QVERIFY(!source.isEmpty());
+        // A stand-in encoder that writes a result of another length.
+        const QString other = m_dir.filePath(QStringLiteral("other-length.mp3"));
+        QVERIFY(MakeCbrMp3(other, 128, 44100, 2, 1.3));
+        const qint64 added = ReadMp3Frames(other).frameCount * 1152 - length;
+        QVERIFY(added - LameEncoderDelay >= LameMinimumPadding + 1152); // no Info frame can fit it
+        const QString encoder = m_dir.filePath(QStringLiteral("other-length.sh"));
+        QVERIFY(WriteScript(encoder,
+                            QStringLiteral("out=; for a; do [ \"$a\" = trim ] && break; out=\"$a\"; done\n"
+                                           "cp '%1' \"$out\"")
+                                .arg(other)));
+        qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
+        const QString out = m_dir.filePath(QStringLiteral("told-out"));
+        QVERIFY(QDir().mkpath(out));
+        RunRecorder recorder;
+        QVERIFY(RunToEnd(RequestInto(out, {source}), recorder));
+        QCOMPARE(recorder.outcomes.size(), 1);
+        const QString note =
+            QStringLiteral("its length could not be kept exact (%1 samples added)").arg(added);
+        QVERIFY2(recorder.outcomes[0].converted, qPrintable(recorder.endMessage()));
+        QCOMPARE(recorder.outcomes[0].note, note);
+        QVERIFY2(recorder.endMessage().contains(QStringLiteral("\r\rPlease note:\r")) &&
+                     recorder.endMessage().contains(source + QStringLiteral(": ") + note),
+                 qPrintable(recorder.endMessage()));
+        QVERIFY(ReadMp3Frames(recorder.outcomes[0].result).tagFrame.isEmpty());
+    }
+
     // A source whose frames do not read cleanly converts as it always did: no trim, no Info frame.
     void unclearSourceConvertsAsBefore()
     {
@@ -352,7 +587,7 @@ private slots:
 
         const auto span = ReadMusicSpan(source, scan);
         QVERIFY(span);
-        QCOMPARE(span->start, 1152 + LameEncoderDelay + Mp3DecoderDelay);
+        QCOMPARE(span->start, LameEncoderDelay + Mp3DecoderDelay);
         QCOMPARE(span->length, length);
     }
 
@@ -362,9 +597,9 @@ private slots:
         QTest::addColumn<QByteArray>("change");
         QTest::addColumn<qint64>("start");
         QTest::newRow("no tag frame") << QByteArray("cut tag frame") << qint64(0);
-        QTest::newRow("Xing frame of an encoder FFmpeg does not trust") << QByteArray("GOGO") << qint64(1152);
+        QTest::newRow("Xing frame of an encoder FFmpeg does not trust") << QByteArray("GOGO") << qint64(0);
         QTest::newRow("frames added after encoding")
-            << QByteArray("append frames") << qint64(1152 + LameEncoderDelay + Mp3DecoderDelay);
+            << QByteArray("append frames") << qint64(LameEncoderDelay + Mp3DecoderDelay);
     }
     // Without a padding that fits the file, the whole decoded stream after the start counts.
     void musicSpanWithoutFullInformation()
@@ -388,8 +623,7 @@ private slots:
         const auto span = ReadMusicSpan(path, scan);
         QVERIFY(span);
         QCOMPARE(span->start, start);
-        const qint64 decoded = (scan.tagFrame.isEmpty() ? 0 : 1152) + scan.frameCount * 1152;
-        QCOMPARE(span->start + span->length, decoded);
+        QCOMPARE(span->start + span->length, scan.frameCount * 1152);
     }
 
     void readsVbriHeader()
@@ -448,7 +682,7 @@ private slots:
         const Mp3Scan before = ReadMp3Frames(encoded);
         QVERIFY(before.tagFrame.isEmpty());
         const int frameSamples = before.version == MpegVersion::Mpeg1 ? 1152 : 576;
-        const qint64 music = before.frameCount * frameSamples - LameEncoderDelay - Mp3DecoderDelay - 10;
+        const qint64 music = before.frameCount * frameSamples - LameEncoderDelay - LameMinimumPadding - 10;
 
         const auto tagged = WithInfoFrame(encoded, music);
         QVERIFY(tagged);
@@ -464,7 +698,7 @@ private slots:
         QVERIFY(info);
         QCOMPARE(info->frames.value_or(-1), before.frameCount);
         QCOMPARE(info->encoderDelay, LameEncoderDelay);
-        QCOMPARE(info->padding.value_or(-1), Mp3DecoderDelay + 10);
+        QCOMPARE(info->padding.value_or(-1), LameMinimumPadding + 10);
         QVERIFY(info->tagCrcMatches);
         QVERIFY(info->encoder.startsWith("LAME"));
         if (encoded.contains("LAME3."))

@@ -1,6 +1,8 @@
 #include "Mp3Fixtures.h"
 #include "engine/Mp3FrameReader.h"
 
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -240,6 +242,72 @@ private slots:
         QCOMPARE(folder.problem, QStringLiteral("it is not a regular file"));
         const Mp3Scan missing = ReadMp3Frames(m_dir.filePath(QStringLiteral("none.mp3")));
         QCOMPARE(missing.problem, QStringLiteral("the file does not exist"));
+    }
+
+    // Tracks cut from an encoded stream open with frames whose main data lies before the cut: the
+    // count of frames libmad leaves out is checked against sox, which decodes through libmad, on
+    // copies of each track's frames (as the encoder reads them), with its 8 bytes after them.
+    void framesWithoutReservoirAsSoxDecodes_data()
+    {
+        QTest::addColumn<int>("sampleRate");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<QString>("quality");
+        QTest::newRow("44.1 kHz stereo, -V2") << 44100 << 2 << QStringLiteral("-V2");
+        QTest::newRow("48 kHz stereo, -V0") << 48000 << 2 << QStringLiteral("-V0");
+        QTest::newRow("44.1 kHz stereo, 320 kbps") << 44100 << 2 << QStringLiteral("-b320");
+        QTest::newRow("22.05 kHz mono, -V5") << 22050 << 1 << QStringLiteral("-V5");
+    }
+    void framesWithoutReservoirAsSoxDecodes()
+    {
+        QFETCH(int, sampleRate);
+        QFETCH(int, channels);
+        QFETCH(QString, quality);
+        if (QStandardPaths::findExecutable(QStringLiteral("lame")).isEmpty())
+            QFAIL("lame is missing: the set-up (make test) installs it");
+        const QString name = QStringLiteral("album-%1-%2").arg(sampleRate).arg(quality);
+        const QString wav = m_dir.filePath(name + QStringLiteral(".wav"));
+        const QString mp3 = m_dir.filePath(name + QStringLiteral(".mp3"));
+        QVERIFY(RunSox({QStringLiteral("-r"), QString::number(sampleRate), QStringLiteral("-c"),
+                        QString::number(channels), QStringLiteral("-n"), QStringLiteral("-b"),
+                        QStringLiteral("16"), wav, QStringLiteral("synth"), QStringLiteral("9"),
+                        QStringLiteral("sine"), QStringLiteral("200-5000"), QStringLiteral("synth"),
+                        QStringLiteral("9"), QStringLiteral("pinknoise"), QStringLiteral("mix")}));
+        QVERIFY(MakeLameMp3(wav, mp3, {quality}));
+        qint64 cutTracksWithout = 0;
+        for (double seconds : {1.3, 2.2}) {
+            const QStringList tracks =
+                CutWithSegmentMuxer(mp3, seconds, m_dir.path(), name + QStringLiteral("-%1-").arg(seconds));
+            QVERIFY(tracks.size() >= 3);
+            for (const QString& track : tracks) {
+                const QByteArray bytes = ReadAll(track);
+                const Mp3Scan scan = ReadMp3Frames(bytes);
+                QVERIFY2(scan.valid, qPrintable(scan.problem));
+                if (track == tracks.first())
+                    QCOMPARE(scan.firstMainDataBegin, 0);
+                else
+                    QVERIFY(scan.firstMainDataBegin > 0);
+                const QString frames = track + QStringLiteral(".frames");
+                QVERIFY(WriteAll(frames, bytes.mid(scan.firstAudioFrameOffset,
+                                                   scan.audioEnd - scan.firstAudioFrameOffset) +
+                                             QByteArray(8, '\0')));
+                QString printed;
+                QVERIFY(RunSox({QStringLiteral("--ignore-length"), QStringLiteral("-t"),
+                                QStringLiteral("mp3"), frames, QStringLiteral("-n"), QStringLiteral("stat")},
+                               &printed));
+                const QRegularExpression samplesRead(QStringLiteral("Samples read:\\s+(\\d+)"));
+                const qint64 decoded = samplesRead.match(printed).captured(1).toLongLong() / channels;
+                const int frameSamples = scan.version == MpegVersion::Mpeg1 ? 1152 : 576;
+                QVERIFY2(decoded == (scan.frameCount - scan.framesWithoutReservoir) * frameSamples,
+                         qPrintable(QStringLiteral("%1: sox decodes %2 samples of %3 frames, %4 left out")
+                                        .arg(track)
+                                        .arg(decoded)
+                                        .arg(scan.frameCount)
+                                        .arg(scan.framesWithoutReservoir)));
+                if (scan.framesWithoutReservoir > 0)
+                    ++cutTracksWithout;
+            }
+        }
+        QVERIFY(cutTracksWithout > 0);
     }
 
     void longFileIsReadThroughAWindow()

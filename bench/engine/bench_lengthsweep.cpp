@@ -1,0 +1,158 @@
+// Converts, for each family of MPEG sample rates (1152-sample frames at 44.1 kHz, 576-sample frames
+// at 22.05 and 11.025 kHz), one source for every music length in one frame's range, and counts the
+// results whose Info frame is missing or announces another length than the source's. Every length
+// of a frame's range gives libmp3lame another padding, so together they cover every padding it
+// writes. Prints the lengths checked and the failures (goal: 0), and decodes a sample of the results
+// with FFmpeg to check that it gives what the Info frame announces.
+//
+// The sources are one short VBR sine per family whose LAME tag is given each padding in turn, from
+// the decoder's 529 samples on: the music length FFmpeg and mpg123 read from it steps by one sample.
+
+#include "Mp3Fixtures.h"
+#include "RunRecorder.h"
+#include "engine/ExactLength.h"
+#include "engine/Mp3FrameReader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace quillmoor;
+
+namespace {
+
+struct Family {
+    const char* name;
+    int sampleRate;
+    int bitRate;
+};
+
+constexpr Family Families[] = {
+    {"MPEG-1, 1152-sample frames, 44.1 kHz", 44100, 128},
+    {"MPEG-2, 576-sample frames, 22.05 kHz", 22050, 64},
+    {"MPEG-2.5, 576-sample frames, 11.025 kHz", 11025, 32},
+};
+// One result in this many is decoded by FFmpeg as well.
+constexpr int DecodeEvery = 64;
+
+// The source with its LAME tag's padding set (and the tag's CRC made good again).
+QByteArray withPadding(const QByteArray& source, qint64 tagFrameOffset, qint64 lameTagOffset, int padding)
+{
+    QByteArray bytes = source;
+    char* lame = bytes.data() + lameTagOffset;
+    const int delay = ((quint8(lame[21]) << 4) | (quint8(lame[22]) >> 4));
+    lame[21] = char(delay >> 4);
+    lame[22] = char(((delay & 0x0F) << 4) | (padding >> 8));
+    lame[23] = char(padding & 0xFF);
+    const quint16 crc = LameCrc16(bytes.constData() + tagFrameOffset, lameTagOffset + 34 - tagFrameOffset);
+    lame[34] = char(crc >> 8);
+    lame[35] = char(crc & 0xFF);
+    return bytes;
+}
+
+qint64 ffmpegSamples(const QString& path, int channels)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                  QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return -1;
+    return ffmpeg.readAllStandardOutput().size() / 2 / channels;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    Mp3Fixtures::OwnTempFolder temp;
+    QTemporaryDir work;
+    qint64 checked = 0, failures = 0, decoded = 0, decodeFailures = 0;
+    QElapsedTimer clock;
+    clock.start();
+
+    for (const Family& family : Families) {
+        const QString folder = work.filePath(QString::number(family.sampleRate));
+        QDir().mkpath(folder + QStringLiteral("/out"));
+        const QString base = folder + QStringLiteral("/base.mp3");
+        if (!Mp3Fixtures::RunSox({QStringLiteral("-r"), QString::number(family.sampleRate),
+                                  QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-n"),
+                                  QStringLiteral("-C"), QStringLiteral("-4.2"), base, QStringLiteral("synth"),
+                                  QStringLiteral("0.3"), QStringLiteral("sine"), QStringLiteral("440")})) {
+            std::fprintf(stderr, "could not make the source of %s\n", family.name);
+            return 1;
+        }
+        const QByteArray source = Mp3Fixtures::ReadAll(base);
+        const Mp3Scan scan = ReadMp3Frames(source);
+        const int frame = scan.version == MpegVersion::Mpeg1 ? 1152 : 576;
+        const qint64 xing = source.indexOf("Xing", scan.firstFrameOffset);
+        if (!scan.valid || scan.tagFrame != QLatin1String("Xing") || xing < 0) {
+            std::fprintf(stderr, "sox wrote no LAME tag for %s\n", family.name);
+            return 1;
+        }
+        const qint64 lameTag = xing + 120;
+        QStringList sources;
+        QList<qint64> lengths;
+        for (int padding = Mp3DecoderDelay; padding < Mp3DecoderDelay + frame; ++padding) {
+            const QString path = folder + QStringLiteral("/len%1.mp3").arg(padding, 4, 10, QLatin1Char('0'));
+            Mp3Fixtures::WriteAll(path, withPadding(source, scan.firstFrameOffset, lameTag, padding));
+            sources << path;
+            lengths << scan.frameCount * frame - LameEncoderDelay - padding;
+        }
+
+        RunRecorder recorder;
+        if (!RunToEnd(RequestInto(folder + QStringLiteral("/out"), sources, family.bitRate, 2), recorder,
+                      nullptr, 30 * 60 * 1000)) {
+            std::fprintf(stderr, "the run for %s did not end\n", family.name);
+            return 1;
+        }
+        qint64 familyFailures = 0;
+        for (qsizetype i = 0; i < sources.size(); ++i) {
+            ++checked;
+            const FileOutcome& outcome = recorder.outcomes.value(i);
+            const Mp3Scan result = outcome.converted ? ReadMp3Frames(outcome.result) : Mp3Scan{};
+            std::optional<Mp3GaplessInfo> info;
+            if (result.valid && result.tagFrame == QLatin1String("Info")) {
+                const QByteArray bytes = Mp3Fixtures::ReadAll(outcome.result);
+                info = ReadGaplessInfo(bytes.mid(result.firstFrameOffset));
+            }
+            const int resultFrame = result.version == MpegVersion::Mpeg1 ? 1152 : 576;
+            const bool exact =
+                info && info->padding &&
+                result.frameCount * resultFrame - info->encoderDelay - *info->padding == lengths[i];
+            if (!exact) {
+                ++familyFailures;
+                std::printf("  length %lld: %s\n", static_cast<long long>(lengths[i]),
+                            !outcome.converted ? qPrintable(outcome.reason)
+                            : !info            ? "no Info frame"
+                                               : "the Info frame announces another length");
+                continue;
+            }
+            if (i % DecodeEvery == 0) {
+                ++decoded;
+                if (ffmpegSamples(outcome.result, 2) != lengths[i]) {
+                    ++decodeFailures;
+                    std::printf("  length %lld: FFmpeg decodes another length\n",
+                                static_cast<long long>(lengths[i]));
+                }
+            }
+        }
+        failures += familyFailures;
+        std::printf("%s at %d kbps: %lld lengths (%lld to %lld samples), %lld failures\n", family.name,
+                    family.bitRate, static_cast<long long>(sources.size()),
+                    static_cast<long long>(lengths.last()), static_cast<long long>(lengths.first()),
+                    static_cast<long long>(familyFailures));
+        std::fflush(stdout);
+    }
+    std::printf("lengths checked: %lld, failures: %lld (goal: 0) %s\n", static_cast<long long>(checked),
+                static_cast<long long>(failures), failures == 0 ? "OK" : "MISSED");
+    std::printf("decoded by FFmpeg: %lld, other length than announced: %lld\n",
+                static_cast<long long>(decoded), static_cast<long long>(decodeFailures));
+    std::printf("time: %.1f s\n", clock.nsecsElapsed() / 1e9);
+    return failures == 0 && decodeFailures == 0 ? 0 : 1;
+}
