@@ -204,6 +204,8 @@ void MainWindow::buildControls()
         m_saveToFolderOption, m_outputFolderEdit, m_outputFolderButton, m_startButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+    // The window opens with the focus on the list, where the work is, not on Help.
+    m_fileListView->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::connectReactions()

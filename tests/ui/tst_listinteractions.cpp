@@ -405,7 +405,7 @@ void TestListInteractions::listPointerDuringDrag()
 
     l.press(0);
     QVERIFY(!l.list()->dragEnabled());
-    QCOMPARE(l.list()->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(l.list()->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(l.list()->editTriggers(), QAbstractItemView::NoEditTriggers);
     if (dragIcon == QLatin1String("shipped")) {
         QCOMPARE(l.viewport()->cursor().shape(), Qt::BitmapCursor);
