@@ -388,8 +388,8 @@ void TestListInteractions::severalRowsSelectedAndRemoved_data()
 
     QTest::newRow("Ctrl+click") << "ctrl" << false << QStringList{"A", "C", "E", "F"};
     QTest::newRow("Shift+click") << "shift" << false << QStringList{"A", "E", "F"};
-    QTest::newRow("Ctrl+click twice deselects")
-        << "ctrl twice" << false << QStringList{"A", "C", "D", "E", "F"};
+    QTest::newRow("Ctrl+click again deselects")
+        << "ctrl twice" << false << QStringList{"A", "B", "C", "E", "F"};
     QTest::newRow("Ctrl+A") << "all" << false << QStringList{};
     QTest::newRow("Shift+Down") << "shift down" << false << QStringList{"A", "D", "E", "F"};
     QTest::newRow("busy") << "all" << true << QStringList{"A", "B", "C", "D", "E", "F"};
