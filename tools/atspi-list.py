@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Prints what a running program's list shows, read through the desktop's accessibility tree (AT-SPI),
-as a screen reader reads it: one line per row (the column header left out).
+as a screen reader reads it: one line per row, its first cell (the column headers left out).
 
 Usage: atspi-list.py PID LIST_NAME
 
@@ -59,11 +59,16 @@ def main() -> int:
             continue
         if path is None:
             continue
+        table = bus.get_object(str(owner), path, introspect=False)
+        columns = int(table.Get("org.a11y.atspi.Table", "NColumns", dbus_interface="org.freedesktop.DBus.Properties"))
+        cells = []
         for child_owner, child_path in children_of(bus, str(owner), path):
-            # The list's column header is a child too; the rows are the rest.
+            # The list's column headers are children too; the cells of the rows are the rest.
             role = bus.get_object(child_owner, child_path, introspect=False).GetRoleName(dbus_interface=ACCESSIBLE)
             if "header" not in str(role):
-                print(name_of(bus, child_owner, child_path))
+                cells.append((child_owner, child_path))
+        for child_owner, child_path in cells[:: max(1, columns)]:
+            print(name_of(bus, child_owner, child_path))
         return 0
     print(f"no list named {list_name!r} in process {pid}", file=sys.stderr)
     return 1

@@ -59,6 +59,7 @@ enum class FailureKind {
 
 // What became of one file of a run.
 struct FileOutcome {
+    int index = -1; // the file's position in the run's request, from 0
     QString source;
     QString result;      // the name the result was saved under, when converted
     QString commandLine; // empty when the file stopped before its command was built
@@ -89,6 +90,10 @@ class IConversionObserver {
 public:
     virtual ~IConversionObserver() = default;
     virtual void progressChanged(const RunProgress& progress) = 0;
+    // The encoder of the request's file `index` (from 0) has started.
+    virtual void fileStarted(int /*index*/) {}
+    // The share of that file its encoder has read, 0 to 100; sent when the whole percent changes.
+    virtual void fileProgress(int /*index*/, int /*percent*/) {}
     virtual void fileFinished(const FileOutcome& outcome) = 0;
     // A numbered step failed in a way no file's reason covers (an unexpected error).
     virtual void stepFailed(int line, const QString& description) = 0;

@@ -94,6 +94,7 @@ struct ConversionRun::Job {
     ChildOutcome child;
     int exitCode = 0;
     double secondsRead = 0;
+    int percentReported = -1;
     QString commandLine;
     std::optional<qint64> exactMusicSamples;
     FileOutcome outcome;
@@ -184,6 +185,7 @@ void ConversionRun::start(const ConversionRequest& request)
                      job->source = m_request.files.at(i);
                      job->outcome.source = job->source;
                      job->sourceBytes = staging.sourceBytes.value(i);
+                     job->outcome.index = i;
                      if (i < staging.plans.size())
                          job->plan = staging.plans.at(i);
                      else {
@@ -288,6 +290,7 @@ void ConversionRun::startEncoder(Job& job)
     job.startSerial = m_startSerial++;
     m_converting.push_back(&job);
     ++m_encoding;
+    m_observer.fileStarted(job.index);
     reportProgress(true);
     if (const int err = StartProblem(m_toolPath)) {
         job.exitCode = StartFailureBase + err;
@@ -351,6 +354,13 @@ void ConversionRun::encoderOutput(Job& job)
             job.child.output.remove(0, job.child.output.size() - OutputKept);
     }
     job.pendingOutput.remove(0, from);
+    if (job.duration() > 0) {
+        const int percent = std::clamp(int(job.secondsRead / job.duration() * 100), 0, 100);
+        if (percent != job.percentReported) {
+            job.percentReported = percent;
+            m_observer.fileProgress(job.index, percent);
+        }
+    }
     reportProgress(false);
 }
 

@@ -2,15 +2,37 @@
 
 #include "engine/QuillmoorError.h"
 
+#include <algorithm>
+
 namespace quillmoor {
 
-FileListModel::FileListModel(QObject* parent) : QAbstractListModel(parent) {}
+FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+QString FileListModel::OutcomeText(const FileOutcome& outcome)
+{
+    if (outcome.converted)
+        return outcome.savedUnderAnotherName
+                   ? QStringLiteral("Converted as ") + outcome.result.section(QLatin1Char('/'), -1)
+                   : QStringLiteral("Converted");
+    if (outcome.failure == FailureKind::Stopped)
+        return QStringLiteral("Stopped");
+    return QStringLiteral("Not converted: ") + outcome.reason;
+}
+
+void FileListModel::checkRow(int i) const
+{
+    if (i < 1 || i > count())
+        throw QuillmoorError(35600, QStringLiteral("Index out of bounds"));
+}
 
 void FileListModel::AddFileRow(const QString& path)
 {
     const int at = count();
     beginInsertRows(QModelIndex(), at, at);
     m_rows.append(path);
+    auto mark = std::make_shared<RowHandle::Row>();
+    mark->position = at;
+    m_marks.push_back(std::move(mark));
     endInsertRows();
 }
 
@@ -18,20 +40,21 @@ void FileListModel::removeAllRows()
 {
     beginResetModel();
     m_rows.clear();
+    for (const auto& mark : m_marks)
+        mark->position = -1;
+    m_marks.clear();
     endResetModel();
 }
 
 const QString& FileListModel::rowText(int i) const
 {
-    if (i < 1 || i > count())
-        throw QuillmoorError(35600, QStringLiteral("Index out of bounds"));
+    checkRow(i);
     return m_rows[i - 1];
 }
 
 void FileListModel::setRowText(int i, const QString& text)
 {
-    if (i < 1 || i > count())
-        throw QuillmoorError(35600, QStringLiteral("Index out of bounds"));
+    checkRow(i);
     m_rows[i - 1] = text;
     const QModelIndex changed = index(i - 1);
     Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
@@ -39,11 +62,117 @@ void FileListModel::setRowText(int i, const QString& text)
 
 void FileListModel::removeFileRow(int i)
 {
-    if (i < 1 || i > count())
-        throw QuillmoorError(35600, QStringLiteral("Index out of bounds"));
-    beginRemoveRows(QModelIndex(), i - 1, i - 1);
-    m_rows.removeAt(i - 1);
-    endRemoveRows();
+    checkRow(i);
+    removeRowsAt({i - 1});
+}
+
+void FileListModel::removeRowsAt(QList<int> positions)
+{
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    positions.removeIf([this](int p) { return p < 0 || p >= count(); });
+    if (positions.isEmpty())
+        return;
+    // Contiguous runs, last first, so the positions before each run stay as they were.
+    struct Range {
+        int first, last;
+    };
+    QList<Range> ranges;
+    for (int p : std::as_const(positions)) {
+        if (!ranges.isEmpty() && ranges.last().last + 1 == p)
+            ranges.last().last = p;
+        else
+            ranges.append({p, p});
+    }
+    // Many scattered rows: one pass and a fresh view beat moving the tail once per run.
+    const bool reset = ranges.size() > 32;
+    if (reset)
+        beginResetModel();
+    for (qsizetype r = ranges.size() - 1; r >= 0; --r) {
+        const Range range = ranges.at(r);
+        if (!reset)
+            beginRemoveRows(QModelIndex(), range.first, range.last);
+        for (int p = range.first; p <= range.last; ++p)
+            m_marks[size_t(p)]->position = -1;
+        if (!reset) {
+            m_rows.remove(range.first, range.last - range.first + 1);
+            m_marks.erase(m_marks.begin() + range.first, m_marks.begin() + range.last + 1);
+            for (size_t p = size_t(range.first); p < m_marks.size(); ++p)
+                m_marks[p]->position = int(p);
+            endRemoveRows();
+        }
+    }
+    if (reset) {
+        QStringList rows;
+        std::vector<std::shared_ptr<RowHandle::Row>> marks;
+        rows.reserve(m_rows.size());
+        marks.reserve(m_marks.size());
+        for (size_t p = 0; p < m_marks.size(); ++p) {
+            if (m_marks[p]->position < 0)
+                continue;
+            m_marks[p]->position = int(marks.size());
+            marks.push_back(std::move(m_marks[p]));
+            rows.append(m_rows.at(qsizetype(p)));
+        }
+        m_rows = std::move(rows);
+        m_marks = std::move(marks);
+        endResetModel();
+    }
+}
+
+void FileListModel::swapRows(int i, int j)
+{
+    checkRow(i);
+    checkRow(j);
+    if (i == j)
+        return;
+    m_rows.swapItemsAt(i - 1, j - 1);
+    std::swap(m_marks[size_t(i - 1)], m_marks[size_t(j - 1)]);
+    m_marks[size_t(i - 1)]->position = i - 1;
+    m_marks[size_t(j - 1)]->position = j - 1;
+    for (int row : {i - 1, j - 1})
+        Q_EMIT dataChanged(index(row, PathColumn), index(row, StatusColumn));
+}
+
+int FileListModel::convertedCount() const
+{
+    return int(std::count_if(m_marks.cbegin(), m_marks.cend(),
+                             [](const auto& mark) { return mark->status.state == State::Converted; }));
+}
+
+void FileListModel::setStatus(const RowHandle& row, Status status)
+{
+    if (!row.isValid())
+        return; // removed since the run took it
+    row.m_row->status = std::move(status);
+    const QModelIndex changed = index(row.m_row->position, StatusColumn);
+    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+}
+
+void FileListModel::setWaiting(const RowHandle& row)
+{
+    setStatus(row, {State::Waiting, -1, {}, {}, {}});
+}
+
+void FileListModel::setConverting(const RowHandle& row, int percent)
+{
+    setStatus(row, {State::Converting, percent, {}, {}, {}});
+}
+
+void FileListModel::setOutcome(const RowHandle& row, const FileOutcome& outcome)
+{
+    Status status;
+    status.text = OutcomeText(outcome);
+    if (outcome.converted) {
+        status.state = State::Converted;
+        status.resultPath = outcome.result;
+    } else if (outcome.failure == FailureKind::Stopped) {
+        status.state = State::Stopped;
+    } else {
+        status.state = State::NotConverted;
+        status.detail = outcome.detail.isEmpty() ? outcome.reason : outcome.detail;
+    }
+    setStatus(row, std::move(status));
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const
@@ -51,19 +180,49 @@ int FileListModel::rowCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : count();
 }
 
+int FileListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
 QVariant FileListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
         return {};
-    if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-        return m_rows[index.row()];
-    return {};
+    if (index.column() == PathColumn) {
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
+            return m_rows[index.row()];
+        return {};
+    }
+    const Status& status = m_marks[size_t(index.row())]->status;
+    if (role == Qt::ToolTipRole)
+        return status.detail.isEmpty() ? QVariant() : QVariant(status.detail);
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
+        return {};
+    switch (status.state) {
+    case State::None:
+        return QString();
+    case State::Waiting:
+        return QStringLiteral("Waiting");
+    case State::Converting:
+        return status.percent < 0 ? QStringLiteral("Converting")
+                                  : QStringLiteral("Converting %1%").arg(status.percent);
+    case State::Converted:
+    case State::NotConverted:
+    case State::Stopped:
+        break;
+    }
+    return status.text;
 }
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (section == 0 && orientation == Qt::Horizontal && role == Qt::DisplayRole)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    if (section == PathColumn)
         return ColumnHeader;
+    if (section == StatusColumn)
+        return StatusHeader;
     return {};
 }
 

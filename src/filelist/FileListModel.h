@@ -1,18 +1,55 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "engine/ConversionRequest.h"
+
+#include <QAbstractTableModel>
 #include <QStringList>
+#include <memory>
+#include <vector>
 
 namespace quillmoor {
 
 // The ordered list of input paths: appended at the end, never sorted, duplicates allowed.
 // Rows are numbered from 1 in the program's own calls (rowText, setRowText, removeFileRow).
-class FileListModel : public QAbstractListModel {
+// Column 0 is the path; column 1 is what the last run made of the row.
+class FileListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit FileListModel(QObject* parent = nullptr);
 
     static inline const QString ColumnHeader = QStringLiteral("MP3 File(s)");
+    static inline const QString StatusHeader = QStringLiteral("Status");
+    enum Column { PathColumn = 0, StatusColumn = 1, ColumnCount = 2 };
+
+    // A row's state in a run. Empty until a run takes the row.
+    enum class State : quint8 { None, Waiting, Converting, Converted, NotConverted, Stopped };
+    struct Status {
+        State state = State::None;
+        int percent = -1;   // while converting, when the file's length is known
+        QString text;       // as shown in the column
+        QString detail;     // the tooltip: the technical detail of a failure
+        QString resultPath; // where a converted file's result went
+    };
+    // A row's identity, held by a run: it follows the row through drags and removals, so that a
+    // status reaches its row in constant time. A removed row's handle reaches nothing.
+    class RowHandle {
+    public:
+        RowHandle() = default;
+        bool isValid() const { return m_row && m_row->position >= 0; }
+
+    private:
+        friend class FileListModel;
+        struct Row {
+            int position = -1; // from 0; -1 once removed
+            Status status;
+        };
+        explicit RowHandle(std::shared_ptr<Row> row) : m_row(std::move(row)) {}
+        std::shared_ptr<Row> m_row;
+    };
+
+    // The status text of a finished file: "Converted", "Converted as <name>", "Not converted:
+    // <reason>" (the end message's reason) or "Stopped".
+    static QString OutcomeText(const FileOutcome& outcome);
 
     void AddFileRow(const QString& path);
     void removeAllRows();
@@ -21,16 +58,41 @@ public:
     const QString& rowText(int i) const;
     void setRowText(int i, const QString& text);
     void removeFileRow(int i);
+    // Removes the rows at these positions (from 0, any order, repeats allowed) in one pass.
+    void removeRowsAt(QList<int> positions);
+    // Exchanges two whole rows (1-based): path and status move together.
+    void swapRows(int i, int j);
     bool containsExactly(const QString& path) const { return m_rows.contains(path); }
     const QStringList& rows() const { return m_rows; }
 
+    // Row at position (from 0).
+    RowHandle handle(int position) const { return RowHandle(m_marks.at(size_t(position))); }
+    const Status& status(int position) const { return m_marks.at(size_t(position))->status; }
+    bool isConverted(int position) const
+    {
+        return m_marks.at(size_t(position))->status.state == State::Converted;
+    }
+    int convertedCount() const;
+    // Status changes through a run's handle; each costs the same whatever the list's length.
+    void setWaiting(const RowHandle& row);
+    void setConverting(const RowHandle& row, int percent);
+    void setOutcome(const RowHandle& row, const FileOutcome& outcome);
+
+    using QAbstractTableModel::index;
+    QModelIndex index(int row) const { return QAbstractTableModel::index(row, PathColumn); }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    void setStatus(const RowHandle& row, Status status);
+    void checkRow(int i) const;
+
     QStringList m_rows;
+    // One per row, in row order, each knowing its position.
+    std::vector<std::shared_ptr<RowHandle::Row>> m_marks;
 };
 
 } // namespace quillmoor

@@ -16,6 +16,14 @@ public:
     virtual void showMessage(const QString& text, const QString& title) = 0;
     // OK only, warning icon: something the user asked for was not done.
     virtual void showWarning(const QString& text, const QString& title) = 0;
+    // OK only, with a "Show Details..." button that reveals `details`; the texts can be selected
+    // and copied. With the warning icon when `warning`.
+    virtual void showReport(const QString& text, const QString& title, const QString& details,
+                            bool warning) = 0;
+    // Buttons with the given captions, no icon; the index of the one pressed. Enter presses
+    // `defaultButton`, Escape or closing the box gives `escapeButton`.
+    virtual int askChoice(const QString& text, const QString& title, const QStringList& buttons,
+                          int defaultButton, int escapeButton) = 0;
     // Yes and No, no icon; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& title) = 0;
     // "Application Error", warning icon, OK.
@@ -27,7 +35,7 @@ public:
                                   const QString& startFolder) = 0;
     // One folder starting at startFolder; no trailing separator except the root; empty on Cancel.
     virtual QString browseForFolder(const QString& title, const QString& startFolder) = 0;
-    // Opens a web address or a folder in the user's browser or file manager.
+    // Opens a web address or a folder (a local file URL) in the user's browser or file manager.
     virtual void openUrl(const QUrl& url) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/FileListView.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -15,7 +16,7 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent)
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true); // keeps layout cheap with hundreds of thousands of rows
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setDragEnabled(false);
@@ -81,12 +82,31 @@ void FileListView::mousePressEvent(QMouseEvent* event)
 {
     if (m_reactions.mouseDown)
         m_reactions.mouseDown(event);
-    // Any button selects the row under it; the row click follows the press, before any move.
+    // Any button selects the row under it; the row click follows the press, before any move. Ctrl
+    // and Shift change the selection only; the right button keeps a selection it presses on, for
+    // the context menu.
     const QModelIndex index = rowIndexAt(event->position().toPoint());
     if (index.isValid()) {
-        setCurrentIndex(index);
-        if (m_reactions.itemClick)
-            m_reactions.itemClick(index);
+        const auto rows = QItemSelectionModel::Rows;
+        const Qt::KeyboardModifiers modifiers = event->modifiers();
+        if (modifiers & Qt::ShiftModifier) {
+            const QModelIndex from = m_anchor.isValid() ? QModelIndex(m_anchor) : index;
+            const auto command = (modifiers & Qt::ControlModifier) ? QItemSelectionModel::Select
+                                                                   : QItemSelectionModel::ClearAndSelect;
+            selectionModel()->select(QItemSelection(from, index), command | rows);
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+        } else if (modifiers & Qt::ControlModifier) {
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::Toggle | rows);
+            m_anchor = index;
+        } else {
+            const bool keep = event->button() == Qt::RightButton &&
+                              selectionModel()->isRowSelected(index.row(), index.parent());
+            selectionModel()->setCurrentIndex(index, keep ? QItemSelectionModel::NoUpdate
+                                                          : QItemSelectionModel::ClearAndSelect | rows);
+            m_anchor = index;
+            if (m_reactions.itemClick)
+                m_reactions.itemClick(index);
+        }
     }
     event->accept();
 }
@@ -108,7 +128,7 @@ void FileListView::mouseReleaseEvent(QMouseEvent* event)
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (m_reactions.doubleClick)
-        m_reactions.doubleClick();
+        m_reactions.doubleClick(rowIndexAt(event->position().toPoint()));
     event->accept();
 }
 
@@ -119,9 +139,54 @@ void FileListView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // The Menu key and Shift+F10 open the context menu at the current row.
+    if ((event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier) ||
+        (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier)) {
+        const QModelIndex current = currentIndex();
+        openContextMenu(current.isValid() ? visualRect(current).center() : viewport()->rect().center());
+        event->accept();
+        return;
+    }
     if (m_reactions.keyDown)
         m_reactions.keyDown(event);
     QTreeView::keyPressEvent(event);
+    // Keyboard moves without Shift set where a Shift range starts.
+    if (!(event->modifiers() & Qt::ShiftModifier) && currentIndex().isValid())
+        m_anchor = currentIndex();
+}
+
+void FileListView::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint at =
+        event->reason() == QContextMenuEvent::Mouse
+            ? viewport()->mapFromGlobal(event->globalPos())
+            : (currentIndex().isValid() ? visualRect(currentIndex()).center() : viewport()->rect().center());
+    openContextMenu(at);
+    event->accept();
+}
+
+void FileListView::openContextMenu(const QPoint& viewportPos)
+{
+    if (m_reactions.contextMenu)
+        m_reactions.contextMenu(viewport()->mapToGlobal(viewportPos));
+}
+
+void FileListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                               const QList<int>& roles)
+{
+    // A status changes one cell at a time, most of them out of sight. The base class looks for the
+    // row among the rows laid out, which can cost up to the list's length; rows out of sight need
+    // no repaint, and the rows in sight are found from the scroll position at once.
+    if (topLeft == bottomRight && topLeft.isValid() && isVisible() && model()) {
+        const int x = columnViewportPosition(0);
+        const QModelIndex top = indexAt(QPoint(x, 0));
+        const QModelIndex bottom = indexAt(QPoint(x, viewport()->height() - 1));
+        const int firstShown = top.isValid() ? top.row() : 0;
+        const int lastShown = bottom.isValid() ? bottom.row() : model()->rowCount() - 1;
+        if (topLeft.row() < firstShown || topLeft.row() > lastShown)
+            return;
+    }
+    QTreeView::dataChanged(topLeft, bottomRight, roles);
 }
 
 void FileListView::dragEnterEvent(QDragEnterEvent* event)

@@ -5,6 +5,7 @@
 #include "filelist/FileListModel.h"
 #include "filelist/IDialogs.h"
 #include "ui/CloseRequestFilter.h"
+#include "ui/DesktopSession.h"
 #include "ui/FileListView.h"
 #include "ui/Mnemonics.h"
 #include "ui/ObjectNames.h"
@@ -53,6 +54,7 @@ MainWindow::MainWindow(Dependencies deps, QWidget* parent)
     buildControls();
     connectReactions();
     createConversionRun();
+    m_desktop = std::make_unique<DesktopSession>();
     // A close request never goes lost, not even while a modal dialog blocks this window.
     if (const auto atoms = CloseRequestFilter::x11Atoms())
         m_closeRequestFilter =
@@ -132,6 +134,7 @@ void MainWindow::buildControls()
         QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line "
                        "to right and out of window to reveal full names."));
     m_fileListView->setAccessibleName(QStringLiteral("MP3 files to convert"));
+    m_fileListView->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_fileListView->setAccessibleDescription(m_fileListView->toolTip());
 
     m_addFilesButton = makeButton(ObjectName::AddFilesButton, QStringLiteral("Add MP3 File(s)"), this,
@@ -193,14 +196,16 @@ void MainWindow::buildControls()
                 child->setFont(font());
     }
 
-    // Keyboard order: list, bit rate, the four list buttons with Start between them,
-    // Help, the option group, the folder box and its button.
-    const QList<QWidget*> order = {m_fileListView,       m_bitRateBox,       m_addFilesButton,
-                                   m_addFolderButton,    m_startButton,      m_clearListButton,
-                                   m_samplesButton,      m_helpButton,       m_saveBesideOriginalOption,
-                                   m_saveToFolderOption, m_outputFolderEdit, m_outputFolderButton};
+    // Keyboard order follows the layout, top to bottom and left to right. The option group is one
+    // stop (see eventFilter); its buttons are chained so that Tab leaves either for the folder box.
+    const QList<QWidget*> order = {
+        m_helpButton,         m_fileListView,     m_addFilesButton,     m_addFolderButton,
+        m_clearListButton,    m_samplesButton,    m_bitRateBox,         m_saveBesideOriginalOption,
+        m_saveToFolderOption, m_outputFolderEdit, m_outputFolderButton, m_startButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
+    // The window opens with the focus on the list, where the work is, not on Help.
+    m_fileListView->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::connectReactions()
@@ -230,8 +235,11 @@ void MainWindow::connectReactions()
     reactions.mouseUp = [this](QMouseEvent* e) {
         listMouseReleased(e);
     };
-    reactions.doubleClick = [this] {
-        listDoubleClicked();
+    reactions.doubleClick = [this](const QModelIndex& underPointer) {
+        listDoubleClicked(underPointer);
+    };
+    reactions.contextMenu = [this](const QPoint& globalPos) {
+        listContextMenu(globalPos);
     };
     reactions.keyDown = [this](QKeyEvent* e) {
         listKeyPressed(e);

@@ -2,12 +2,14 @@
 
 #include "engine/ConversionRequest.h"
 #include "engine/ErrorReport.h"
+#include "filelist/FileListModel.h"
 
 #include <QCursor>
 #include <QPersistentModelIndex>
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -20,7 +22,7 @@ namespace quillmoor {
 
 class ConversionRun;
 class CloseRequestFilter;
-class FileListModel;
+class DesktopSession;
 class FileListView;
 class IDialogs;
 class ProgressBar;
@@ -90,8 +92,17 @@ public:
     void listItemClicked(const QModelIndex& index);
     void listMouseMoved(QMouseEvent* event);
     void listMouseReleased(QMouseEvent* event);
-    void listDoubleClicked();
+    void listDoubleClicked(const QModelIndex& underPointer);
     void listKeyPressed(QKeyEvent* event);
+    // The list's context menu, at a point on the screen; it acts on the selected rows and, for the
+    // folders, on the current row.
+    void listContextMenu(const QPoint& globalPos);
+    void removeSelectedRows();   // "Remove", Delete
+    void removeConvertedRows();  // "Remove Converted Files"
+    void openContainingFolder(); // "Open Containing Folder"
+    void openResultFolder();     // "Open Result's Folder"
+    // Rows may be removed: no run is going and the window is not busy.
+    bool rowsMayBeRemoved() const { return !isBusy() && !m_isConverting; }
     // Pointer feedback over the window surface and frames (Default) and the push buttons (Hand).
     void surfaceMouseMove();
     void pushButtonMouseMove();
@@ -131,6 +142,8 @@ private:
     void createConversionRun();
     // How the conversion run reports to the window.
     void progressChanged(const RunProgress& progress) override;
+    void fileStarted(int index) override;
+    void fileProgress(int index, int percent) override;
     void fileFinished(const FileOutcome& outcome) override;
     void stepFailed(int line, const QString& description) override;
     void runFinished(const QList<FileOutcome>& outcomes, bool stopped) override;
@@ -152,6 +165,9 @@ private:
     // List interaction state: armed by any press, the row that holds the dragged text.
     bool m_dragArmed = false;
     QPersistentModelIndex m_draggedRow;
+    // The row of each file of the running run, by the file's index in the run.
+    std::vector<FileListModel::RowHandle> m_runRows;
+    std::unique_ptr<DesktopSession> m_desktop;
     std::unique_ptr<CloseRequestFilter> m_closeRequestFilter;
 };
 

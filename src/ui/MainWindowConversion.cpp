@@ -7,6 +7,7 @@
 #include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
 #include "filelist/IDialogs.h"
+#include "ui/DesktopSession.h"
 #include "ui/Mnemonics.h"
 #include "ui/ProgressBar.h"
 
@@ -24,6 +25,24 @@ QString minutesAndSeconds(int seconds)
     return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
+// Every file of a run, one per line, with what became of it.
+QString RunDetails(const QList<FileOutcome>& outcomes)
+{
+    QStringList lines;
+    lines.reserve(outcomes.size());
+    for (const FileOutcome& outcome : outcomes) {
+        QString line = outcome.source + QStringLiteral(": ") + FileListModel::OutcomeText(outcome);
+        const QString extra = outcome.converted ? outcome.note : outcome.detail;
+        if (!extra.isEmpty() && extra != outcome.reason && outcome.failure != FailureKind::Stopped)
+            line += QStringLiteral(" (") + extra + QLatin1Char(')');
+        lines.append(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The second Start's question: its buttons, in order, and the answer that is the default.
+enum SecondStartAnswer { ConvertAgain, SkipThem, Cancel };
+
 } // namespace
 
 void MainWindow::createConversionRun()
@@ -34,18 +53,35 @@ void MainWindow::createConversionRun()
 void MainWindow::progressChanged(const RunProgress& progress)
 {
     m_progressBar->setValue(progress.percent);
+    m_desktop->showProgress(progress.percent);
     if (progress.fileName.isEmpty())
         return;
     QString text = QStringLiteral("Processing: ") + progress.fileName;
     if (progress.secondsLeft)
-        text += QStringLiteral(" (%1 of %2, about %3 left)")
-                    .arg(progress.filePosition)
+        text += QStringLiteral(" (%1 of %2 done, about %3 left)")
+                    .arg(progress.filesDone)
                     .arg(progress.fileCount)
                     .arg(minutesAndSeconds(*progress.secondsLeft));
     m_progressBar->setText(text);
 }
 
-void MainWindow::fileFinished(const FileOutcome&) {}
+void MainWindow::fileStarted(int index)
+{
+    if (index >= 0 && size_t(index) < m_runRows.size())
+        m_fileList->setConverting(m_runRows[size_t(index)], 0);
+}
+
+void MainWindow::fileProgress(int index, int percent)
+{
+    if (index >= 0 && size_t(index) < m_runRows.size())
+        m_fileList->setConverting(m_runRows[size_t(index)], percent);
+}
+
+void MainWindow::fileFinished(const FileOutcome& outcome)
+{
+    if (outcome.index >= 0 && size_t(outcome.index) < m_runRows.size())
+        m_fileList->setOutcome(m_runRows[size_t(outcome.index)], outcome);
+}
 
 void MainWindow::stepFailed(int line, const QString& description)
 {
@@ -83,8 +119,6 @@ void MainWindow::startConverting()
     bool requestReady = false;
     steps.run(176, [&] {
         request.bitRate = BitRateFromText(m_bitRateBox->currentText());
-        for (const QString& row : m_fileList->rows())
-            request.files.append(NormalizeSeparators(row));
         request.outputFolder = m_outputFolderEdit->text();
         request.destination =
             m_saveBesideOriginalOption->isChecked() ? Destination::BesideOriginal : Destination::OutputFolder;
@@ -103,6 +137,43 @@ void MainWindow::startConverting()
     if (!m_saveToFolderOption->isChecked() && !m_saveBesideOriginalOption->isChecked())
         return refuse(154, QStringLiteral("Please choose where to save the results."));
 
+    // Files already converted are converted again only when the user says so: a second generation
+    // of loss in place, or a second set of copies in a folder.
+    bool skipConverted = false;
+    if (const int converted = m_fileList->convertedCount(); converted > 0) {
+        const int answer = m_deps.dialogs->askChoice(
+            QStringLiteral(
+                "%1 of the %2 files in the list have already been converted.\n\nConvert them again?")
+                .arg(converted)
+                .arg(m_fileList->count()),
+            m_applicationTitle,
+            {QStringLiteral("Convert Again"), QStringLiteral("Skip Them"), QStringLiteral("Cancel")},
+            SkipThem, Cancel);
+        if (answer != ConvertAgain && answer != SkipThem) {
+            steps.run(214, [&] { m_isConverting = false; });
+            return;
+        }
+        skipConverted = answer == SkipThem;
+    }
+    // The run's files, each tied to its row so that its status finds the row wherever it moves.
+    m_runRows.clear();
+    steps.run(176, [&] {
+        const QStringList& rows = m_fileList->rows();
+        for (int p = 0; p < rows.size(); ++p) {
+            if (skipConverted && m_fileList->isConverted(p))
+                continue;
+            request.files.append(NormalizeSeparators(rows.at(p)));
+            m_runRows.push_back(m_fileList->handle(p));
+        }
+    });
+    if (request.files.isEmpty() || size_t(request.files.size()) != m_runRows.size()) {
+        m_runRows.clear();
+        steps.run(214, [&] { m_isConverting = false; });
+        return;
+    }
+    for (const FileListModel::RowHandle& row : m_runRows)
+        m_fileList->setWaiting(row);
+
     steps.run(108, [&] { setPointer(Pointer::Busy); });
     SetButtonCaption(m_startButton, QStringLiteral("Stop Converting"));
     m_conversionRun->start(request);
@@ -115,14 +186,21 @@ void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
     steps.run(202, [&] { setPointer(Pointer::Default); });
     steps.run(204, [&] { m_progressBar->setValue(0); });
     steps.run(206, [&] { m_progressBar->setText(QStringLiteral("Progress Bar")); });
+    // Every row gets its file's last word, also the files the run never reached.
+    for (const FileOutcome& outcome : outcomes)
+        fileFinished(outcome);
+    m_runRows.clear();
+    m_desktop->clearProgress();
     const bool allConverted =
         std::all_of(outcomes.cbegin(), outcomes.cend(), [](const FileOutcome& o) { return o.converted; });
+    const QString text = EndMessage(outcomes, stopped);
+    // Someone working in another window hears of the end; decided before the message takes focus.
+    if (!isActiveWindow()) {
+        const QStringList lines = text.split(QLatin1Char('\r'));
+        m_desktop->notify(lines.value(0), lines.value(1));
+    }
     steps.run(208, [&] {
-        const QString text = EndMessage(outcomes, stopped);
-        if (allConverted)
-            m_deps.dialogs->showMessage(text, m_applicationTitle);
-        else
-            m_deps.dialogs->showWarning(text, m_applicationTitle);
+        m_deps.dialogs->showReport(text, m_applicationTitle, RunDetails(outcomes), !allConverted);
     });
     steps.run(214, [&] { m_isConverting = false; });
 }

@@ -1,18 +1,23 @@
 #include "ui/MainWindow.h"
 
 #include "filelist/FileListModel.h"
+#include "filelist/IDialogs.h"
 #include "ui/CursorFile.h"
 #include "ui/FileListView.h"
+#include "ui/ObjectNames.h"
 
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QUrl>
 
 namespace quillmoor {
 
@@ -23,25 +28,27 @@ namespace {
 constexpr int ScrollBackBelowScreenY = 305;
 constexpr int ScrollOnAboveScreenY = 364;
 
-// Double-click and Delete: remove the selected row, unless the window is busy.
-void RemoveSelectedRow(MainWindow& form)
+// The row the folder actions of the context menu act on: the current row when it is selected,
+// else the first selected row.
+QModelIndex FolderRow(const FileListView& list)
 {
-    if (form.isBusy() || form.fileList()->count() == 0)
-        return;
-    const QModelIndex selected = form.m_fileListView->selectedRow();
-    if (!selected.isValid())
-        return;
-    form.fileList()->removeFileRow(selected.row() + 1);
+    const QModelIndex current = list.currentIndex();
+    if (current.isValid() && list.selectionModel()->isRowSelected(current.row(), {}))
+        return current.siblingAtColumn(0);
+    return list.selectedRow();
 }
 
 } // namespace
 
-void MainWindow::listMousePressed(QMouseEvent*)
+void MainWindow::listMousePressed(QMouseEvent* event)
 {
     m_dragArmed = true;
+    // Ctrl and Shift clicks change the selection; they carry no row.
+    if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
+        m_draggedRow = QPersistentModelIndex();
 }
 
-void MainWindow::listItemClicked(const QModelIndex&)
+void MainWindow::listItemClicked(const QModelIndex& index)
 {
     if (!m_dragCursorLoaded) {
         // Without a readable drag icon the list keeps the pointer it has.
@@ -55,7 +62,7 @@ void MainWindow::listItemClicked(const QModelIndex&)
         m_fileListView->viewport()->setCursor(m_dragCursor);
     // Dragging a row reorders the list; it must never leave the list as an outgoing drag.
     m_fileListView->setDragEnabled(false);
-    m_draggedRow = m_fileListView->selectedRow();
+    m_draggedRow = index.siblingAtColumn(0);
 }
 
 void MainWindow::listMouseMoved(QMouseEvent* event)
@@ -79,8 +86,8 @@ void MainWindow::listMouseMoved(QMouseEvent* event)
     const QString hoverText = m_fileList->rowText(hoverRow);
     if (draggedText == hoverText)
         return; // also the row that holds the dragged text itself
-    m_fileList->setRowText(draggedRow, hoverText);
-    m_fileList->setRowText(hoverRow, draggedText);
+    // The whole row moves, its status with it.
+    m_fileList->swapRows(draggedRow, hoverRow);
     m_fileListView->selectRowInPlace(hover);
     m_draggedRow = hover;
 
@@ -100,15 +107,79 @@ void MainWindow::listMouseReleased(QMouseEvent*)
     m_fileListView->viewport()->setCursor(Qt::ArrowCursor);
 }
 
-void MainWindow::listDoubleClicked()
+void MainWindow::listDoubleClicked(const QModelIndex& underPointer)
 {
-    RemoveSelectedRow(*this);
+    // The row under the pointer; off the rows, the selected rows as Delete removes them.
+    if (!underPointer.isValid())
+        return removeSelectedRows();
+    if (rowsMayBeRemoved())
+        m_fileList->removeRowsAt({underPointer.row()});
 }
 
 void MainWindow::listKeyPressed(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete)
-        RemoveSelectedRow(*this);
+        removeSelectedRows();
+}
+
+void MainWindow::removeSelectedRows()
+{
+    if (!rowsMayBeRemoved() || m_fileList->count() == 0)
+        return;
+    QList<int> positions;
+    for (const QModelIndex& row : m_fileListView->selectionModel()->selectedRows())
+        positions.append(row.row());
+    m_fileList->removeRowsAt(positions);
+}
+
+void MainWindow::removeConvertedRows()
+{
+    if (!rowsMayBeRemoved())
+        return;
+    QList<int> positions;
+    for (int p = 0; p < m_fileList->count(); ++p)
+        if (m_fileList->isConverted(p))
+            positions.append(p);
+    m_fileList->removeRowsAt(positions);
+}
+
+void MainWindow::openContainingFolder()
+{
+    const QModelIndex row = FolderRow(*m_fileListView);
+    if (row.isValid())
+        m_deps.dialogs->openUrl(
+            QUrl::fromLocalFile(QFileInfo(m_fileList->rowText(row.row() + 1)).absolutePath()));
+}
+
+void MainWindow::openResultFolder()
+{
+    const QModelIndex row = FolderRow(*m_fileListView);
+    if (!row.isValid() || !m_fileList->isConverted(row.row()))
+        return;
+    m_deps.dialogs->openUrl(
+        QUrl::fromLocalFile(QFileInfo(m_fileList->status(row.row()).resultPath).absolutePath()));
+}
+
+void MainWindow::listContextMenu(const QPoint& globalPos)
+{
+    // A menu of its own each time, so that its entries say what can be done now; it closes itself
+    // and goes when an entry is chosen or the user clicks elsewhere.
+    auto* menu = new QMenu(this);
+    menu->setObjectName(ObjectName::FileListMenu);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    const bool removable = rowsMayBeRemoved();
+    const bool anySelected = m_fileListView->selectionModel()->hasSelection();
+    menu->addAction(QStringLiteral("Remove"), this, &MainWindow::removeSelectedRows)
+        ->setEnabled(removable && anySelected);
+    menu->addAction(QStringLiteral("Remove Converted Files"), this, &MainWindow::removeConvertedRows)
+        ->setEnabled(removable && m_fileList->convertedCount() > 0);
+    menu->addSeparator();
+    const QModelIndex folderRow = FolderRow(*m_fileListView);
+    menu->addAction(QStringLiteral("Open Containing Folder"), this, &MainWindow::openContainingFolder)
+        ->setEnabled(folderRow.isValid());
+    if (folderRow.isValid() && m_fileList->isConverted(folderRow.row()))
+        menu->addAction(QStringLiteral("Open Result's Folder"), this, &MainWindow::openResultFolder);
+    menu->popup(globalPos);
 }
 
 bool MainWindow::isPushButton(const QObject* object) const

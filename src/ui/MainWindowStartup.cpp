@@ -92,8 +92,11 @@ void MainWindow::startUp()
         if (m_deps.settings->LoadSetting(SampleFiles::SnapshotKey, QString()).isEmpty())
             SampleFiles::RecordSampleList(app, *m_deps.settings, [this] { pumpEvents(); });
     });
-    // The list's one column comes from its model; its width is 7000 twips.
-    steps.run(134, [&] { m_fileListView->header()->resizeSection(0, 467); });
+    // The list's columns come from its model: the paths, and the status beside them in sight.
+    steps.run(134, [&] {
+        m_fileListView->header()->resizeSection(FileListModel::PathColumn, 340);
+        m_fileListView->header()->resizeSection(FileListModel::StatusColumn, 160);
+    });
 
     {
         // Filling the box selects nothing and stores nothing.

@@ -17,6 +17,7 @@ inline const QString HelpButton = QStringLiteral("PushButton6");      // "Help"
 inline const QString OutputFolderButton =
     QStringLiteral("PushButton7");                                   // the "..." button of the output folder
 inline const QString FileList = QStringLiteral("ListView1");         // the file list
+inline const QString FileListMenu = QStringLiteral("ListView1Menu"); // the file list's context menu
 inline const QString BitRateFrame = QStringLiteral("Frame1");        // "Kilobits Per Second"
 inline const QString SaveOptionFrame = QStringLiteral("Frame5");     // "Save Option"
 inline const QString OutputFolderFrame = QStringLiteral("Frame2");   // the frame around the output folder

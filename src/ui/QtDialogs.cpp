@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace quillmoor {
 
@@ -38,6 +39,38 @@ void QtDialogs::showMessage(const QString& text, const QString& title)
 void QtDialogs::showWarning(const QString& text, const QString& title)
 {
     execBox(m_parent, QMessageBox::Warning, title, text, QMessageBox::Ok);
+}
+
+void QtDialogs::showReport(const QString& text, const QString& title, const QString& details, bool warning)
+{
+    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, displayText(text),
+                    QMessageBox::Ok, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setAccessibleName(title);
+    // The report is meant to be kept: its text can be selected and copied (Ctrl+C copies it all).
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The box names the button "Show Details..." itself; its text box is read-only and selectable.
+    box.setDetailedText(displayText(details));
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+}
+
+int QtDialogs::askChoice(const QString& text, const QString& title, const QStringList& buttons,
+                         int defaultButton, int escapeButton)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::NoButton, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setAccessibleName(title);
+    QList<QPushButton*> pushButtons;
+    for (const QString& caption : buttons)
+        pushButtons.append(box.addButton(caption, QMessageBox::ActionRole));
+    if (defaultButton >= 0 && defaultButton < pushButtons.size())
+        box.setDefaultButton(pushButtons.at(defaultButton));
+    if (escapeButton >= 0 && escapeButton < pushButtons.size())
+        box.setEscapeButton(pushButtons.at(escapeButton));
+    box.exec();
+    const int pressed = int(pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+    return pressed >= 0 ? pressed : escapeButton;
 }
 
 bool QtDialogs::askYesNo(const QString& text, const QString& title)

@@ -17,6 +17,21 @@ void FakeDialogs::showWarning(const QString& text, const QString& title)
     record({Shown::Warning, text, title, {}});
 }
 
+void FakeDialogs::showReport(const QString& text, const QString& title, const QString& details, bool warning)
+{
+    record({warning ? Shown::Warning : Shown::Message, text, title, details});
+}
+
+int FakeDialogs::askChoice(const QString& text, const QString& title, const QStringList& buttons,
+                           int defaultButton, int)
+{
+    QStringList captions = buttons;
+    if (defaultButton >= 0 && defaultButton < captions.size())
+        captions[defaultButton] = QLatin1Char('[') + captions[defaultButton] + QLatin1Char(']');
+    record({Shown::Question, text, title, captions.join(QLatin1Char('|'))});
+    return choiceAnswers.isEmpty() ? defaultButton : choiceAnswers.dequeue();
+}
+
 QStringList FakeDialogs::messages() const
 {
     QStringList out;

@@ -15,12 +15,14 @@ public:
         enum Kind { Message, Warning, Question, ErrorReport, Input, OpenFiles, BrowseFolder } kind;
         QString text;
         QString title;
-        QString extra; // default answer, start folder or filter
+        QString extra; // default answer, start folder, filter, a report's details or a choice's buttons
+                       // ("|" between them, the default one in brackets)
     };
 
     QList<Shown> shown;
     QList<QUrl> openedUrls;
     QQueue<bool> yesNoAnswers;            // default: No
+    QQueue<int> choiceAnswers;            // default: the default button
     QQueue<QString> inputAnswers;         // default: Cancel (empty)
     QQueue<QStringList> openFilesAnswers; // default: Cancel (none)
     QStringList openFilesFolders;         // the folder each file dialog was asked to open in
@@ -30,6 +32,9 @@ public:
 
     void showMessage(const QString& text, const QString& title) override;
     void showWarning(const QString& text, const QString& title) override;
+    void showReport(const QString& text, const QString& title, const QString& details, bool warning) override;
+    int askChoice(const QString& text, const QString& title, const QStringList& buttons, int defaultButton,
+                  int escapeButton) override;
     bool askYesNo(const QString& text, const QString& title) override;
     void showErrorReport(const QString& text) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer) override;

@@ -285,11 +285,11 @@ void TestKeyboard::listShowsFocusAndCurrentRow()
     QCOMPARE(QApplication::focusWidget(), list);
     const QList<QColor> focusedFrame = frameColumn(list);
     const QRect rowsArea = list->viewport()->geometry();
-    form->m_bitRateBox->setFocus(Qt::TabFocusReason);
+    form->m_addFilesButton->setFocus(Qt::TabFocusReason);
     const QList<QColor> plainFrame = frameColumn(list);
     QCOMPARE(list->viewport()->geometry(), rowsArea); // the focus border moves nothing inside
     QVERIFY2(focusedFrame != plainFrame, "the list's frame looks the same with and without the focus");
-    QTest::keyClick(form->m_bitRateBox, Qt::Key_Backtab);
+    QTest::keyClick(form->m_addFilesButton, Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), list);
     QCOMPARE(frameColumn(list), focusedFrame);
 

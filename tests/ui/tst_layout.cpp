@@ -164,10 +164,11 @@ void TestLayout::tabOrder_data()
     QTest::addColumn<bool>("secondOption");
     QTest::addColumn<QStringList>("order");
 
-    // The option group is one stop: the selected button of "Save Option".
-    const QStringList before = {"ListView1",   "Combo1",      "PushButton1", "PushButton3",
-                                "PushButton2", "PushButton4", "PushButton5", "PushButton6"};
-    const QStringList after = {"Text1", "PushButton7"};
+    // The layout, top to bottom and left to right; the option group is one stop: the selected
+    // button of "Save Option".
+    const QStringList before = {"PushButton6", "ListView1",   "PushButton1", "PushButton3",
+                                "PushButton4", "PushButton5", "Combo1"};
+    const QStringList after = {"Text1", "PushButton7", "PushButton2"};
     QTest::newRow("first option selected") << false << before + QStringList{"Option1"} + after;
     QTest::newRow("second option selected") << true << before + QStringList{"Option2"} + after;
 }
@@ -182,7 +183,7 @@ void TestLayout::tabOrder()
     form->m_outputFolderFrame->setEnabled(true);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    form->m_fileListView->setFocus(Qt::TabFocusReason);
+    form->m_helpButton->setFocus(Qt::TabFocusReason);
 
     QStringList forward;
     for (qsizetype i = 0; i < order.size(); ++i) {
@@ -193,7 +194,7 @@ void TestLayout::tabOrder()
         QCoreApplication::processEvents(); // focus may be handed on within the option group
     }
     QCOMPARE(forward, order);
-    QCOMPARE(QApplication::focusWidget(), form->m_fileListView); // round to the start
+    QCOMPARE(QApplication::focusWidget(), form->m_helpButton); // round to the start
 
     QStringList backward;
     for (qsizetype i = 0; i < order.size(); ++i) {
@@ -254,10 +255,13 @@ void TestLayout::fileList()
                  "of window to reveal full names."));
     QHeaderView* header = form->m_fileListView->header();
     QVERIFY(!form->m_fileListView->isHeaderHidden());
-    QCOMPARE(header->count(), 1);
+    QCOMPARE(header->count(), 2);
     QCOMPARE(form->m_fileListView->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("MP3 File(s)"));
-    QCOMPARE(header->sectionSize(0), 467);
+    QCOMPARE(form->m_fileListView->model()->headerData(1, Qt::Horizontal).toString(),
+             QStringLiteral("Status"));
+    QCOMPARE(header->sectionSize(0), 340);
+    QCOMPARE(header->sectionSize(1), 160);
     QCOMPARE(form->fileList()->count(), 0);
 }
 

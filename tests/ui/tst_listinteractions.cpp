@@ -117,6 +117,8 @@ private Q_SLOTS:
     void dragScrollsByScreenHeight();
     void removeSelectedRow_data();
     void removeSelectedRow();
+    void severalRowsSelectedAndRemoved_data();
+    void severalRowsSelectedAndRemoved();
     void listPointerDuringDrag_data();
     void listPointerDuringDrag();
     void windowPointerFollowsTheMouse_data();
@@ -378,6 +380,59 @@ void TestListInteractions::removeSelectedRow()
     QCOMPARE(l.w->pointer(), state == QLatin1String("busy") ? Pointer::Busy : Pointer::Default);
 }
 
+void TestListInteractions::severalRowsSelectedAndRemoved_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("Ctrl+click") << "ctrl" << false << QStringList{"A", "C", "E", "F"};
+    QTest::newRow("Shift+click") << "shift" << false << QStringList{"A", "E", "F"};
+    QTest::newRow("Ctrl+click again deselects")
+        << "ctrl twice" << false << QStringList{"A", "B", "C", "E", "F"};
+    QTest::newRow("Ctrl+A") << "all" << false << QStringList{};
+    QTest::newRow("Shift+Down") << "shift down" << false << QStringList{"A", "D", "E", "F"};
+    QTest::newRow("busy") << "all" << true << QStringList{"A", "B", "C", "D", "E", "F"};
+}
+
+void TestListInteractions::severalRowsSelectedAndRemoved()
+{
+    QFETCH(QString, selection);
+    QFETCH(bool, busy);
+    QFETCH(QStringList, expected);
+
+    ListWindow l({"A", "B", "C", "D", "E", "F"});
+    l.list()->setFocus();
+    l.click(1);
+    if (selection == QLatin1String("ctrl") || selection == QLatin1String("ctrl twice")) {
+        QTest::mouseClick(l.viewport(), Qt::LeftButton, Qt::ControlModifier, l.rowPoint(3));
+        if (selection == QLatin1String("ctrl twice"))
+            QTest::mouseClick(l.viewport(), Qt::LeftButton, Qt::ControlModifier, l.rowPoint(1));
+    } else if (selection == QLatin1String("shift")) {
+        QTest::mouseClick(l.viewport(), Qt::LeftButton, Qt::ShiftModifier, l.rowPoint(3));
+    } else if (selection == QLatin1String("shift down")) {
+        QTest::keyClick(l.list(), Qt::Key_Down, Qt::ShiftModifier);
+    } else {
+        QTest::keyClick(l.list(), Qt::Key_A, Qt::ControlModifier);
+    }
+    // A Ctrl or Shift click carries no row: moving with the button held reorders nothing.
+    l.moveAt(l.rowPoint(4), Qt::LeftButton);
+    QCOMPARE(l.rows(), (QStringList{"A", "B", "C", "D", "E", "F"}));
+    if (busy)
+        l.w->setPointer(Pointer::Busy);
+    QTest::keyClick(l.list(), Qt::Key_Delete);
+    QCOMPARE(l.rows(), expected);
+    if (busy)
+        return;
+    // A double-click removes the row under the pointer, whatever else is selected.
+    if (expected.size() >= 3) {
+        l.list()->selectAll();
+        l.doubleClickAt(l.rowPoint(2));
+        expected.removeAt(2);
+        QCOMPARE(l.rows(), expected);
+    }
+}
+
 void TestListInteractions::listPointerDuringDrag_data()
 {
     QTest::addColumn<QString>("dragIcon"); // what the application folder holds as drag.ico
@@ -405,7 +460,7 @@ void TestListInteractions::listPointerDuringDrag()
 
     l.press(0);
     QVERIFY(!l.list()->dragEnabled());
-    QCOMPARE(l.list()->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(l.list()->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(l.list()->editTriggers(), QAbstractItemView::NoEditTriggers);
     if (dragIcon == QLatin1String("shipped")) {
         QCOMPARE(l.viewport()->cursor().shape(), Qt::BitmapCursor);

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
@@ -71,8 +72,13 @@ void TestStartup::firstStartOnEmptyStore()
     QVERIFY(w->m_saveToFolderOption->isChecked());
     QVERIFY(!w->m_saveBesideOriginalOption->isChecked());
     QVERIFY(w->m_outputFolderFrame->isEnabled());
-    QCOMPARE(w->m_fileListView->model()->columnCount(), 1);
-    QCOMPARE(w->m_fileListView->header()->sectionSize(0), 467);
+    QCOMPARE(w->m_fileListView->model()->columnCount(), 2);
+    QCOMPARE(w->m_fileListView->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Status"));
+    // Both columns in sight, also beside a scroll bar.
+    const int sections =
+        w->m_fileListView->header()->sectionSize(0) + w->m_fileListView->header()->sectionSize(1);
+    QVERIFY(sections <= w->m_fileListView->width() - 2 * w->m_fileListView->frameWidth() -
+                            w->m_fileListView->verticalScrollBar()->sizeHint().width());
 
     // What the store holds agrees with the controls.
     SettingsStore& s = *w.settings;
