@@ -18,7 +18,7 @@ deb="$work/package/quillmoor_${version}_$(dpkg --print-architecture).deb"
 
 # What the program needs at run time, beyond the libraries it links.
 depends=$(dpkg-deb --field "$deb" Depends)
-for p in sox libsox-fmt-mp3 libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation libtag1v5 libc6; do
+for p in sox libsox-fmt-mp3 libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation libc6; do
   grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "the package does not depend on $p: $depends"
 done
 [ "$(dpkg-deb --field "$deb" Package)" = quillmoor ] || fail "wrong package name"

@@ -113,7 +113,8 @@ private slots:
         w->m_bitRateBox->addItem(QStringLiteral("128 kbps"));
         w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
         w->m_saveToFolderOption->setChecked(true);
-        w->m_outputFolderEdit->setText(work.path());
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("out")));
+        w->m_outputFolderEdit->setText(work.filePath(QStringLiteral("out")));
         QWidget other;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));

@@ -1,0 +1,3 @@
+// Built only by the layers test, which expects it not to compile: the engine sees no window header.
+#include "engine/ConversionRequest.h"
+#include "ui/MainWindow.h"
