@@ -1,8 +1,9 @@
 // Peak memory (the largest resident set, from the child's resource usage) of the real program's
 // batch mode (`quillmoor --convert`, no display) over files that are large for what they hold: a
 // 512 MB file that starts with an ID3 header and holds no audio, and songs with a 100 MB cover
-// picture, one at a time and three at once; and, for comparison, a long song without tags (40 MB,
-// 43 minutes at 128 kbps). Goal: at most 64 MB plus 8 MB per job.
+// picture, one at a time and three at once, and one with an ID3v1 tag after its audio; and, for
+// comparison, a long song without tags (40 MB, 43 minutes at 128 kbps). Goal: at most 64 MB plus
+// 8 MB per job.
 
 #include "Mp3Fixtures.h"
 
@@ -75,8 +76,9 @@ bool makeNoAudio(const QString& path, qint64 size, quint64 seed)
     return appendRandom(file, size - 10, seed);
 }
 
-// A short VBR song whose ID3v2.3 tag holds a title and a cover picture of `pictureBytes`.
-bool makeSongWithCover(const QString& path, qint64 pictureBytes, quint64 seed)
+// A short VBR song whose ID3v2.3 tag holds a title and a cover picture of `pictureBytes`, with an
+// ID3v1 tag after the audio when asked.
+bool makeSongWithCover(const QString& path, qint64 pictureBytes, quint64 seed, bool id3v1 = false)
 {
     const QString song = path + QStringLiteral(".audio.mp3");
     if (!Mp3Fixtures::MakeVbrMp3(song))
@@ -93,7 +95,9 @@ bool makeSongWithCover(const QString& path, qint64 pictureBytes, quint64 seed)
     file.write(QByteArray("ID3\x03\0\0", 6) + syncSafe(quint32(title.size() + pictureFrame)) + title);
     file.write(QByteArray("APIC") + bigEndian(quint32(pictureFrame - 10)) + QByteArray(2, '\0') +
                pictureHead);
-    return appendRandom(file, pictureBytes, seed) && file.write(audio) == audio.size();
+    const QByteArray trailing = id3v1 ? QByteArray("TAG") + QByteArray(125, ' ') : QByteArray();
+    return appendRandom(file, pictureBytes, seed) && file.write(audio) == audio.size() &&
+           file.write(trailing) == trailing.size();
 }
 
 struct Peak {
@@ -188,6 +192,11 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
+    // The encoder's decoder reads a copy of the audio alone when nothing follows the last frame;
+    // with an ID3v1 tag after it, the source itself unless its leading tag is large.
+    const QString coverAndId3v1 = work.filePath(QStringLiteral("cover-id3v1.mp3"));
+    if (!makeSongWithCover(coverAndId3v1, 100 * MB, 29, true))
+        return 1;
     const QString small = work.filePath(QStringLiteral("small.mp3"));
     if (!makeSongWithCover(small, 20 * 1024, 5))
         return 1;
@@ -216,6 +225,7 @@ int main(int argc, char* argv[])
         {"three 512 MB files with no audio, 3 jobs", noAudio, 3, 1},
         {"a song with a 100 MB cover", covers.mid(0, 1), 1, 0},
         {"three songs with 100 MB covers, 3 jobs", covers, 3, 0},
+        {"a song with a 100 MB cover and an ID3v1 tag", {coverAndId3v1}, 1, 0},
         {"a 43-minute song without tags (40 MB)", {longSong}, 1, 0},
     };
     bool allWithin = true, allAsExpected = true;

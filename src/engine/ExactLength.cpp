@@ -1,5 +1,7 @@
 #include "engine/ExactLength.h"
 
+#include "engine/FileHelpers.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -8,8 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillmoor {
 
@@ -26,6 +32,11 @@ constexpr int LameMusicCrc = 32;
 constexpr int LameTagCrc = 34;
 // What sox's decoder needs after a frame to decode it (libmad's MAD_BUFFER_GUARD).
 constexpr int DecoderGuardBytes = 8;
+// Bytes of a result file read or moved at once: writing the Info frame holds no more than this (twice
+// over), whatever the length of the result.
+constexpr qint64 Piece = 1 << 20;
+// The short version libmp3lame writes into its frames ("LAME3.100").
+constexpr qint64 LameVersionSize = 9;
 
 quint32 bigEndian32(const char* p)
 {
@@ -99,10 +110,76 @@ QByteArray lameVersionIn(const QByteArray& bytes, qsizetype from, qsizetype to)
     return {};
 }
 
+// A result's bytes, held in memory or read from its file in pieces (one piece is held at a time).
+class ResultBytes {
+public:
+    explicit ResultBytes(const QByteArray& bytes) : m_memory(&bytes), m_size(bytes.size()) {}
+    ResultBytes(int fd, qint64 size) : m_fd(fd), m_size(size) {}
+
+    qint64 size() const { return m_size; }
+
+    // n bytes at pos (n at most one piece), or null when the result holds fewer or cannot be read.
+    const char* at(qint64 pos, qint64 n)
+    {
+        if (pos < 0 || n < 0 || n > Piece || pos + n > m_size)
+            return nullptr;
+        if (m_memory)
+            return m_memory->constData() + pos;
+        if (pos < m_windowStart || pos + n > m_windowStart + m_window.size()) {
+            m_window.resize(std::min(Piece, m_size - pos));
+            m_windowStart = pos;
+            if (!ReadAt(m_fd, m_window.data(), m_window.size(), pos)) {
+                m_window.clear();
+                return nullptr;
+            }
+        }
+        return m_window.constData() + (pos - m_windowStart);
+    }
+
+    std::optional<Mp3FrameHeader> headerAt(qint64 pos)
+    {
+        const char* p = at(pos, 4);
+        return p ? Mp3FrameHeader::parse(reinterpret_cast<const unsigned char*>(p)) : std::nullopt;
+    }
+
+    Mp3Scan scan()
+    {
+        if (m_memory)
+            return ReadMp3Frames(*m_memory);
+        QFile file;
+        if (!file.open(m_fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+            return {};
+        return ReadMp3Frames(file);
+    }
+
+private:
+    const QByteArray* m_memory = nullptr;
+    int m_fd = -1;
+    qint64 m_size = 0;
+    QByteArray m_window;
+    qint64 m_windowStart = 0;
+};
+
+// lameVersionIn over a result's bytes from to to, a piece at a time; each piece is read with the
+// bytes a version starting in its last byte would take.
+QByteArray lameVersionIn(ResultBytes& bytes, qint64 from, qint64 to)
+{
+    constexpr qint64 Step = Piece - LameVersionSize;
+    for (qint64 pos = std::max<qint64>(from, 0); pos + LameVersionSize <= to; pos += Step) {
+        const qint64 n = std::min(Step + LameVersionSize - 1, to - pos);
+        const char* p = bytes.at(pos, n);
+        if (!p)
+            return {};
+        const QByteArray version = lameVersionIn(QByteArray::fromRawData(p, n), 0, n);
+        if (!version.isEmpty())
+            return QByteArray(version.constData(), version.size()); // a deep copy
+    }
+    return {};
+}
+
 // The Info frame names the library: from the result's own frames, else from the run's encoder
 // (at low rates libmp3lame has no spare bits to write it into), else "LAME" alone, still true.
-QByteArray lameEncoderString(const QByteArray& bytes, qsizetype from, qsizetype to,
-                             const QString& encoderTool)
+QByteArray lameEncoderString(ResultBytes& bytes, qint64 from, qint64 to, const QString& encoderTool)
 {
     QByteArray version = lameVersionIn(bytes, from, to);
     if (version.isEmpty() && !encoderTool.isEmpty())
@@ -343,16 +420,12 @@ struct NoInfoFrame {
     std::optional<qint64> samplesAdded;
 };
 
-std::optional<InfoFramePlacement> infoFrameFor(const QByteArray& result, qint64 musicSamples,
+std::optional<InfoFramePlacement> infoFrameFor(ResultBytes& result, qint64 musicSamples,
                                                const QString& encoderTool, NoInfoFrame* why = nullptr)
 {
-    const Mp3Scan scan = ReadMp3Frames(result);
+    const Mp3Scan scan = result.scan();
     if (!scan.valid || !scan.hasAudio() || musicSamples <= 0)
         return std::nullopt;
-    const auto* data = reinterpret_cast<const unsigned char*>(result.constData());
-    auto headerAt = [&](qint64 pos) {
-        return pos + 4 <= result.size() ? Mp3FrameHeader::parse(data + pos) : std::nullopt;
-    };
     const qint64 frames = scan.frameCount;
     const int frameSamples = samplesPerFrame(scan.version);
     if (why)
@@ -368,16 +441,29 @@ std::optional<InfoFramePlacement> infoFrameFor(const QByteArray& result, qint64 
     // The audio frames, after the tag frame the encoder may have written (it is replaced).
     const qint64 audioStart = scan.firstAudioFrameOffset;
     const qint64 audioEnd = scan.audioEnd;
-    const auto audio = headerAt(audioStart);
+    unsigned char first[4];
+    const char* head = result.at(audioStart, 4);
+    if (!head)
+        return std::nullopt;
+    std::memcpy(first, head, 4);
+    const auto audio = Mp3FrameHeader::parse(first);
     if (!audio)
         return std::nullopt;
-    QList<qint64> frameOffsets; // from the first audio frame
-    frameOffsets.reserve(frames);
-    for (qint64 pos = audioStart; frameOffsets.size() < frames;) {
-        const auto header = headerAt(pos);
+    // Every frame is walked; only the offsets (from the first audio frame) of the 100 that the seek
+    // table points at are kept.
+    constexpr int SeekEntries = 100;
+    auto seekFrame = [&](int entry) {
+        return std::min<qint64>(frames - 1, qint64(double(entry) * frames / 100.0));
+    };
+    std::array<qint64, SeekEntries> seekOffsets{};
+    int entry = 0;
+    qint64 pos = audioStart;
+    for (qint64 frame = 0; frame < frames; ++frame) {
+        const auto header = result.headerAt(pos);
         if (!header || header->sampleRate != audio->sampleRate || pos + header->frameLength > audioEnd)
             return std::nullopt;
-        frameOffsets.append(pos - audioStart);
+        for (; entry < SeekEntries && seekFrame(entry) == frame; ++entry)
+            seekOffsets[size_t(entry)] = pos - audioStart;
         pos += header->frameLength;
     }
 
@@ -397,7 +483,6 @@ std::optional<InfoFramePlacement> infoFrameFor(const QByteArray& result, qint64 
     const int frameLength = frameLengthAt(audio->version, bitRate, audio->sampleRate);
     QByteArray frame(frameLength, '\0');
     char* f = frame.data();
-    const unsigned char* first = data + audioStart;
     f[0] = char(0xFF);
     f[1] = char(first[1] | 0x01); // no CRC
     f[2] = char((bitRateIndex(audio->version, bitRate) << 4) | (first[2] & 0x0C));
@@ -414,8 +499,8 @@ std::optional<InfoFramePlacement> infoFrameFor(const QByteArray& result, qint64 
     putBigEndian32(x + 4, 0x0F); // frames, bytes, seek table, quality
     putBigEndian32(x + 8, quint32(frames));
     putBigEndian32(x + 12, quint32(streamBytes));
-    for (int i = 0; i < 100; ++i) {
-        const qint64 at = frameOffsets[std::min<qint64>(frames - 1, qint64(double(i) * frames / 100.0))];
+    for (int i = 0; i < SeekEntries; ++i) {
+        const qint64 at = seekOffsets[size_t(i)];
         x[16 + i] = char(std::min<qint64>(255, qint64(double(at) * 256.0 / double(streamBytes))));
     }
     // x + 116: quality indicator, not known for this encode and left 0.
@@ -430,10 +515,48 @@ std::optional<InfoFramePlacement> infoFrameFor(const QByteArray& result, qint64 
     lame[LameDelayAndPadding + 2] = char(padding & 0xFF);
     lame[24] = char((lameSampleRateCode(audio->sampleRate) << 6) | (lameStereoMode(first[3]) << 2));
     putBigEndian32(lame + LameMusicLength, quint32(streamBytes));
-    putBigEndian16(lame + LameMusicCrc, LameCrc16(result.constData() + audioStart, audioEnd - audioStart));
+    quint16 musicCrc = 0;
+    for (qint64 at = audioStart; at < audioEnd;) {
+        const qint64 n = std::min(Piece, audioEnd - at);
+        const char* p = result.at(at, n);
+        if (!p)
+            return std::nullopt;
+        musicCrc = LameCrc16(p, n, musicCrc);
+        at += n;
+    }
+    putBigEndian16(lame + LameMusicCrc, musicCrc);
     putBigEndian16(lame + LameTagCrc, LameCrc16(f, (lame + LameTagCrc) - f));
 
     return InfoFramePlacement{frame, scan.firstFrameOffset, audioStart};
+}
+
+struct OpenFile {
+    explicit OpenFile(int descriptor) : fd(descriptor) {}
+    int fd;
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+};
+
+// Moves length bytes of the file from `from` to `to`, a piece at a time, as memmove would.
+bool moveBytes(int fd, qint64 from, qint64 to, qint64 length)
+{
+    if (from == to || length <= 0)
+        return true;
+    QByteArray buffer(std::min(Piece, length), '\0');
+    for (qint64 done = 0; done < length;) {
+        const qint64 n = std::min(Piece, length - done);
+        // From the end when moving towards it, so that nothing is overwritten before it is read.
+        const qint64 offset = to > from ? length - done - n : done;
+        if (!ReadAt(fd, buffer.data(), n, from + offset) || !WriteAt(fd, buffer.constData(), n, to + offset))
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 } // namespace
@@ -441,7 +564,8 @@ std::optional<InfoFramePlacement> infoFrameFor(const QByteArray& result, qint64 
 std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSamples,
                                         const QString& encoderTool)
 {
-    const std::optional<InfoFramePlacement> info = infoFrameFor(result, musicSamples, encoderTool);
+    ResultBytes bytes(result);
+    const std::optional<InfoFramePlacement> info = infoFrameFor(bytes, musicSamples, encoderTool);
     if (!info)
         return std::nullopt;
     QByteArray out;
@@ -467,32 +591,38 @@ InfoFrameOutcome WriteInfoFrame(const QString& resultPath, qint64 musicSamples, 
 {
     InfoFrameOutcome outcome;
     try {
-        // Read through a mapping and written in pieces: a long result is never held twice.
-        QFile in(resultPath);
-        if (!in.open(QIODevice::ReadOnly) || in.size() <= 0)
+        // Read and rewritten in place in pieces, so that a long result is never held, and keeps the
+        // mode and attributes it was created with. One that cannot be opened for writing is still
+        // read, so that the user is told what its length is off by.
+        OpenFile file{OpenRegularFile(resultPath, O_RDWR)};
+        if (file.fd < 0)
+            file.fd = OpenRegularFile(resultPath, O_RDONLY);
+        if (file.fd < 0)
             return outcome;
-        const qint64 size = in.size();
-        const uchar* mapped = in.map(0, size);
-        if (!mapped)
+        const int fd = file.fd;
+        struct stat st;
+        if (::fstat(fd, &st) != 0 || st.st_size <= 0)
             return outcome;
-        const QByteArray result = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
-        NoInfoFrame why;
-        const std::optional<InfoFramePlacement> info = infoFrameFor(result, musicSamples, encoderTool, &why);
-        outcome.samplesAdded = why.samplesAdded;
+        const qint64 size = st.st_size;
+        std::optional<InfoFramePlacement> info;
+        {
+            ResultBytes bytes(fd, size);
+            NoInfoFrame why;
+            info = infoFrameFor(bytes, musicSamples, encoderTool, &why);
+            outcome.samplesAdded = why.samplesAdded;
+        }
         if (!info)
             return outcome;
-        // Rewritten in place from the Info frame on, so that the result keeps the mode and attributes
-        // it was created with; a result cut short by a failure here is not placed.
-        const QByteArray tail =
-            info->frame + QByteArray(result.constData() + info->replaceTo, size - info->replaceTo);
-        in.unmap(const_cast<uchar*>(mapped));
-        in.close();
-        QFile out(resultPath);
-        if (!out.open(QIODevice::ReadWrite) || !out.seek(info->replaceFrom) || out.write(tail) != tail.size())
+        // The audio (and any tags after it) moves to make room for the Info frame, or closes up
+        // behind it; a result cut short by a failure here is not placed.
+        const qint64 frameEnd = info->replaceFrom + info->frame.size();
+        const qint64 tail = size - info->replaceTo;
+        if (!moveBytes(fd, info->replaceTo, frameEnd, tail) ||
+            !WriteAt(fd, info->frame.constData(), info->frame.size(), info->replaceFrom) ||
+            ::ftruncate(fd, frameEnd + tail) != 0)
             return outcome;
-        outcome.written = out.resize(info->replaceFrom + tail.size()) && out.flush();
-        if (outcome.written)
-            outcome.samplesAdded = 0;
+        outcome.written = true;
+        outcome.samplesAdded = 0;
     } catch (...) {
         // Like the tag copy, this never costs the user the conversion itself.
     }

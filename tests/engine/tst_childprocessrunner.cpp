@@ -111,7 +111,7 @@ private slots:
     {
         // Executable bit but no program format: the start itself fails.
         const QString path = m_dir.filePath(QStringLiteral("noformat"));
-        QVERIFY(WriteAll(path, QByteArray("\x01\x02\x03 not a program", 20)));
+        QVERIFY(WriteAll(path, QByteArrayLiteral("\x01\x02\x03 not a program")));
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         const int result = RunAndWait(path, {}, 0, nullptr, QString(), 0, 1, 5);
         QCOMPARE(result, int(0x80040000u + unsigned(ENOEXEC)));

@@ -711,6 +711,77 @@ private slots:
         QVERIFY(!WithInfoFrame(encoded, music + 11));
         QVERIFY(!WithInfoFrame(encoded, music - frameSamples));
     }
+
+    // A result file gains the Info frame in place, read and moved in pieces: its bytes end as
+    // WithInfoFrame gives them, with a music CRC that holds over every piece; a result of another
+    // length is left as it was.
+    void infoFrameWrittenInPlace_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::newRow("no tag frame: the audio moves towards the end") << QStringLiteral("none");
+        QTest::newRow("its own Info frame: rewritten where it stands") << QStringLiteral("own");
+        QTest::newRow("a larger tag frame: the audio moves towards the start") << QStringLiteral("larger");
+        QTest::newRow("another length: left as it was") << QStringLiteral("other length");
+    }
+    void infoFrameWrittenInPlace()
+    {
+        QFETCH(QString, start);
+        // 80 s at 128 kbps, longer than the pieces the file is read in, between ID3v2 and ID3v1 tags.
+        const QString second = m_dir.filePath(QStringLiteral("second-128.mp3"));
+        QVERIFY(MakeCbrMp3(second, 128, 44100, 2, 1.0));
+        const QByteArray encoded = ReadAll(second).repeated(80);
+        const Mp3Scan scan = ReadMp3Frames(encoded);
+        QVERIFY(scan.valid && scan.tagFrame.isEmpty());
+        QVERIFY(encoded.size() > 1200 * 1024);
+        const qint64 music = scan.frameCount * 1152 - LameEncoderDelay - LameMinimumPadding - 10;
+        QByteArray audio = encoded;
+        if (start != QLatin1String("none") && start != QLatin1String("other length"))
+            audio = WithInfoFrame(encoded, music).value_or(QByteArray());
+        if (start == QLatin1String("larger")) {
+            // The same frame announced as a 320 kbps one, its extra bytes zero.
+            const qsizetype length = firstFrame(audio).size();
+            audio[2] = char((14 << 4) | (audio[2] & 0x0C));
+            audio.insert(length, QByteArray(144000 * 320 / 44100 - length, '\0'));
+            QCOMPARE(firstFrame(audio).size(), 144000 * 320 / 44100);
+            QCOMPARE(ReadMp3Frames(audio).tagFrame, QStringLiteral("Info"));
+        }
+        const QByteArray before = Id3v2Tag(300) + audio + Id3v1Tag();
+        const QString path = m_dir.filePath(QStringLiteral("in-place-%1.mp3").arg(start));
+        QVERIFY(WriteAll(path, before));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+
+        if (start == QLatin1String("other length")) {
+            const InfoFrameOutcome outcome = WriteInfoFrame(path, music + 11);
+            QVERIFY(!outcome.written);
+            QCOMPARE(outcome.samplesAdded.value_or(-1), scan.frameCount * 1152 - music - 11);
+            QCOMPARE(ReadAll(path), before);
+            return;
+        }
+        const std::optional<QByteArray> expected = WithInfoFrame(before, music);
+        QVERIFY(expected);
+        const InfoFrameOutcome outcome = WriteInfoFrame(path, music);
+        QVERIFY(outcome.written);
+        QCOMPARE(outcome.samplesAdded.value_or(-1), 0);
+        const QByteArray after = ReadAll(path);
+        QCOMPARE(after.size(), expected->size());
+        QVERIFY(after == *expected);
+        QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        const QByteArray frame = firstFrame(after);
+        const auto info = ReadGaplessInfo(frame);
+        QVERIFY(info && info->tagCrcMatches);
+        QCOMPARE(info->padding.value_or(-1), LameMinimumPadding + 10);
+        const Mp3Scan written = ReadMp3Frames(after);
+        QCOMPARE(written.frameCount, scan.frameCount);
+        const QByteArray frames =
+            after.mid(written.firstAudioFrameOffset, written.audioEnd - written.firstAudioFrameOffset);
+        QCOMPARE(frames, encoded);
+        const qsizetype crcAt = 4 + 32 + 120 + 32; // header, stereo side information, Xing block
+        const quint16 crc = quint16((quint8(frame[crcAt]) << 8) | quint8(frame[crcAt + 1]));
+        QCOMPARE(crc, LameCrc16(frames.constData(), frames.size()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestExactLength)
