@@ -698,7 +698,7 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
     </message>
     <message>
         <source>Add All MP3 File(s) In Folder</source>
-        <translation>Alle MP3s eines Ordners</translation>
+        <translation>Alle MP3s im Ordner hinzufügen</translation>
     </message>
     <message>
         <source>Clear List</source>
@@ -802,7 +802,7 @@ Sollen sie erneut konvertiert werden?</translation>
     </message>
     <message>
         <source>You&apos;ve selected too many files to add.<byte value="xd"/><byte value="xd"/>Please try adding via the &quot;Add All&quot; button.</source>
-        <translation>Sie haben zu viele Dateien zum Hinzufügen ausgewählt.<byte value="xd"/><byte value="xd"/>Bitte fügen Sie sie über die Schaltfläche »Alle MP3s eines Ordners« hinzu.</translation>
+        <translation>Sie haben zu viele Dateien zum Hinzufügen ausgewählt.<byte value="xd"/><byte value="xd"/>Bitte fügen Sie sie über die Schaltfläche »Alle MP3s im Ordner hinzufügen« hinzu.</translation>
     </message>
     <message>
         <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>

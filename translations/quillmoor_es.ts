@@ -697,7 +697,7 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
     </message>
     <message>
         <source>Add All MP3 File(s) In Folder</source>
-        <translation>Añadir carpeta de MP3</translation>
+        <translation>Añadir todos los MP3 de la carpeta</translation>
     </message>
     <message>
         <source>Clear List</source>
@@ -801,7 +801,7 @@ Convert them again?</source>
     </message>
     <message>
         <source>You&apos;ve selected too many files to add.<byte value="xd"/><byte value="xd"/>Please try adding via the &quot;Add All&quot; button.</source>
-        <translation>Ha seleccionado demasiados archivos para añadir.<byte value="xd"/><byte value="xd"/>Pruebe a añadirlos con el botón «Añadir carpeta de MP3».</translation>
+        <translation>Ha seleccionado demasiados archivos para añadir.<byte value="xd"/><byte value="xd"/>Pruebe a añadirlos con el botón «Añadir todos los MP3 de la carpeta».</translation>
     </message>
     <message>
         <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>

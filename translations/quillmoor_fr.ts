@@ -696,7 +696,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>Add All MP3 File(s) In Folder</source>
-        <translation>Ajouter un dossier MP3</translation>
+        <translation>Ajouter tous les MP3 du dossier</translation>
     </message>
     <message>
         <source>Clear List</source>
@@ -704,7 +704,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>Load Sample/Example Files</source>
-        <translation>Charger les exemples</translation>
+        <translation>Charger les fichiers d&apos;exemple</translation>
     </message>
     <message>
         <source>Kilobits Per Second</source>
@@ -712,7 +712,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>Save Option</source>
-        <translation>Enregistrement</translation>
+        <translation>Option d&apos;enregistrement</translation>
     </message>
     <message>
         <source>Save results to this folder:</source>
@@ -724,7 +724,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>Save results in folder of original file</source>
-        <translation>Enregistrer à côté de l&apos;original</translation>
+        <translation>Enregistrer dans le dossier d&apos;origine</translation>
     </message>
     <message>
         <source>Start Converting</source>
@@ -800,7 +800,7 @@ Les convertir à nouveau ?</translation>
     </message>
     <message>
         <source>You&apos;ve selected too many files to add.<byte value="xd"/><byte value="xd"/>Please try adding via the &quot;Add All&quot; button.</source>
-        <translation>Vous avez sélectionné trop de fichiers à ajouter.<byte value="xd"/><byte value="xd"/>Essayez plutôt le bouton « Ajouter un dossier MP3 ».</translation>
+        <translation>Vous avez sélectionné trop de fichiers à ajouter.<byte value="xd"/><byte value="xd"/>Essayez plutôt le bouton « Ajouter tous les MP3 du dossier ».</translation>
     </message>
     <message>
         <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>

@@ -217,7 +217,8 @@ void TestTranslations::englishCaptionsFit()
 {
     TestWindow w;
     w->startUp();
-    QCOMPARE(captionsThatDoNotFit(*w.form), QStringList());
+    const QStringList tooWide = captionsThatDoNotFit(*w.form);
+    QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(QLatin1Char('\n'))));
 }
 
 void TestTranslations::windowInLanguage_data()
@@ -254,7 +255,8 @@ void TestTranslations::inChildProcess()
     TestWindow w;
     w->startUp();
     QCOMPARE(StripMnemonic(w->m_startButton->text()), texts.start);
-    QCOMPARE(captionsThatDoNotFit(*w.form), QStringList());
+    const QStringList tooWide = captionsThatDoNotFit(*w.form);
+    QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(QLatin1Char('\n'))));
     // A message box: Start with an empty list.
     w->startConverting();
     QCOMPARE(w.dialogs.messages(), QStringList{texts.noFiles});
@@ -324,7 +326,7 @@ void TestTranslations::batchSummaryInLanguage()
 {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("a.mp3"));
-    QVERIFY(MakeVbrMp3(source, 44100, 2, 1.0));
+    QVERIFY(Mp3Fixtures::MakeVbrMp3(source, 44100, 2, 1.0));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
     QProcess run;
     run.setProcessEnvironment(languageEnvironment(QStringLiteral("de_DE.UTF-8")));
