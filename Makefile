@@ -6,7 +6,8 @@ SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev sox libsox-fmt-mp3 \
 	libtag1-dev fonts-liberation xvfb xauth x11-utils imagemagick desktop-file-utils appstream \
 	dpkg-dev file xdotool python3 python3-xlib dbus-daemon at-spi2-core python3-pyatspi \
-	groff-base man-db dbus python3-dbus ffmpeg mpg123 dosfstools lame python3-mutagen
+	groff-base man-db dbus python3-dbus ffmpeg mpg123 dosfstools lame python3-mutagen \
+	qt6-l10n-tools qt6-translations-l10n
 
 # The sanitized and fuzz trees need clang's runtimes; lint and format-check their tools.
 CHECK_PACKAGES := clang libclang-rt-14-dev clang-tidy clang-format
@@ -18,7 +19,7 @@ FUZZ_SECONDS ?= 60
 TSAN_TESTS ?= ^tst_(conversionrun|conversionsafety|exactlength|tagcopier|batchconversion|conversionwindow)$$
 
 .PHONY: setup setup-checks configure build run test bench package format format-check test-sanitize \
-	test-tsan fuzz clean
+	test-tsan fuzz translations-update clean
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
@@ -77,6 +78,11 @@ test-tsan: setup-checks
 	cmake --build $(TSAN_DIR) -j $(JOBS)
 	cd $(TSAN_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
 		ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+
+# Brings translations/*.ts up to date with the texts of the source (lupdate); new texts come in
+# unfinished until they are translated.
+translations-update: configure
+	cmake --build $(BUILD_DIR) --target translations-update
 
 # Each libFuzzer target for FUZZ_SECONDS seconds.
 fuzz: setup-checks

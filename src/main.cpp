@@ -3,6 +3,7 @@
 #include "app/SettingsStore.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "app/Translations.h"
 #include "engine/EncoderStaging.h"
 #include "ui/MainWindow.h"
 #include "ui/QtDialogs.h"
@@ -17,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -24,8 +26,34 @@ namespace {
 using quillmoor::CommandLineRequest;
 using quillmoor::SingleInstance;
 
-const char NoDisplayMessage[] = "quillmoor: cannot open a window: no display. To convert without a window: "
-                                "quillmoor --convert ... (see --help).\n";
+// Said when there is no display, in the user's language; set while the first application object
+// (which holds the translators) exists, since it is also said from inside Qt's failing start.
+QByteArray noDisplayMessage;
+
+QString noDisplayText()
+{
+    return QCoreApplication::translate("main",
+                                       "quillmoor: cannot open a window: no display. To convert without a "
+                                       "window: quillmoor --convert ... (see --help).\n");
+}
+
+QString laterStartsText(const QString& problem)
+{
+    return QCoreApplication::translate("main",
+                                       "quillmoor: %1; later starts will open windows of their own.\n")
+        .arg(problem);
+}
+
+void printText(std::FILE* stream, const QString& text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+// The application folder, where the translations are looked for first.
+void installTranslations(QCoreApplication& app)
+{
+    quillmoor::Translations::Install(app, QCoreApplication::applicationDirPath());
+}
 
 // True when Qt would look for a display and there is none to look for. A platform chosen by name
 // (offscreen, vnc, ...) draws without one.
@@ -51,7 +79,7 @@ QtMessageHandler passOnTo = nullptr;
 void holdWhileOpeningDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type == QtFatalMsg) {
-        std::fputs(NoDisplayMessage, stderr);
+        std::fputs(noDisplayMessage.constData(), stderr);
         std::_Exit(1);
     }
     heldMessages.append({type, QByteArray(context.category ? context.category : "default"), text});
@@ -78,12 +106,9 @@ void bringToFront(QWidget& window)
     window.activateWindow();
 }
 
-// Batch mode needs no display: a QCoreApplication, and no settings.
-int runBatch(char* programName, const CommandLineRequest& request)
+// Batch mode needs no display: the QCoreApplication that read the command line, and no settings.
+int runBatch(QCoreApplication& app, const CommandLineRequest& request)
 {
-    int qtArgc = 1;
-    char* qtArgv[] = {programName, nullptr};
-    QCoreApplication app(qtArgc, qtArgv);
     QCoreApplication::setApplicationName(QStringLiteral("Quillmoor"));
     // What an earlier run that was killed left behind goes first, wherever it is.
     quillmoor::RemoveAbandonedRunFolders();
@@ -99,10 +124,13 @@ int runBatch(char* programName, const CommandLineRequest& request)
     return app.exec();
 }
 
-int runWindow(char* programName, const CommandLineRequest& request)
+// The window needs a QApplication, made once the first application object has been used for what
+// comes before the display: the open window's hand-over and the messages about it.
+int runWindow(char* programName, std::unique_ptr<QCoreApplication> early, const CommandLineRequest& request)
 {
+    noDisplayMessage = noDisplayText().toLocal8Bit();
     if (noDisplayToOpen()) {
-        std::fputs(NoDisplayMessage, stderr);
+        std::fputs(noDisplayMessage.constData(), stderr);
         return 1;
     }
     // Files handed over to a window that is already open need no display of this start's own.
@@ -114,6 +142,10 @@ int runWindow(char* programName, const CommandLineRequest& request)
         std::fprintf(stderr, "quillmoor: %s\n", qPrintable(instance.problem()));
         return 1;
     }
+    const QString aloneProblem = start == SingleInstance::Start::Alone && !instance.problem().isEmpty()
+                                     ? laterStartsText(instance.problem())
+                                     : QString();
+    early.reset();
 
     // Qt sees only the program's name: the file names are ours, and none is taken for a Qt option.
     int qtArgc = 1;
@@ -121,10 +153,9 @@ int runWindow(char* programName, const CommandLineRequest& request)
     passOnTo = qInstallMessageHandler(holdWhileOpeningDisplay);
     QApplication app(qtArgc, qtArgv);
     passOnHeldMessages();
+    installTranslations(app);
     // Said once the window can open, so that a start without a display says only that.
-    if (start == SingleInstance::Start::Alone && !instance.problem().isEmpty())
-        std::fprintf(stderr, "quillmoor: %s; later starts will open windows of their own.\n",
-                     qPrintable(instance.problem()));
+    printText(stderr, aloneProblem);
     QApplication::setApplicationName(QStringLiteral("Quillmoor"));
     QApplication::setDesktopFileName(QStringLiteral("quillmoor"));
     // Logging out or `kill` closes the window as its close button does; nothing half-done stays.
@@ -167,8 +198,7 @@ int runWindow(char* programName, const CommandLineRequest& request)
     // Later starts are taken only now that the window is ready; until then they wait for the start
     // lock. This start's own files come first, then theirs, each request after the one before.
     if (start == SingleInstance::Start::Listen && !instance.listen())
-        std::fprintf(stderr, "quillmoor: %s; later starts will open windows of their own.\n",
-                     qPrintable(instance.problem()));
+        printText(stderr, laterStartsText(instance.problem()));
     if (!request.paths.isEmpty())
         QTimer::singleShot(0, &instance, [&instance, paths = request.paths] { instance.open(paths); });
     return app.exec();
@@ -178,7 +208,12 @@ int runWindow(char* programName, const CommandLineRequest& request)
 
 int main(int argc, char* argv[])
 {
-    // Decided before any application object exists: help, version and usage errors need no display.
+    // Help, version and usage errors need no display: a QCoreApplication holds the translators that
+    // the command line's texts are read in; the window replaces it with a QApplication.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    auto early = std::make_unique<QCoreApplication>(qtArgc, qtArgv);
+    installTranslations(*early);
     const CommandLineRequest request = quillmoor::CommandLine::parse(argc, argv, QDir::currentPath());
     switch (request.mode) {
     case CommandLineRequest::Mode::Help:
@@ -189,10 +224,10 @@ int main(int argc, char* argv[])
         std::fputs(request.message.toLocal8Bit().constData(), stderr);
         return quillmoor::CommandLine::UsageErrorStatus;
     case CommandLineRequest::Mode::Convert:
-        return runBatch(argv[0], request);
+        return runBatch(*early, request);
     case CommandLineRequest::Mode::Window:
         std::fputs(request.message.toLocal8Bit().constData(), stderr);
         break;
     }
-    return runWindow(argv[0], request);
+    return runWindow(argv[0], std::move(early), request);
 }

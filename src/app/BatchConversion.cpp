@@ -5,6 +5,7 @@
 #include "engine/PathHelpers.h"
 #include "filelist/FolderScanner.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 
@@ -118,7 +119,8 @@ void BatchConversion::start()
     request.files = gatherFiles(m_commandLine.paths, m_output.err, &m_namesNotUtf8);
     if (m_namesNotUtf8 > 0)
         print(m_output.err,
-              QStringLiteral(
+              QCoreApplication::translate(
+                  "BatchConversion",
                   "quillmoor: %1 MP3 file(s) with names that are not valid UTF-8 cannot be converted "
                   "and were left out.\n")
                   .arg(m_namesNotUtf8));
@@ -131,7 +133,8 @@ void BatchConversion::start()
 
     if (request.files.isEmpty()) {
         if (m_namesNotUtf8 == 0)
-            print(m_output.err, QStringLiteral("quillmoor: no MP3 files were found.\n"));
+            print(m_output.err,
+                  QCoreApplication::translate("BatchConversion", "quillmoor: no MP3 files were found.\n"));
         QTimer::singleShot(0, this, [this] { runFinished({}, false); });
         return;
     }
@@ -159,12 +162,13 @@ void BatchConversion::progressChanged(const RunProgress& progress)
         return;
     m_lastRedraw.start();
     m_shownFilesDone = progress.filesDone;
-    QString line = QStringLiteral("Converting: %1%, %2 of %3 files done")
+    QString line = QCoreApplication::translate("BatchConversion", "Converting: %1%, %2 of %3 files done")
                        .arg(progress.percent)
                        .arg(progress.filesDone)
                        .arg(progress.fileCount);
     if (progress.secondsLeft)
-        line += QStringLiteral(", about %1 left").arg(minutesAndSeconds(*progress.secondsLeft));
+        line += QCoreApplication::translate("BatchConversion", ", about %1 left")
+                    .arg(minutesAndSeconds(*progress.secondsLeft));
     // Back to the line's start, the new text, then whatever the longer old text left is cleared.
     print(m_output.err, QStringLiteral("\r") + line + QStringLiteral("\x1b[K"));
     m_progressShown = true;
@@ -178,11 +182,13 @@ void BatchConversion::fileFinished(const FileOutcome& finished)
     const FileOutcome outcome = shown(finished);
     QString line = QStringLiteral("[%1/%2] ").arg(m_filesFinished).arg(m_fileCount);
     if (outcome.converted) {
-        line += QStringLiteral("converted: ") + outcome.source;
-        if (outcome.savedUnderAnotherName)
-            line += QStringLiteral(" as ") + GetFileNamePart(outcome.result);
+        line += outcome.savedUnderAnotherName
+                    ? QCoreApplication::translate("BatchConversion", "converted: %1 as %2")
+                          .arg(outcome.source, GetFileNamePart(outcome.result))
+                    : QCoreApplication::translate("BatchConversion", "converted: %1").arg(outcome.source);
     } else {
-        line += QStringLiteral("not converted: ") + outcome.source + QStringLiteral(": ") + outcome.reason;
+        line += QCoreApplication::translate("BatchConversion", "not converted: %1: %2")
+                    .arg(outcome.source, outcome.reason);
         if (!outcome.detail.isEmpty() && outcome.detail != outcome.reason)
             line += QStringLiteral(" (") + outcome.detail + QLatin1Char(')');
     }
@@ -192,8 +198,9 @@ void BatchConversion::fileFinished(const FileOutcome& finished)
 void BatchConversion::stepFailed(int line, const QString& description)
 {
     clearProgressLine();
-    print(m_output.err,
-          QStringLiteral("quillmoor: %1 (step %2)\n").arg(escapeControls(description)).arg(line));
+    print(m_output.err, QCoreApplication::translate("BatchConversion", "quillmoor: %1 (step %2)\n")
+                            .arg(escapeControls(description))
+                            .arg(line));
 }
 
 void BatchConversion::runFinished(const QList<FileOutcome>& outcomes, bool stopped)

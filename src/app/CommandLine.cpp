@@ -3,6 +3,7 @@
 #include "engine/PathHelpers.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -12,8 +13,6 @@
 namespace quillmoor::CommandLine {
 
 namespace {
-
-const QString HelpHint = QStringLiteral("Try 'quillmoor --help' for more information.");
 
 QString joinedBitRates()
 {
@@ -29,7 +28,10 @@ CommandLineRequest usageError(const QString& text)
 {
     CommandLineRequest request;
     request.mode = CommandLineRequest::Mode::UsageError;
-    request.message = QStringLiteral("quillmoor: ") + text + QLatin1Char('\n') + HelpHint + QLatin1Char('\n');
+    request.message =
+        QStringLiteral("quillmoor: ") + text + QLatin1Char('\n') +
+        QCoreApplication::translate("CommandLine", "Try 'quillmoor --help' for more information.") +
+        QLatin1Char('\n');
     return request;
 }
 
@@ -76,7 +78,8 @@ QString versionText()
 
 QString helpText()
 {
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "CommandLine",
                "Usage: quillmoor [--new-window] [FILE|FOLDER ...]\n"
                "       quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)\n"
                "                 [--jobs N] [--if-exists rename|skip|overwrite] [--quiet] FILE|FOLDER ...\n"
@@ -146,13 +149,15 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
     // A value given twice is a mistake whichever one was meant; a repeated switch is harmless.
     for (const QCommandLineOption& option : {bitRate, outputFolder, jobs, ifExists})
         if (parser.values(option).size() > 1)
-            return usageError(QStringLiteral("--%1 is given more than once.").arg(option.names().first()));
+            return usageError(QCoreApplication::translate("CommandLine", "--%1 is given more than once.")
+                                  .arg(option.names().first()));
 
     const QStringList positional = parser.positionalArguments();
     QStringList tooLongPaths;
     for (const QString& path : positional) {
         if (path.isEmpty())
-            return usageError(QStringLiteral("An empty FILE or FOLDER name was given."));
+            return usageError(
+                QCoreApplication::translate("CommandLine", "An empty FILE or FOLDER name was given."));
         const QString absolute = absoluteFrom(workingFolder, path);
         if (tooLong(absolute))
             tooLongPaths.append(path);
@@ -165,45 +170,57 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
              {bitRate, outputFolder, replaceOriginals, jobs, ifExists, quiet})
             if (parser.isSet(option))
                 return usageError(
-                    QStringLiteral("--%1 is only used with --convert.").arg(option.names().first()));
+                    QCoreApplication::translate("CommandLine", "--%1 is only used with --convert.")
+                        .arg(option.names().first()));
         request.mode = CommandLineRequest::Mode::Window;
         request.newWindow = parser.isSet(newWindow);
         if (!tooLongPaths.isEmpty())
-            request.message = QStringLiteral("quillmoor: %1 name(s) given are longer than a path can be (%2 "
-                                             "bytes) and were left out.\n")
-                                  .arg(tooLongPaths.size())
-                                  .arg(PathMaxBytes);
+            request.message =
+                QCoreApplication::translate("CommandLine",
+                                            "quillmoor: %1 name(s) given are longer than a path can be (%2 "
+                                            "bytes) and were left out.\n")
+                    .arg(tooLongPaths.size())
+                    .arg(PathMaxBytes);
         return request;
     }
 
     request.mode = CommandLineRequest::Mode::Convert;
     if (parser.isSet(newWindow))
-        return usageError(QStringLiteral("--new-window cannot be used with --convert."));
+        return usageError(
+            QCoreApplication::translate("CommandLine", "--new-window cannot be used with --convert."));
 
     if (!parser.isSet(bitRate))
-        return usageError(QStringLiteral("--convert needs --bitrate KBPS."));
+        return usageError(QCoreApplication::translate("CommandLine", "--convert needs --bitrate KBPS."));
     const std::optional<int> kbps = wholeNumber(parser.value(bitRate));
     if (!kbps || !bitRates().contains(*kbps))
-        return usageError(QStringLiteral("Unknown bit rate '%1': choose one of %2 (kbps).")
-                              .arg(parser.value(bitRate), joinedBitRates()));
+        return usageError(
+            QCoreApplication::translate("CommandLine", "Unknown bit rate '%1': choose one of %2 (kbps).")
+                .arg(parser.value(bitRate), joinedBitRates()));
     request.bitRate = *kbps;
 
     const bool toFolder = parser.isSet(outputFolder);
     const bool replace = parser.isSet(replaceOriginals);
     if (toFolder && replace)
-        return usageError(QStringLiteral("Choose either --output-folder or --replace-originals, not both."));
+        return usageError(QCoreApplication::translate(
+            "CommandLine", "Choose either --output-folder or --replace-originals, not both."));
     if (!toFolder && !replace)
-        return usageError(QStringLiteral("--convert needs --output-folder DIR or --replace-originals."));
+        return usageError(QCoreApplication::translate(
+            "CommandLine", "--convert needs --output-folder DIR or --replace-originals."));
     if (toFolder) {
         const QString given = parser.value(outputFolder);
         if (given.isEmpty())
-            return usageError(QStringLiteral("--output-folder needs a folder name."));
+            return usageError(
+                QCoreApplication::translate("CommandLine", "--output-folder needs a folder name."));
         const QString folder = absoluteFrom(workingFolder, given);
         const QFileInfo info(folder);
         if (!info.exists())
-            return usageError(QStringLiteral("The output folder '%1' does not exist.").arg(given));
+            return usageError(
+                QCoreApplication::translate("CommandLine", "The output folder '%1' does not exist.")
+                    .arg(given));
         if (!info.isDir())
-            return usageError(QStringLiteral("The output folder '%1' is not a folder.").arg(given));
+            return usageError(
+                QCoreApplication::translate("CommandLine", "The output folder '%1' is not a folder.")
+                    .arg(given));
         request.destination = Destination::OutputFolder;
         request.outputFolder = folder;
     } else {
@@ -213,7 +230,9 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
     if (parser.isSet(jobs)) {
         const std::optional<int> n = wholeNumber(parser.value(jobs));
         if (!n || *n < 1 || *n > MaxJobs)
-            return usageError(QStringLiteral("--jobs must be a whole number from 1 to %1.").arg(MaxJobs));
+            return usageError(
+                QCoreApplication::translate("CommandLine", "--jobs must be a whole number from 1 to %1.")
+                    .arg(MaxJobs));
         request.jobs = *n;
     }
 
@@ -226,17 +245,20 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
         else if (mode == QLatin1String("overwrite"))
             request.ifExists = IfExists::Overwrite;
         else
-            return usageError(
-                QStringLiteral("--if-exists must be rename, skip or overwrite, not '%1'.").arg(mode));
+            return usageError(QCoreApplication::translate(
+                                  "CommandLine", "--if-exists must be rename, skip or overwrite, not '%1'.")
+                                  .arg(mode));
     }
     request.quiet = parser.isSet(quiet);
 
     if (!tooLongPaths.isEmpty())
-        return usageError(QStringLiteral("'%1' is longer than a path can be (%2 bytes).")
-                              .arg(shortened(tooLongPaths.first()))
-                              .arg(PathMaxBytes));
+        return usageError(
+            QCoreApplication::translate("CommandLine", "'%1' is longer than a path can be (%2 bytes).")
+                .arg(shortened(tooLongPaths.first()))
+                .arg(PathMaxBytes));
     if (request.paths.isEmpty())
-        return usageError(QStringLiteral("--convert needs at least one FILE or FOLDER."));
+        return usageError(
+            QCoreApplication::translate("CommandLine", "--convert needs at least one FILE or FOLDER."));
     return request;
 }
 
@@ -255,13 +277,17 @@ CommandLineRequest parse(int argc, const char* const* argv, const QString& worki
         request.mode == CommandLineRequest::Mode::Help || request.mode == CommandLineRequest::Mode::Version)
         return request;
     if (request.mode == CommandLineRequest::Mode::Convert)
-        return usageError(QStringLiteral("'%1' is not a valid UTF-8 name, so it cannot be converted; please "
-                                         "rename it.")
-                              .arg(notUtf8.first()));
+        return usageError(
+            QCoreApplication::translate("CommandLine",
+                                        "'%1' is not a valid UTF-8 name, so it cannot be converted; please "
+                                        "rename it.")
+                .arg(notUtf8.first()));
     for (const QString& name : std::as_const(notUtf8))
         request.paths.removeAll(absoluteFrom(workingFolder, name));
-    request.message += QStringLiteral("quillmoor: %1 name(s) given are not valid UTF-8 and were left out.\n")
-                           .arg(notUtf8.size());
+    request.message +=
+        QCoreApplication::translate("CommandLine",
+                                    "quillmoor: %1 name(s) given are not valid UTF-8 and were left out.\n")
+            .arg(notUtf8.size());
     return request;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/EventPump.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +17,12 @@ namespace SampleFiles {
 
 inline const QString ScramblingKey = QStringLiteral("velbrask");
 inline const QString SnapshotKey = QStringLiteral("Snapshot");
-inline const QString Question = QStringLiteral(
+// The window's question after loading the samples, in English (the window shows it translated).
+inline constexpr char QuestionText[] = QT_TRANSLATE_NOOP(
+    "quillmoor::MainWindow",
     "Would you like this software to open the folder where these sample files are stored (so that you can "
     "view them before working with them)?");
+inline const QString Question = QString::fromUtf8(QuestionText);
 
 QString SampleFolder(const QString& applicationFolder);
 

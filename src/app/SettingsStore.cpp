@@ -3,6 +3,7 @@
 #include "engine/QuillmoorError.h"
 #include "engine/Vendor.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -49,7 +50,7 @@ void SettingsStore::keepUnreadableFileAside(const std::function<std::unique_ptr<
         return;
     const QString file = m_settings->fileName();
     m_settings.reset();
-    QString reason = QStringLiteral("every spare name is taken");
+    QString reason = QCoreApplication::translate("SettingsStore", "every spare name is taken");
     for (int attempt = 1; attempt < 1000; ++attempt) {
         const QString aside = nameAside(file, attempt);
         if (QFileInfo(aside).exists() || QFileInfo(aside).isSymLink())
@@ -57,9 +58,11 @@ void SettingsStore::keepUnreadableFileAside(const std::function<std::unique_ptr<
         QFile broken(file);
         if (broken.rename(aside)) { // never replaces an existing file
             m_settings = open();
-            m_loadProblem = QStringLiteral("The settings file %1 could not be read as settings. It was kept "
-                                           "as %2, and the default settings are used.")
-                                .arg(file, aside);
+            m_loadProblem =
+                QCoreApplication::translate("SettingsStore",
+                                            "The settings file %1 could not be read as settings. It was kept "
+                                            "as %2, and the default settings are used.")
+                    .arg(file, aside);
             return;
         }
         reason = broken.errorString();
@@ -67,9 +70,11 @@ void SettingsStore::keepUnreadableFileAside(const std::function<std::unique_ptr<
     }
     m_settings = open();
     m_leftAsItIs = true;
-    m_loadProblem = QStringLiteral("The settings file %1 could not be read as settings, and it could not be "
-                                   "set aside (%2). It is left as it is: changed settings are not saved.")
-                        .arg(file, reason);
+    m_loadProblem =
+        QCoreApplication::translate("SettingsStore",
+                                    "The settings file %1 could not be read as settings, and it could not be "
+                                    "set aside (%2). It is left as it is: changed settings are not saved.")
+            .arg(file, reason);
 }
 
 SettingsStore::~SettingsStore() = default;
@@ -83,15 +88,19 @@ QString SettingsStore::LoadSetting(const QString& key, const QString& defaultVal
 void SettingsStore::StoreSetting(const QString& key, const QString& value)
 {
     if (m_leftAsItIs)
-        throw QuillmoorError(ErrorNumber::PermissionDenied,
-                             QStringLiteral("The settings file %1 could not be read as settings and is left "
-                                            "as it is: the setting was not saved")
-                                 .arg(fileName()));
+        throw QuillmoorError(
+            ErrorNumber::PermissionDenied,
+            QCoreApplication::translate("SettingsStore",
+                                        "The settings file %1 could not be read as settings and is left "
+                                        "as it is: the setting was not saved")
+                .arg(fileName()));
     m_settings->setValue(fullKey(key), value);
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
-        throw QuillmoorError(ErrorNumber::PermissionDenied,
-                             QStringLiteral("The settings file %1 could not be written").arg(fileName()));
+        throw QuillmoorError(
+            ErrorNumber::PermissionDenied,
+            QCoreApplication::translate("SettingsStore", "The settings file %1 could not be written")
+                .arg(fileName()));
 }
 
 bool SettingsStore::TextToTruth(const QString& text)
@@ -104,7 +113,8 @@ bool SettingsStore::TextToTruth(const QString& text)
     bool ok = false;
     const double number = t.toDouble(&ok);
     if (!ok)
-        throw QuillmoorError(ErrorNumber::TypeMismatch, QStringLiteral("Type mismatch"));
+        throw QuillmoorError(ErrorNumber::TypeMismatch,
+                             QCoreApplication::translate("SettingsStore", "Type mismatch"));
     return number != 0.0;
 }
 

@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocalServer>
@@ -141,24 +142,28 @@ SingleInstance::Location SingleInstance::locate(const QString& runtimeFolder, co
 {
     Location location;
     if (runtimeFolder.isEmpty()) {
-        location.problem = QStringLiteral("XDG_RUNTIME_DIR is not set");
+        location.problem = QCoreApplication::translate("SingleInstance", "XDG_RUNTIME_DIR is not set");
         return location;
     }
     struct stat info {};
     if (::stat(QFile::encodeName(runtimeFolder).constData(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        location.problem = QStringLiteral("the runtime folder %1 does not exist").arg(runtimeFolder);
+        location.problem =
+            QCoreApplication::translate("SingleInstance", "the runtime folder %1 does not exist")
+                .arg(runtimeFolder);
         return location;
     }
     if (info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
         location.problem =
-            QStringLiteral("the runtime folder %1 is not private to this user").arg(runtimeFolder);
+            QCoreApplication::translate("SingleInstance", "the runtime folder %1 is not private to this user")
+                .arg(runtimeFolder);
         return location;
     }
     const QString base = runtimeFolder + QStringLiteral("/quillmoor-") + displayKey(displayName);
     location.socketPath = base + QStringLiteral(".socket");
     location.lockPath = base + QStringLiteral(".lock");
     if (QFile::encodeName(location.socketPath).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
-        location.problem = QStringLiteral("the runtime folder's path is too long for a socket");
+        location.problem = QCoreApplication::translate("SingleInstance",
+                                                       "the runtime folder's path is too long for a socket");
         location.socketPath.clear();
         location.lockPath.clear();
     }
@@ -197,15 +202,16 @@ SingleInstance::Start SingleInstance::begin(const QStringList& paths, bool newWi
     if (m_location.socketPath.isEmpty())
         return Start::Alone;
     if (!newWindow && !withinLimits(paths)) {
-        m_problem =
-            QStringLiteral("the open window takes at most 100,000 files and folders (16 MB of names) at "
-                           "once; give the folder that holds them, or use --new-window");
+        m_problem = QCoreApplication::translate(
+            "SingleInstance", "the open window takes at most 100,000 files and folders (16 MB of names) at "
+                              "once; give the folder that holds them, or use --new-window");
         return Start::Failed;
     }
     m_lock = std::make_unique<QLockFile>(m_location.lockPath);
     if (!m_lock->tryLock(StartLockTimeoutMs)) {
         m_lock.reset();
-        m_problem = QStringLiteral("another start of the program did not finish setting up");
+        m_problem = QCoreApplication::translate("SingleInstance",
+                                                "another start of the program did not finish setting up");
         return Start::Alone;
     }
     for (int attempt = 1; attempt <= Attempts; ++attempt) {
@@ -217,14 +223,15 @@ SingleInstance::Start SingleInstance::begin(const QStringList& paths, bool newWi
             if (socket.error() == QLocalSocket::ConnectionRefusedError && removeStaleSocket())
                 return Start::Listen;
             if (m_problem.isEmpty())
-                m_problem = QStringLiteral("the socket %1 cannot be used: %2")
+                m_problem = QCoreApplication::translate("SingleInstance", "the socket %1 cannot be used: %2")
                                 .arg(m_location.socketPath, socket.errorString());
             m_lock.reset();
             return Start::Alone;
         }
         if (!fromThisUser(socket)) {
             // Not ours, so not trusted: it gets no paths and is not removed.
-            m_problem = QStringLiteral("the socket %1 belongs to another user").arg(m_location.socketPath);
+            m_problem = QCoreApplication::translate("SingleInstance", "the socket %1 belongs to another user")
+                            .arg(m_location.socketPath);
             m_lock.reset();
             return Start::Alone;
         }
@@ -239,18 +246,19 @@ SingleInstance::Start SingleInstance::begin(const QStringList& paths, bool newWi
             m_lock.reset();
             return Start::Delivered;
         case Attempt::Refused:
-            m_problem = QStringLiteral("the open window refused the files");
+            m_problem = QCoreApplication::translate("SingleInstance", "the open window refused the files");
             m_lock.reset();
             return Start::Failed;
         case Attempt::NoAnswer:
-            m_problem = QStringLiteral("the open window did not answer; try again, or use --new-window");
+            m_problem = QCoreApplication::translate(
+                "SingleInstance", "the open window did not answer; try again, or use --new-window");
             m_lock.reset();
             return Start::Failed;
         case Attempt::Lost:
             break; // the window was closing: ask again, or become the window
         }
     }
-    m_problem = QStringLiteral("the open window kept closing the connection");
+    m_problem = QCoreApplication::translate("SingleInstance", "the open window kept closing the connection");
     m_lock.reset();
     return Start::Failed;
 }
@@ -283,7 +291,8 @@ bool SingleInstance::removeStaleSocket()
     if (::lstat(path.constData(), &info) != 0)
         return errno == ENOENT;
     if (!S_ISSOCK(info.st_mode) || info.st_uid != ::getuid()) {
-        m_problem = QStringLiteral("%1 is not a socket of this user's").arg(m_location.socketPath);
+        m_problem = QCoreApplication::translate("SingleInstance", "%1 is not a socket of this user's")
+                        .arg(m_location.socketPath);
         return false;
     }
     return ::unlink(path.constData()) == 0 || errno == ENOENT;
@@ -297,8 +306,8 @@ bool SingleInstance::listen()
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     const bool listening = m_server->listen(m_location.socketPath);
     if (!listening) {
-        m_problem =
-            QStringLiteral("cannot listen on %1: %2").arg(m_location.socketPath, m_server->errorString());
+        m_problem = QCoreApplication::translate("SingleInstance", "cannot listen on %1: %2")
+                        .arg(m_location.socketPath, m_server->errorString());
         delete m_server;
         m_server = nullptr;
     } else {

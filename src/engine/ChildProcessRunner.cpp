@@ -1,5 +1,6 @@
 #include "engine/ChildProcessRunner.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -104,7 +105,8 @@ public:
                 return;
             const qint64 count = m_counter - 50;
             m_bar->setText(m_text + (m_text.isEmpty() ? QString() : QStringLiteral(", ")) +
-                           QStringLiteral("Please wait.. ") + QString::number(count));
+                           QCoreApplication::translate("quillmoor::ProgressBar", "Please wait.. ") +
+                           QString::number(count));
             if (count % 150 == 0) {
                 const double share = 100.0 / m_total;
                 const qint64 step = qint64(RoundHalfEven(share / 10));
@@ -123,7 +125,9 @@ public:
         if (m_failure)
             std::rethrow_exception(m_failure);
         if (m_bar)
-            m_bar->setText(m_text.isEmpty() ? QStringLiteral("Progress Bar") : m_text);
+            m_bar->setText(m_text.isEmpty()
+                               ? QCoreApplication::translate("quillmoor::ProgressBar", "Progress Bar")
+                               : m_text);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "engine/ConversionRequest.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 namespace quillmoor {
@@ -14,7 +15,7 @@ QString listLines(const QStringList& lines)
 {
     QString text = lines.mid(0, MaxListed).join(QLatin1Char('\r'));
     if (lines.size() > MaxListed)
-        text += QStringLiteral("\rand %1 more.").arg(lines.size() - MaxListed);
+        text += QCoreApplication::translate("EndMessage", "\rand %1 more.").arg(lines.size() - MaxListed);
     return text;
 }
 
@@ -63,8 +64,8 @@ QString EndMessage(const QList<FileOutcome>& outcomes, bool stopped)
         if (outcome.converted) {
             ++converted;
             if (outcome.savedUnderAnotherName)
-                renamed.append(outcome.source + QStringLiteral(" as ") +
-                               outcome.result.section(QLatin1Char('/'), -1));
+                renamed.append(QCoreApplication::translate("EndMessage", "%1 as %2")
+                                   .arg(outcome.source, outcome.result.section(QLatin1Char('/'), -1)));
             if (!outcome.note.isEmpty())
                 notes.append(outcome.source + QStringLiteral(": ") + outcome.note);
             continue;
@@ -74,14 +75,18 @@ QString EndMessage(const QList<FileOutcome>& outcomes, bool stopped)
             line += QStringLiteral(" (") + outcome.detail + QLatin1Char(')');
         failed.append(line);
     }
-    QString text = stopped ? QStringLiteral("Stopped.") : QStringLiteral("Done.");
-    text += QStringLiteral("\r%1 of %2 files converted.").arg(converted).arg(outcomes.size());
+    QString text = stopped ? QCoreApplication::translate("EndMessage", "Stopped.")
+                           : QCoreApplication::translate("EndMessage", "Done.");
+    text += QCoreApplication::translate("EndMessage", "\r%1 of %2 files converted.")
+                .arg(converted)
+                .arg(outcomes.size());
     if (!renamed.isEmpty())
-        text += QStringLiteral("\r\rSaved under another name:\r") + listLines(renamed);
+        text +=
+            QCoreApplication::translate("EndMessage", "\r\rSaved under another name:\r") + listLines(renamed);
     if (!notes.isEmpty())
-        text += QStringLiteral("\r\rPlease note:\r") + listLines(notes);
+        text += QCoreApplication::translate("EndMessage", "\r\rPlease note:\r") + listLines(notes);
     if (!failed.isEmpty())
-        text += QStringLiteral("\r\rNot converted:\r") + listLines(failed);
+        text += QCoreApplication::translate("EndMessage", "\r\rNot converted:\r") + listLines(failed);
     return text;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -39,7 +40,9 @@ enum class JobState { Waiting, Preparing, Prepared, Encoding, Verifying, Convert
 
 Failure stoppedFailure()
 {
-    return {FailureKind::Stopped, QStringLiteral("stopped before it was converted"), {}};
+    return {FailureKind::Stopped,
+            QCoreApplication::translate("FileConversion", "stopped before it was converted"),
+            {}};
 }
 
 struct StagingResult {
@@ -190,11 +193,13 @@ void ConversionRun::start(const ConversionRequest& request)
                          job->plan = staging.plans.at(i);
                      else {
                          job->plan.failure = FailureKind::Other;
-                         job->plan.reason = QStringLiteral("no output name could be decided");
+                         job->plan.reason =
+                             QCoreApplication::translate("FileConversion", "no output name could be decided");
                      }
                      if (staging.failure && job->plan.failure == FailureKind::None) {
                          job->plan.failure = FailureKind::Other;
-                         job->plan.reason = QStringLiteral("the encoder could not be prepared");
+                         job->plan.reason = QCoreApplication::translate("FileConversion",
+                                                                        "the encoder could not be prepared");
                          job->plan.detail = staging.failure.detail;
                      }
                      m_jobs.push_back(std::move(job));

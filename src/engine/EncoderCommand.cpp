@@ -2,6 +2,7 @@
 
 #include "engine/QuillmoorError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -49,12 +50,14 @@ QString RunnableEncoderTool(const QString& stagedTool, const QString& systemTool
     struct statvfs fs;
     if (staged == EACCES && ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
         (fs.f_flag & ST_NOEXEC))
-        throw QuillmoorError(ErrorNumber::PermissionDenied,
-                             QStringLiteral("The temporary folder %1 does not allow programs to run (it is "
-                                            "mounted noexec), and %2 cannot be run either.")
-                                 .arg(folder.section(QLatin1Char('/'), 0, -3), systemTool));
+        throw QuillmoorError(
+            ErrorNumber::PermissionDenied,
+            QCoreApplication::translate("FileConversion",
+                                        "The temporary folder %1 does not allow programs to run (it is "
+                                        "mounted noexec), and %2 cannot be run either.")
+                .arg(folder.section(QLatin1Char('/'), 0, -3), systemTool));
     throw QuillmoorError(ErrorNumber::PermissionDenied,
-                         QStringLiteral("The encoder %1 cannot be run: %2")
+                         QCoreApplication::translate("FileConversion", "The encoder %1 cannot be run: %2")
                              .arg(stagedTool, QString::fromLocal8Bit(std::strerror(staged))));
 }
 
@@ -75,7 +78,8 @@ qint16 BitRateFromText(const QString& text)
     const double value = match.hasMatch() ? match.captured(0).toDouble() : 0.0;
     const double rounded = RoundHalfEven(value);
     if (!(rounded >= -32768.0 && rounded <= 32767.0))
-        throw QuillmoorError(ErrorNumber::Overflow, QStringLiteral("Overflow"));
+        throw QuillmoorError(ErrorNumber::Overflow,
+                             QCoreApplication::translate("FileConversion", "Overflow"));
     return static_cast<qint16>(rounded);
 }
 
@@ -131,10 +135,10 @@ QString CheckConvertedResult(int exitCode, const ChildOutcome& child, const Mp3S
                              const Mp3Scan& result, int bitRate)
 {
     if (IsStartFailure(exitCode))
-        return QStringLiteral("the encoder could not be started (%1)")
+        return QCoreApplication::translate("FileConversion", "the encoder could not be started (%1)")
             .arg(QString::fromLocal8Bit(std::strerror(exitCode - StartFailureBase)));
     if (child.crashed)
-        return QStringLiteral("the encoder stopped abnormally");
+        return QCoreApplication::translate("FileConversion", "the encoder stopped abnormally");
 
     const QStringList lines = EncoderMessageLines(child.output);
     // sox's lines read "<program> FAIL|WARN <part>: <text>", file names quoted as `name'.
@@ -147,33 +151,40 @@ QString CheckConvertedResult(int exitCode, const ChildOutcome& child, const Mp3S
     };
     for (qsizetype i = lines.size() - 1; i >= 0; --i)
         if (failLine.match(lines[i]).hasMatch())
-            return QStringLiteral("the encoder failed: ") + lines[i];
+            return QCoreApplication::translate("FileConversion", "the encoder failed: ") + lines[i];
     if (exitCode != 0)
-        return lines.isEmpty() ? QStringLiteral("the encoder ended with exit code %1").arg(exitCode)
-                               : QStringLiteral("the encoder failed: ") + lines.last();
+        return lines.isEmpty()
+                   ? QCoreApplication::translate("FileConversion", "the encoder ended with exit code %1")
+                         .arg(exitCode)
+                   : QCoreApplication::translate("FileConversion", "the encoder failed: ") + lines.last();
     for (qsizetype i = lines.size() - 1; i >= 0; --i)
         if (isWriteWarning(lines[i]))
-            return QStringLiteral("the encoder could not write the whole result: ") + lines[i];
+            return QCoreApplication::translate("FileConversion",
+                                               "the encoder could not write the whole result: ") +
+                   lines[i];
 
     if (!source.hasAudio())
-        return QStringLiteral("it could not be read as an MP3 file (%1)").arg(source.problem);
+        return QCoreApplication::translate("FileConversion", "it could not be read as an MP3 file (%1)")
+            .arg(source.problem);
     if (result.fileSize == 0)
-        return QStringLiteral("the encoder wrote no result");
+        return QCoreApplication::translate("FileConversion", "the encoder wrote no result");
     if (!result.valid)
-        return QStringLiteral("the result is not a complete MP3 file: ") + result.problem;
+        return QCoreApplication::translate("FileConversion", "the result is not a complete MP3 file: ") +
+               result.problem;
     if (!result.isConstantBitRate()) {
         QStringList rates;
         for (int rate : result.bitRates)
             rates.append(QString::number(rate));
-        return QStringLiteral("the result is not at one constant bit rate (it holds %1 kbps)")
+        return QCoreApplication::translate("FileConversion",
+                                           "the result is not at one constant bit rate (it holds %1 kbps)")
             .arg(rates.join(QStringLiteral(", ")));
     }
     if (isLayer3BitRate(bitRate) && result.bitRates.first() != bitRate)
-        return QStringLiteral("the result is at %1 kbps instead of %2 kbps")
+        return QCoreApplication::translate("FileConversion", "the result is at %1 kbps instead of %2 kbps")
             .arg(result.bitRates.first())
             .arg(bitRate);
     if (std::abs(result.durationSeconds - source.durationSeconds) > DurationTolerance)
-        return QStringLiteral("the result lasts %1 s, the original %2 s")
+        return QCoreApplication::translate("FileConversion", "the result lasts %1 s, the original %2 s")
             .arg(seconds(result.durationSeconds), seconds(source.durationSeconds));
     return {};
 }

@@ -4,6 +4,7 @@
 #include "engine/QuillmoorError.h"
 #include "engine/RunJournal.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,22 +37,25 @@ QString folderProblem(const QString& folder, bool allowMissing)
     if (::lstat(native(folder).constData(), &st) != 0) {
         if (errno == ENOENT && allowMissing)
             return {};
-        return QStringLiteral("The folder %1 for the encoder cannot be read: %2")
+        return QCoreApplication::translate("EncoderStaging",
+                                           "The folder %1 for the encoder cannot be read: %2")
             .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
     }
     QString what;
     if (S_ISLNK(st.st_mode))
-        what = QStringLiteral("is a symbolic link");
+        what = QCoreApplication::translate("EncoderStaging", "is a symbolic link");
     else if (!S_ISDIR(st.st_mode))
-        what = QStringLiteral("is not a folder");
+        what = QCoreApplication::translate("EncoderStaging", "is not a folder");
     else if (st.st_uid != ::geteuid())
-        what = QStringLiteral("belongs to another user");
+        what = QCoreApplication::translate("EncoderStaging", "belongs to another user");
     else if (st.st_mode & (S_IRWXG | S_IRWXO))
-        what = QStringLiteral("can be opened by other users");
+        what = QCoreApplication::translate("EncoderStaging", "can be opened by other users");
     if (what.isEmpty())
         return {};
-    return QStringLiteral("The folder %1 for the encoder %2, so it is not used. Please remove it and start "
-                          "again.")
+    return QCoreApplication::translate(
+               "EncoderStaging",
+               "The folder %1 for the encoder %2, so it is not used. Please remove it and start "
+               "again.")
         .arg(folder, what);
 }
 
@@ -63,17 +67,20 @@ QString rearrangeableProblem(const QString& temporaryFolder)
     for (;;) {
         struct stat st;
         if (::stat(native(path).constData(), &st) != 0)
-            return QStringLiteral("The temporary folder %1 cannot be read: %2")
+            return QCoreApplication::translate("EncoderStaging", "The temporary folder %1 cannot be read: %2")
                 .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
         QString what;
         if (st.st_uid != ::geteuid() && st.st_uid != 0)
-            what = QStringLiteral("belongs to another user");
+            what = QCoreApplication::translate("EncoderStaging", "belongs to another user");
         else if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX))
-            what = QStringLiteral("can be changed by other users (it is writable by others and has no "
+            what = QCoreApplication::translate(
+                "EncoderStaging", "can be changed by other users (it is writable by others and has no "
                                   "sticky bit)");
         if (!what.isEmpty())
-            return QStringLiteral("The temporary folder %1 %2, so another user could replace the encoder "
-                                  "while it runs. Please set TMPDIR to a folder of your own and start again.")
+            return QCoreApplication::translate(
+                       "EncoderStaging",
+                       "The temporary folder %1 %2, so another user could replace the encoder "
+                       "while it runs. Please set TMPDIR to a folder of your own and start again.")
                 .arg(path, what);
         if (path == QLatin1String("/"))
             return {};
@@ -113,15 +120,18 @@ QString EncoderToolSource()
         if (!IsExistingFile(chosen))
             throw QuillmoorError(
                 ErrorNumber::FileNotFound,
-                QStringLiteral("The encoder named by QUILLMOOR_SOX (%1) does not exist.").arg(chosen));
+                QCoreApplication::translate("EncoderStaging",
+                                            "The encoder named by QUILLMOOR_SOX (%1) does not exist.")
+                    .arg(chosen));
         return chosen;
     }
     const QString installed = QStandardPaths::findExecutable(EncoderToolName);
     if (installed.isEmpty())
-        throw QuillmoorError(
-            ErrorNumber::FileNotFound,
-            QStringLiteral("The encoder sox is not installed. Please install the Debian packages "
-                           "sox and libsox-fmt-mp3 (sudo apt install sox libsox-fmt-mp3)."));
+        throw QuillmoorError(ErrorNumber::FileNotFound,
+                             QCoreApplication::translate(
+                                 "EncoderStaging",
+                                 "The encoder sox is not installed. Please install the Debian packages "
+                                 "sox and libsox-fmt-mp3 (sudo apt install sox libsox-fmt-mp3)."));
     return installed;
 }
 
@@ -132,11 +142,13 @@ QByteArray ReadEncoderToolBytes()
     if (!file.open(QIODevice::ReadOnly))
         throw QuillmoorError(
             ErrorNumber::PermissionDenied,
-            QStringLiteral("The encoder %1 cannot be read: %2").arg(source, file.errorString()));
+            QCoreApplication::translate("EncoderStaging", "The encoder %1 cannot be read: %2")
+                .arg(source, file.errorString()));
     QByteArray bytes = file.readAll();
     if (bytes.isEmpty())
-        throw QuillmoorError(ErrorNumber::FileNotFound,
-                             QStringLiteral("The encoder %1 is empty.").arg(source));
+        throw QuillmoorError(
+            ErrorNumber::FileNotFound,
+            QCoreApplication::translate("EncoderStaging", "The encoder %1 is empty.").arg(source));
     return bytes;
 }
 

@@ -2,6 +2,8 @@
 
 #include "engine/Vendor.h"
 
+#include <QCoreApplication>
+
 namespace quillmoor {
 
 QString BuildErrorReportText(const QString& tag, int line, const QString& description)
@@ -9,10 +11,11 @@ QString BuildErrorReportText(const QString& tag, int line, const QString& descri
     QString text = description;
     text += QStringLiteral("\r\n");
     text += tag;
-    text += QStringLiteral("at line ");
+    text += QCoreApplication::translate("ErrorReport", "at line ");
     text += QString::number(line);
     text += QStringLiteral("\r\r");
-    text += QStringLiteral("Please email screenshot of this message to ") + Vendor::SupportEmail;
+    text += QCoreApplication::translate("ErrorReport", "Please email screenshot of this message to %1")
+                .arg(Vendor::SupportEmail);
     return text;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 namespace quillmoor {
@@ -18,7 +19,9 @@ inline const QString Close = QStringLiteral("in Quillmoor2021/08/31.Form1.Form_Q
 inline const QString FolderScan = QStringLiteral("in Larkspan2021/08/31.AddFolder.GetSubDirectories2016 ");
 } // namespace ErrorTag
 
-inline const QString ErrorReportTitle = QStringLiteral("Application Error");
+// The title in English; the box shows it translated (context "ErrorReport").
+inline constexpr char ErrorReportTitleText[] = QT_TRANSLATE_NOOP("ErrorReport", "Application Error");
+inline const QString ErrorReportTitle = QString::fromUtf8(ErrorReportTitleText);
 
 // Description, CR LF, tag, "at line ", number, CR CR, the support request.
 QString BuildErrorReportText(const QString& tag, int line, const QString& description);

@@ -2,6 +2,7 @@
 
 #include "engine/FileHelpers.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -581,10 +582,14 @@ QString InfoFrameOutcome::note() const
     if (written)
         return {};
     if (!samplesAdded)
-        return QStringLiteral("its length could not be kept exact");
+        return QCoreApplication::translate("FileConversion", "its length could not be kept exact");
     if (*samplesAdded < 0)
-        return QStringLiteral("its length could not be kept exact (%1 samples missing)").arg(-*samplesAdded);
-    return QStringLiteral("its length could not be kept exact (%1 samples added)").arg(*samplesAdded);
+        return QCoreApplication::translate("FileConversion",
+                                           "its length could not be kept exact (%1 samples missing)")
+            .arg(-*samplesAdded);
+    return QCoreApplication::translate("FileConversion",
+                                       "its length could not be kept exact (%1 samples added)")
+        .arg(*samplesAdded);
 }
 
 InfoFrameOutcome WriteInfoFrame(const QString& resultPath, qint64 musicSamples, const QString& encoderTool)

@@ -8,6 +8,7 @@
 #include "engine/RunJournal.h"
 #include "engine/TagCopier.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
@@ -128,8 +129,9 @@ QString createTemporaryResult(const QString& outputPath, bool replacesSource, co
     const int fd = CreateRecordedFile(path, 4, runFolder); // listed in the run's journal
     if (fd < 0) {
         const int err = errno;
-        failure = FailureFromErrno(err, GetFolderPart(outputPath),
-                                   QStringLiteral("the result cannot be written: ") + errnoText(err));
+        failure = FailureFromErrno(
+            err, GetFolderPart(outputPath),
+            QCoreApplication::translate("FileConversion", "the result cannot be written: ") + errnoText(err));
         return {};
     }
     struct stat st;
@@ -255,17 +257,22 @@ void placeResult(const FinishInput& input, FinishedFile& finished)
         if (err != EEXIST) {
             failure = FailureFromErrno(
                 err, GetFolderPart(candidate),
-                QStringLiteral("the result could not take the name %1: %2").arg(candidate, errnoText(err)));
+                QCoreApplication::translate("FileConversion", "the result could not take the name %1: %2")
+                    .arg(candidate, errnoText(err)));
             return;
         }
         if (input.ifExists == IfExists::Skip) {
             failure = {FailureKind::NameTaken,
-                       QStringLiteral("a file of that name is already in the output folder"), candidate};
+                       QCoreApplication::translate("FileConversion",
+                                                   "a file of that name is already in the output folder"),
+                       candidate};
             return;
         }
         number = std::max(number, 1) + 1;
         if (number > LastNumber) {
-            failure = {FailureKind::Other, QStringLiteral("no free name is left for it in the output folder"),
+            failure = {FailureKind::Other,
+                       QCoreApplication::translate("FileConversion",
+                                                   "no free name is left for it in the output folder"),
                        own};
             return;
         }
@@ -282,8 +289,10 @@ Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child,
     // An encoder that never started wrote nothing: its reason is the start's own.
     if (child.errorNumber != 0) {
         if (child.errorNumber == EMFILE || child.errorNumber == ENFILE)
-            return {FailureKind::Other, QStringLiteral("too many files are open"), detail};
-        return {FailureKind::EncoderFailed, QStringLiteral("the encoder could not be started"), detail};
+            return {FailureKind::Other,
+                    QCoreApplication::translate("FileConversion", "too many files are open"), detail};
+        return {FailureKind::EncoderFailed,
+                QCoreApplication::translate("FileConversion", "the encoder could not be started"), detail};
     }
     const QString all =
         detail + QLatin1Char('\n') + EncoderMessageLines(child.output).join(QLatin1Char('\n'));
@@ -291,7 +300,8 @@ Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child,
         return all.contains(QLatin1String(text), Qt::CaseInsensitive);
     };
     if (has("No space left on device") || has("Disk quota exceeded"))
-        return {FailureKind::DiskFull, QStringLiteral("the disk is full"), detail};
+        return {FailureKind::DiskFull, QCoreApplication::translate("FileConversion", "the disk is full"),
+                detail};
     // sox says only that a write failed; a file system without room for the whole result tells
     // why. Other jobs' results that failed alike may have freed some room since, but never a
     // whole result's worth.
@@ -301,17 +311,23 @@ Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child,
          has("wrote no result")) &&
         ::statvfs(native(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &fs) == 0 &&
         double(fs.f_bavail) * double(fs.f_frsize) < std::max(256.0 * 1024, wholeResult + 64 * 1024))
-        return {FailureKind::DiskFull, QStringLiteral("the disk is full"), detail};
+        return {FailureKind::DiskFull, QCoreApplication::translate("FileConversion", "the disk is full"),
+                detail};
     if (has("Permission denied") || has("Read-only file system"))
-        return {FailureKind::NoPermission, QStringLiteral("no permission to write in %1").arg(folder),
+        return {FailureKind::NoPermission,
+                QCoreApplication::translate("FileConversion", "no permission to write in %1").arg(folder),
                 detail};
     if (!source.hasAudio())
-        return {FailureKind::NotMp3, QStringLiteral("not an MP3 file"), detail};
+        return {FailureKind::NotMp3, QCoreApplication::translate("FileConversion", "not an MP3 file"),
+                detail};
     if (!QFile::exists(folder))
-        return {FailureKind::OutputFolderGone, QStringLiteral("the output folder no longer exists"), detail};
+        return {FailureKind::OutputFolderGone,
+                QCoreApplication::translate("FileConversion", "the output folder no longer exists"), detail};
     if (has("mad") || has("decod") || has("can't open input"))
-        return {FailureKind::Damaged, QStringLiteral("damaged or incomplete"), detail};
-    return {FailureKind::EncoderFailed, QStringLiteral("the encoder could not convert it"), detail};
+        return {FailureKind::Damaged, QCoreApplication::translate("FileConversion", "damaged or incomplete"),
+                detail};
+    return {FailureKind::EncoderFailed,
+            QCoreApplication::translate("FileConversion", "the encoder could not convert it"), detail};
 }
 
 } // namespace
@@ -330,7 +346,8 @@ bool RunJobStep(int line, QList<StepFailure>& reports, Failure& failure, const s
         description = QString::fromLocal8Bit(e.what());
     }
     reports.append({line, description});
-    failure = {FailureKind::Other, QStringLiteral("an error was reported"), description};
+    failure = {FailureKind::Other, QCoreApplication::translate("FileConversion", "an error was reported"),
+               description};
     return false;
 }
 
@@ -348,20 +365,26 @@ Failure FailureFromErrno(int err, const QString& folderPath, const QString& deta
     switch (err) {
     case ENOSPC:
     case EDQUOT:
-        return {FailureKind::DiskFull, QStringLiteral("the disk is full"), detail};
+        return {FailureKind::DiskFull, QCoreApplication::translate("FileConversion", "the disk is full"),
+                detail};
     case EACCES:
     case EPERM:
     case EROFS:
-        return {FailureKind::NoPermission, QStringLiteral("no permission to write in %1").arg(folder),
+        return {FailureKind::NoPermission,
+                QCoreApplication::translate("FileConversion", "no permission to write in %1").arg(folder),
                 detail};
     case ENOENT:
     case ENOTDIR:
-        return {FailureKind::OutputFolderGone, QStringLiteral("the output folder no longer exists"), detail};
+        return {FailureKind::OutputFolderGone,
+                QCoreApplication::translate("FileConversion", "the output folder no longer exists"), detail};
     case EMFILE:
     case ENFILE:
-        return {FailureKind::Other, QStringLiteral("too many files are open"), detail};
+        return {FailureKind::Other, QCoreApplication::translate("FileConversion", "too many files are open"),
+                detail};
     case ENAMETOOLONG:
-        return {FailureKind::Other, QStringLiteral("its name is too long for the output folder"), detail};
+        return {FailureKind::Other,
+                QCoreApplication::translate("FileConversion", "its name is too long for the output folder"),
+                detail};
     default:
         return {FailureKind::Other, detail, {}};
     }
@@ -378,13 +401,18 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
             const int err = errno;
             file.failure =
                 err == ENOENT || err == ENOTDIR
-                    ? Failure{FailureKind::SourceGone, QStringLiteral("the file no longer exists"), {}}
-                    : Failure{FailureKind::Other, QStringLiteral("the file cannot be read"), errnoText(err)};
+                    ? Failure{FailureKind::SourceGone,
+                              QCoreApplication::translate("FileConversion", "the file no longer exists"),
+                              {}}
+                    : Failure{FailureKind::Other,
+                              QCoreApplication::translate("FileConversion", "the file cannot be read"),
+                              errnoText(err)};
             return;
         }
         if (!S_ISREG(st.st_mode)) {
             file.failure = {FailureKind::Other,
-                            QStringLiteral("it is not a regular file (a folder, a pipe or a device)"),
+                            QCoreApplication::translate(
+                                "FileConversion", "it is not a regular file (a folder, a pipe or a device)"),
                             {}};
             return;
         }
@@ -404,23 +432,32 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
             // A file that could not even be opened says nothing about its contents.
             const QString& problem = file.sourceScan.problem;
             if (problem.contains(errnoText(EMFILE)) || problem.contains(errnoText(ENFILE)))
-                file.failure = {FailureKind::Other, QStringLiteral("too many files are open"), problem};
-            else if (problem.startsWith(QLatin1String("the file cannot be read")))
-                file.failure = {FailureKind::Other, QStringLiteral("the file cannot be read"), problem};
+                file.failure = {FailureKind::Other,
+                                QCoreApplication::translate("FileConversion", "too many files are open"),
+                                problem};
+            else if (problem.startsWith(
+                         QCoreApplication::translate("FileConversion", "the file cannot be read")))
+                file.failure = {FailureKind::Other,
+                                QCoreApplication::translate("FileConversion", "the file cannot be read"),
+                                problem};
             else
-                file.failure = {FailureKind::NotMp3, QStringLiteral("not an MP3 file"), problem};
+                file.failure = {FailureKind::NotMp3,
+                                QCoreApplication::translate("FileConversion", "not an MP3 file"), problem};
             return;
         }
         // An interrupted download: its last frame is cut short.
         if (file.sourceScan.truncatedLastFrame) {
-            file.failure = {FailureKind::Damaged, QStringLiteral("damaged or incomplete"),
+            file.failure = {FailureKind::Damaged,
+                            QCoreApplication::translate("FileConversion", "damaged or incomplete"),
                             file.sourceScan.problem};
             return;
         }
         const double announced = file.sourceScan.declaredDurationSeconds();
         if (announced >= 0 && file.sourceScan.durationSeconds + DurationTolerance < announced)
-            file.failure = {FailureKind::Damaged, QStringLiteral("damaged or incomplete"),
-                            QStringLiteral("it holds %1 s of the %2 s its header announces")
+            file.failure = {FailureKind::Damaged,
+                            QCoreApplication::translate("FileConversion", "damaged or incomplete"),
+                            QCoreApplication::translate("FileConversion",
+                                                        "it holds %1 s of the %2 s its header announces")
                                 .arg(seconds(file.sourceScan.durationSeconds), seconds(announced))};
     });
     RunJobStep(164, file.reports, file.failure, [&] {
@@ -471,10 +508,13 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
         const bool tagsWritten = CopyTags(input.source, input.temporaryPath,
                                           ResultAudio::of(verified, input.exactMusicSamples), &err);
         if (!tagsWritten && err != 0) {
-            failure = FailureFromErrno(err, GetFolderPart(input.outputPath),
-                                       QStringLiteral("the tags could not be copied: ") + errnoText(err));
+            failure = FailureFromErrno(
+                err, GetFolderPart(input.outputPath),
+                QCoreApplication::translate("FileConversion", "the tags could not be copied: ") +
+                    errnoText(err));
             if (failure.kind == FailureKind::Other)
-                failure.reason = QStringLiteral("its tags could not be copied to the result");
+                failure.reason = QCoreApplication::translate("FileConversion",
+                                                             "its tags could not be copied to the result");
             return;
         }
         // The verified audio must have come through the Info frame and the tag copy untouched.
@@ -482,21 +522,28 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
             return;
         const Mp3Scan after = ReadMp3Frames(input.temporaryPath);
         if (!after.valid || after.frameCount != verified.frameCount || after.bitRates != verified.bitRates)
-            failure = {FailureKind::Other, QStringLiteral("its tags could not be copied to the result"),
-                       QStringLiteral("the audio changed while the tags were written: ") + after.problem};
+            failure = {
+                FailureKind::Other,
+                QCoreApplication::translate("FileConversion", "its tags could not be copied to the result"),
+                QCoreApplication::translate("FileConversion",
+                                            "the audio changed while the tags were written: ") +
+                    after.problem};
     });
     RunJobStep(186, finished.reports, failure, [&] {
         // The result's bytes reach the disk before its name replaces anything, so that a power cut
         // right after the rename cannot leave an empty file where the original stood.
         int err = 0;
         if (!completeResult(input.temporaryPath, input.resultMode, err)) {
-            failure = FailureFromErrno(err, GetFolderPart(input.outputPath),
-                                       QStringLiteral("the result could not be written to disk: ") +
-                                           errnoText(err));
+            failure = FailureFromErrno(
+                err, GetFolderPart(input.outputPath),
+                QCoreApplication::translate("FileConversion", "the result could not be written to disk: ") +
+                    errnoText(err));
             return;
         }
         if (cancelled.load()) {
-            failure = {FailureKind::Stopped, QStringLiteral("stopped before it was converted"), {}};
+            failure = {FailureKind::Stopped,
+                       QCoreApplication::translate("FileConversion", "stopped before it was converted"),
+                       {}};
             return;
         }
         if (input.replacesSource) {
@@ -505,21 +552,25 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
             struct stat st;
             if (::stat(native(input.source).constData(), &st) != 0 || !(identityOf(st) == input.identity)) {
                 failure = {
-                    FailureKind::SourceChanged, QStringLiteral("changed while it was being converted"), {}};
+                    FailureKind::SourceChanged,
+                    QCoreApplication::translate("FileConversion", "changed while it was being converted"),
+                    {}};
                 return;
             }
             if (std::rename(native(input.temporaryPath).constData(), native(input.outputPath).constData()) !=
                 0) {
                 err = errno;
-                failure = FailureFromErrno(err, GetFolderPart(input.outputPath),
-                                           QStringLiteral("the result could not take the name %1: %2")
-                                               .arg(input.outputPath, errnoText(err)));
+                failure = FailureFromErrno(
+                    err, GetFolderPart(input.outputPath),
+                    QCoreApplication::translate("FileConversion", "the result could not take the name %1: %2")
+                        .arg(input.outputPath, errnoText(err)));
                 return;
             }
             finished.placed = true;
             finished.outputPath = input.outputPath;
             if (input.identity.links > 1)
-                finished.note = QStringLiteral("its other names (hard links) still hold the old version");
+                finished.note = QCoreApplication::translate(
+                    "FileConversion", "its other names (hard links) still hold the old version");
         } else {
             placeResult(input, finished);
             if (!finished.placed)

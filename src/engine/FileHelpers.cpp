@@ -3,6 +3,7 @@
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -257,7 +258,8 @@ void DeleteFileForced(const QString& path)
     if (::lstat(native.constData(), &st) != 0)
         throw QuillmoorError::fromErrno(errno, path);
     if (S_ISDIR(st.st_mode))
-        throw QuillmoorError(ErrorNumber::PermissionDenied, path + QStringLiteral(" is a folder"));
+        throw QuillmoorError(ErrorNumber::PermissionDenied,
+                             path + QCoreApplication::translate("FileHelpers", " is a folder"));
     const bool madeWritable = !S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR) &&
                               ::chmod(native.constData(), st.st_mode | S_IWUSR) == 0;
     if (::unlink(native.constData()) != 0) {
@@ -325,7 +327,8 @@ void CopyFileOverwrite(const QString& source, const QString& target)
 void WriteBytesToFile(const QByteArray& bytes, const QString& path)
 {
     if (path.isEmpty())
-        throw QuillmoorError(ErrorNumber::PathNotFound, QStringLiteral("No file name given"));
+        throw QuillmoorError(ErrorNumber::PathNotFound,
+                             QCoreApplication::translate("FileHelpers", "No file name given"));
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {

@@ -3,6 +3,7 @@
 #include "engine/FileHelpers.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -259,7 +260,8 @@ Mp3Scan scanSource(ByteSource& source)
 
     qint64 pos = skipId3v2(source, 0);
     if (pos < 0) {
-        scan.problem = QStringLiteral("its ID3v2 tag runs past the end of the file");
+        scan.problem =
+            QCoreApplication::translate("FileConversion", "its ID3v2 tag runs past the end of the file");
         scan.tagRunsPastAudio = true;
         return scan;
     }
@@ -281,14 +283,16 @@ Mp3Scan scanSource(ByteSource& source)
     if (!stream) {
         scan.tagRunsPastAudio = pos > 0;
         scan.junkBytes = audioEnd - pos;
-        scan.problem = QStringLiteral("it holds no MPEG layer III audio frames");
+        scan.problem =
+            QCoreApplication::translate("FileConversion", "it holds no MPEG layer III audio frames");
         return scan;
     }
     if (first > pos) {
         scan.tagRunsPastAudio = pos > 0;
         scan.junkBytes += first - pos;
-        noteProblem(
-            scan, QStringLiteral("it holds %1 bytes of other data before its first frame").arg(first - pos));
+        noteProblem(scan, QCoreApplication::translate(
+                              "FileConversion", "it holds %1 bytes of other data before its first frame")
+                              .arg(first - pos));
     }
     scan.firstFrameOffset = first;
     scan.version = stream->version;
@@ -305,7 +309,8 @@ Mp3Scan scanSource(ByteSource& source)
         if (header && sameStream(*header, *stream)) {
             if (pos + header->frameLength > audioEnd) {
                 scan.truncatedLastFrame = true;
-                noteProblem(scan, QStringLiteral("its last frame is cut short"));
+                noteProblem(scan,
+                            QCoreApplication::translate("FileConversion", "its last frame is cut short"));
                 scan.junkBytes += audioEnd - pos;
                 break;
             }
@@ -338,7 +343,9 @@ Mp3Scan scanSource(ByteSource& source)
         }
         if (next + 4 > audioEnd)
             next = audioEnd;
-        noteProblem(scan, QStringLiteral("it holds data that is no MP3 frame at byte %1").arg(pos));
+        noteProblem(scan, QCoreApplication::translate("FileConversion",
+                                                      "it holds data that is no MP3 frame at byte %1")
+                              .arg(pos));
         scan.junkBytes += next - pos;
         pos = next;
     }
@@ -346,7 +353,8 @@ Mp3Scan scanSource(ByteSource& source)
     scan.bitRates = rates;
     scan.framesWithoutReservoir = reservoir.finish();
     if (scan.frameCount == 0)
-        noteProblem(scan, QStringLiteral("it holds no MPEG layer III audio frames"));
+        noteProblem(scan,
+                    QCoreApplication::translate("FileConversion", "it holds no MPEG layer III audio frames"));
     scan.valid = scan.problem.isEmpty();
     return scan;
 }
@@ -434,16 +442,17 @@ Mp3Scan ReadMp3Frames(const QString& path, const EventPump& pumpEvents)
     // caller until someone writes to it.
     const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0) {
-        scan.problem = errno == ENOENT   ? QStringLiteral("the file does not exist")
-                       : errno == EINVAL ? QStringLiteral("it is not a regular file")
-                                         : QStringLiteral("the file cannot be read (%1)")
-                                               .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        scan.problem =
+            errno == ENOENT   ? QCoreApplication::translate("FileConversion", "the file does not exist")
+            : errno == EINVAL ? QCoreApplication::translate("FileConversion", "it is not a regular file")
+                              : QCoreApplication::translate("FileConversion", "the file cannot be read (%1)")
+                                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return scan;
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        scan.problem = QStringLiteral("the file cannot be read");
+        scan.problem = QCoreApplication::translate("FileConversion", "the file cannot be read");
         return scan;
     }
     return ReadMp3Frames(file, pumpEvents);

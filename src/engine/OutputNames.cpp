@@ -3,6 +3,7 @@
 #include "engine/FileConversion.h"
 #include "engine/PathHelpers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -190,9 +191,10 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
         return folding ? path.toCaseFolded() : path;
     };
     auto failWith = [&](PlannedOutput& plan, int err, const QString& path) {
-        const Failure failure = FailureFromErrno(
-            err, request.outputFolder,
-            QStringLiteral("%1 cannot be checked: %2").arg(path, QString::fromLocal8Bit(std::strerror(err))));
+        const Failure failure =
+            FailureFromErrno(err, request.outputFolder,
+                             QCoreApplication::translate("FileConversion", "%1 cannot be checked: %2")
+                                 .arg(path, QString::fromLocal8Bit(std::strerror(err))));
         plan.failure = failure.kind;
         plan.reason = failure.reason;
         plan.detail = failure.detail;
@@ -206,14 +208,15 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
         PlannedOutput plan;
         if (stopped()) {
             plan.failure = FailureKind::Stopped;
-            plan.reason = QStringLiteral("stopped before it was converted");
+            plan.reason = QCoreApplication::translate("FileConversion", "stopped before it was converted");
             plans.append(plan);
             continue;
         }
         const std::optional<FileKey> key = keyOf(source);
         if (key && sources.contains(*key)) {
             plan.failure = FailureKind::ListedTwice;
-            plan.reason = QStringLiteral("listed twice (it is converted once)");
+            plan.reason =
+                QCoreApplication::translate("FileConversion", "listed twice (it is converted once)");
             plans.append(plan);
             continue;
         }
@@ -246,7 +249,8 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
             plan.outputPath = own;
         } else if (!claimedBefore && request.ifExists == IfExists::Skip) {
             plan.failure = FailureKind::NameTaken;
-            plan.reason = QStringLiteral("a file of that name is already in the output folder");
+            plan.reason = QCoreApplication::translate("FileConversion",
+                                                      "a file of that name is already in the output folder");
             plan.detail = own;
         } else if (!claimedBefore && !original && request.ifExists == IfExists::Overwrite) {
             // What was there before the run, and not an original of it.
@@ -257,9 +261,11 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
             for (n = std::max(n, 2); plan.outputPath.isEmpty() && plan.failure == FailureKind::None; ++n) {
                 if (n > LastNumber || stopped()) {
                     plan.failure = stopped() ? FailureKind::Stopped : FailureKind::Other;
-                    plan.reason = stopped()
-                                      ? QStringLiteral("stopped before it was converted")
-                                      : QStringLiteral("no free name is left for it in the output folder");
+                    plan.reason =
+                        stopped()
+                            ? QCoreApplication::translate("FileConversion", "stopped before it was converted")
+                            : QCoreApplication::translate("FileConversion",
+                                                          "no free name is left for it in the output folder");
                     break;
                 }
                 const QString candidate = NumberedName(own, n, nameMax);

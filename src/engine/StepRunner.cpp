@@ -2,6 +2,7 @@
 
 #include "engine/QuillmoorError.h"
 
+#include <QCoreApplication>
 #include <exception>
 
 namespace quillmoor {
@@ -20,7 +21,7 @@ bool StepRunner::run(int line, const std::function<void()>& step)
         description = QString::fromLocal8Bit(e.what());
     } catch (...) {
         m_lastErrorNumber = 51;
-        description = QStringLiteral("Unknown failure");
+        description = QCoreApplication::translate("StepRunner", "Unknown failure");
     }
     if (m_reporter)
         m_reporter->ShowErrorReport(m_tag, line, description);

@@ -12,17 +12,17 @@ QString FileListModel::OutcomeText(const FileOutcome& outcome)
 {
     if (outcome.converted)
         return outcome.savedUnderAnotherName
-                   ? QStringLiteral("Converted as ") + outcome.result.section(QLatin1Char('/'), -1)
-                   : QStringLiteral("Converted");
+                   ? tr("Converted as %1").arg(outcome.result.section(QLatin1Char('/'), -1))
+                   : tr("Converted");
     if (outcome.failure == FailureKind::Stopped)
-        return QStringLiteral("Stopped");
-    return QStringLiteral("Not converted: ") + outcome.reason;
+        return tr("Stopped");
+    return tr("Not converted: %1").arg(outcome.reason);
 }
 
 void FileListModel::checkRow(int i) const
 {
     if (i < 1 || i > count())
-        throw QuillmoorError(35600, QStringLiteral("Index out of bounds"));
+        throw QuillmoorError(35600, tr("Index out of bounds"));
 }
 
 void FileListModel::AddFileRow(const QString& path)
@@ -203,10 +203,9 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     case State::None:
         return QString();
     case State::Waiting:
-        return QStringLiteral("Waiting");
+        return tr("Waiting");
     case State::Converting:
-        return status.percent < 0 ? QStringLiteral("Converting")
-                                  : QStringLiteral("Converting %1%").arg(status.percent);
+        return status.percent < 0 ? tr("Converting") : tr("Converting %1%").arg(status.percent);
     case State::Converted:
     case State::NotConverted:
     case State::Stopped:
@@ -220,9 +219,9 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     if (section == PathColumn)
-        return ColumnHeader;
+        return tr("MP3 File(s)");
     if (section == StatusColumn)
-        return StatusHeader;
+        return tr("Status");
     return {};
 }
 

@@ -17,8 +17,6 @@ class FileListModel : public QAbstractTableModel {
 public:
     explicit FileListModel(QObject* parent = nullptr);
 
-    static inline const QString ColumnHeader = QStringLiteral("MP3 File(s)");
-    static inline const QString StatusHeader = QStringLiteral("Status");
     enum Column { PathColumn = 0, StatusColumn = 1, ColumnCount = 2 };
 
     // A row's state in a run. Empty until a run takes the row.

@@ -122,44 +122,41 @@ void MainWindow::buildControls()
         return frame;
     };
 
-    m_helpButton =
-        makeButton(ObjectName::HelpButton, QStringLiteral("Help"), this, twips(120, 120, 7800, 405));
+    m_helpButton = makeButton(ObjectName::HelpButton, tr("Help"), this, twips(120, 120, 7800, 405));
 
     m_fileList = new FileListModel(this);
     m_fileListView = new FileListView(this);
     m_fileListView->setObjectName(ObjectName::FileList);
     m_fileListView->setModel(m_fileList);
     m_fileListView->setGeometry(twips(120, 630, 7800, 2535));
-    m_fileListView->setToolTip(
-        QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line "
-                       "to right and out of window to reveal full names."));
-    m_fileListView->setAccessibleName(QStringLiteral("MP3 files to convert"));
+    m_fileListView->setToolTip(tr("Drag and drop files here. Double-click item to remove it. Move | line "
+                                  "to right and out of window to reveal full names."));
+    m_fileListView->setAccessibleName(tr("MP3 files to convert"));
     m_fileListView->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_fileListView->setAccessibleDescription(m_fileListView->toolTip());
 
-    m_addFilesButton = makeButton(ObjectName::AddFilesButton, QStringLiteral("Add MP3 File(s)"), this,
-                                  twips(120, 3250, 3840, 405));
-    m_addFolderButton =
-        makeButton(ObjectName::AddFolderButton, QStringLiteral("Add All MP3 File(s) In Folder"), this,
-                   twips(4080, 3250, 3840, 405));
-    m_clearListButton = makeButton(ObjectName::ClearListButton, QStringLiteral("Clear List"), this,
-                                   twips(120, 3760, 3840, 405));
-    m_samplesButton = makeButton(ObjectName::SamplesButton, QStringLiteral("Load Sample/Example Files"), this,
+    m_addFilesButton =
+        makeButton(ObjectName::AddFilesButton, tr("Add MP3 File(s)"), this, twips(120, 3250, 3840, 405));
+    m_addFolderButton = makeButton(ObjectName::AddFolderButton, tr("Add All MP3 File(s) In Folder"), this,
+                                   twips(4080, 3250, 3840, 405));
+    m_clearListButton =
+        makeButton(ObjectName::ClearListButton, tr("Clear List"), this, twips(120, 3760, 3840, 405));
+    m_samplesButton = makeButton(ObjectName::SamplesButton, tr("Load Sample/Example Files"), this,
                                  twips(4080, 3760, 3840, 405));
 
-    m_bitRateFrame = makeFrame(ObjectName::BitRateFrame, QStringLiteral("Kilobits Per Second"), this,
-                               twips(120, 4210, 7800, 800));
+    m_bitRateFrame =
+        makeFrame(ObjectName::BitRateFrame, tr("Kilobits Per Second"), this, twips(120, 4210, 7800, 800));
     m_bitRateBox = new QComboBox(m_bitRateFrame);
     m_bitRateBox->setObjectName(ObjectName::BitRateBox);
     m_bitRateBox->setEditable(false); // a drop-down list: pick an entry, no typing
     m_bitRateBox->setGeometry(twips(240, 300, 7320, 345));
-    m_bitRateBox->setAccessibleName(QStringLiteral("Kilobits Per Second"));
+    m_bitRateBox->setAccessibleName(tr("Kilobits Per Second"));
 
-    m_saveOptionFrame = makeFrame(ObjectName::SaveOptionFrame, QStringLiteral("Save Option"), this,
-                                  twips(120, 5085, 7800, 1815));
+    m_saveOptionFrame =
+        makeFrame(ObjectName::SaveOptionFrame, tr("Save Option"), this, twips(120, 5085, 7800, 1815));
     m_saveToFolderOption = new QRadioButton(m_saveOptionFrame);
     m_saveToFolderOption->setObjectName(ObjectName::SaveToFolderOption);
-    SetButtonCaption(m_saveToFolderOption, QStringLiteral("Save results to this folder:"));
+    SetButtonCaption(m_saveToFolderOption, tr("Save results to this folder:"));
     m_saveToFolderOption->setGeometry(twips(240, 300, 3615, 255));
     m_saveToFolderOption->setChecked(true);
     m_outputFolderFrame =
@@ -167,20 +164,20 @@ void MainWindow::buildControls()
     m_outputFolderEdit = new QLineEdit(m_outputFolderFrame);
     m_outputFolderEdit->setObjectName(ObjectName::OutputFolderEdit);
     m_outputFolderEdit->setGeometry(twips(240, 300, 5670, 345));
-    m_outputFolderEdit->setAccessibleName(QStringLiteral("Output folder"));
+    m_outputFolderEdit->setAccessibleName(tr("Output folder"));
     m_outputFolderButton = makeButton(ObjectName::OutputFolderButton, QStringLiteral("..."),
                                       m_outputFolderFrame, twips(6000, 300, 600, 345));
     m_saveBesideOriginalOption = new QRadioButton(m_saveOptionFrame);
     m_saveBesideOriginalOption->setObjectName(ObjectName::SaveBesideOriginalOption);
-    SetButtonCaption(m_saveBesideOriginalOption, QStringLiteral("Save results in folder of original file"));
+    SetButtonCaption(m_saveBesideOriginalOption, tr("Save results in folder of original file"));
     m_saveBesideOriginalOption->setGeometry(twips(240, 1410, 3615, 255));
-    m_outputFolderFrame->setAccessibleName(QStringLiteral("Output folder"));
+    m_outputFolderFrame->setAccessibleName(tr("Output folder"));
     // Tab reaches the group at its selected button (see eventFilter).
     m_saveToFolderOption->installEventFilter(this);
     m_saveBesideOriginalOption->installEventFilter(this);
 
-    m_startButton = makeButton(ObjectName::StartButton, QStringLiteral("Start Converting"), this,
-                               twips(120, 7020, 7800, 405));
+    m_startButton =
+        makeButton(ObjectName::StartButton, tr("Start Converting"), this, twips(120, 7020, 7800, 405));
     m_progressBar = new ProgressBar(this);
     m_progressBar->setObjectName(ObjectName::ProgressBar);
     m_progressBar->setGeometry(twips(120, 7540, 7800, 405));
@@ -283,11 +280,10 @@ void MainWindow::showHelp()
 {
     StepRunner steps(this, ErrorTag::ShowHelp);
     steps.run(100, [&] {
-        m_deps.dialogs->showMessage(
-            QStringLiteral("Please make a backup of your MP3 files before working with "
-                           "this software.\r\rQuestions? Please contact Team Marrowby at ") +
-                Vendor::ContactPage,
-            m_applicationTitle);
+        m_deps.dialogs->showMessage(tr("Please make a backup of your MP3 files before working with "
+                                       "this software.\r\rQuestions? Please contact Team Marrowby at %1")
+                                        .arg(Vendor::ContactPage),
+                                    m_applicationTitle);
     });
 }
 

@@ -56,9 +56,9 @@ void MainWindow::progressChanged(const RunProgress& progress)
     m_desktop->showProgress(progress.percent);
     if (progress.fileName.isEmpty())
         return;
-    QString text = QStringLiteral("Processing: ") + progress.fileName;
+    QString text = tr("Processing: %1").arg(progress.fileName);
     if (progress.secondsLeft)
-        text += QStringLiteral(" (%1 of %2 done, about %3 left)")
+        text += tr(" (%1 of %2 done, about %3 left)")
                     .arg(progress.filesDone)
                     .arg(progress.fileCount)
                     .arg(minutesAndSeconds(*progress.secondsLeft));
@@ -106,14 +106,14 @@ void MainWindow::startConverting()
     bool empty = false;
     steps.run(104, [&] { empty = m_fileList->count() == 0; });
     if (empty)
-        return refuse(212, QStringLiteral("No files added."));
+        return refuse(212, tr("No files added."));
     bool folderMissing = false;
     // The folder is checked only when the results go there.
     steps.run(106, [&] {
         folderMissing = !m_saveBesideOriginalOption->isChecked() && !FolderExists(m_outputFolderEdit->text());
     });
     if (folderMissing)
-        return refuse(210, QStringLiteral("Folder does not exist. Please select another folder."));
+        return refuse(210, tr("Folder does not exist. Please select another folder."));
 
     ConversionRequest request;
     bool requestReady = false;
@@ -133,22 +133,19 @@ void MainWindow::startConverting()
     }
     // A stored bit rate that is no entry leaves the box empty; the encoder would fail every file.
     if (request.bitRate <= 0)
-        return refuse(176, QStringLiteral("Please select a bit rate."));
+        return refuse(176, tr("Please select a bit rate."));
     if (!m_saveToFolderOption->isChecked() && !m_saveBesideOriginalOption->isChecked())
-        return refuse(154, QStringLiteral("Please choose where to save the results."));
+        return refuse(154, tr("Please choose where to save the results."));
 
     // Files already converted are converted again only when the user says so: a second generation
     // of loss in place, or a second set of copies in a folder.
     bool skipConverted = false;
     if (const int converted = m_fileList->convertedCount(); converted > 0) {
         const int answer = m_deps.dialogs->askChoice(
-            QStringLiteral(
-                "%1 of the %2 files in the list have already been converted.\n\nConvert them again?")
+            tr("%1 of the %2 files in the list have already been converted.\n\nConvert them again?")
                 .arg(converted)
                 .arg(m_fileList->count()),
-            m_applicationTitle,
-            {QStringLiteral("Convert Again"), QStringLiteral("Skip Them"), QStringLiteral("Cancel")},
-            SkipThem, Cancel);
+            m_applicationTitle, {tr("Convert Again"), tr("Skip Them"), tr("Cancel")}, SkipThem, Cancel);
         if (answer != ConvertAgain && answer != SkipThem) {
             steps.run(214, [&] { m_isConverting = false; });
             return;
@@ -175,17 +172,17 @@ void MainWindow::startConverting()
         m_fileList->setWaiting(row);
 
     steps.run(108, [&] { setPointer(Pointer::Busy); });
-    SetButtonCaption(m_startButton, QStringLiteral("Stop Converting"));
+    SetButtonCaption(m_startButton, tr("Stop Converting"));
     m_conversionRun->start(request);
 }
 
 void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
 {
     StepRunner steps(this, ErrorTag::StartConverting);
-    SetButtonCaption(m_startButton, QStringLiteral("Start Converting"));
+    SetButtonCaption(m_startButton, tr("Start Converting"));
     steps.run(202, [&] { setPointer(Pointer::Default); });
     steps.run(204, [&] { m_progressBar->setValue(0); });
-    steps.run(206, [&] { m_progressBar->setText(QStringLiteral("Progress Bar")); });
+    steps.run(206, [&] { m_progressBar->setText(ProgressBar::tr("Progress Bar")); });
     // Every row gets its file's last word, also the files the run never reached.
     for (const FileOutcome& outcome : outcomes)
         fileFinished(outcome);

@@ -3,8 +3,8 @@
 #include "app/SettingsStore.h"
 #include "engine/FileHelpers.h"
 #include "engine/OutputNames.h"
-#include "engine/RunJournal.h"
 #include "engine/PathHelpers.h"
+#include "engine/RunJournal.h"
 #include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileSelection.h"
@@ -26,7 +26,6 @@ namespace quillmoor {
 
 namespace {
 
-const QString FolderPrompt = QStringLiteral("Please select folder:");
 const QString LastAddFolderKey = QStringLiteral("LastAddFolder");
 
 // "Add MP3 File(s)" opens where files were last added from; the home folder at first, or when that
@@ -68,8 +67,8 @@ void reportFilesWithNamesNotUtf8(MainWindow* form, int count)
         return;
     form->dialogs().showMessage(
         count == 1
-            ? QStringLiteral("1 file with a name that is not valid UTF-8 was not added.")
-            : QStringLiteral("%1 files with names that are not valid UTF-8 were not added.").arg(count),
+            ? MainWindow::tr("1 file with a name that is not valid UTF-8 was not added.")
+            : MainWindow::tr("%1 files with names that are not valid UTF-8 were not added.").arg(count),
         form->applicationTitle());
 }
 
@@ -109,9 +108,8 @@ void MainWindow::addFiles()
     QString filter;
     QStringList chosen;
     bool tooMany = false;
-    steps.run(108,
-              [&] { title = QStringLiteral("Add File(s) - Hold Ctrl or Shift to select multiple files"); });
-    steps.run(110, [&] { filter = QStringLiteral("MP3 Files (*.mp3)"); });
+    steps.run(108, [&] { title = tr("Add File(s) - Hold Ctrl or Shift to select multiple files"); });
+    steps.run(110, [&] { filter = tr("MP3 Files (*.mp3)"); });
     steps.run(112, [&] {
         const QStringList answer = dialogs().openFiles(title, filter, addFilesStartFolder(settings()));
         // The classic dialog refuses a selection that overflows its returned text; so does this one.
@@ -119,10 +117,9 @@ void MainWindow::addFiles()
         chosen = answer;
     });
     if (tooMany) {
-        dialogs().showMessage(
-            QStringLiteral("You've selected too many files to add.\r\rPlease try adding via the "
-                           "\"Add All\" button."),
-            applicationTitle());
+        dialogs().showMessage(tr("You've selected too many files to add.\r\rPlease try adding via the "
+                                 "\"Add All\" button."),
+                              applicationTitle());
         return;
     }
     if (chosen.isEmpty()) // 114: Cancel adds nothing
@@ -145,10 +142,9 @@ void MainWindow::addFolder()
     steps.run(
         100, [&] { extension = settings().LoadSetting(QStringLiteral("Extension"), QStringLiteral("mp3")); });
     steps.run(100, [&] {
-        answer = dialogs().inputBox(
-            QStringLiteral("Enter file extension to load:\r\r(* for all files, txt for all "
-                           "txt files, doc for all doc files, etc.)"),
-            applicationTitle(), extension);
+        answer = dialogs().inputBox(tr("Enter file extension to load:\r\r(* for all files, txt for all "
+                                       "txt files, doc for all doc files, etc.)"),
+                                    applicationTitle(), extension);
     });
     if (answer.isEmpty()) // 102
         return;
@@ -156,7 +152,7 @@ void MainWindow::addFolder()
 
     QString folder;
     steps.run(106, [&] {
-        folder = BrowseForFolder(dialogs(), FolderPrompt,
+        folder = BrowseForFolder(dialogs(), tr("Please select folder:"),
                                  settings().LoadSetting(QStringLiteral("LastFolder"), {}));
     });
     if (folder.isEmpty()) // 108
@@ -178,7 +174,7 @@ void MainWindow::chooseOutputFolder()
     QString start;
     QString chosen;
     steps.run(100, [&] { start = settings().LoadSetting(QStringLiteral("LastFolder"), {}); });
-    steps.run(100, [&] { chosen = BrowseForFolder(dialogs(), FolderPrompt, start); });
+    steps.run(100, [&] { chosen = BrowseForFolder(dialogs(), tr("Please select folder:"), start); });
     if (chosen.isEmpty()) // 102
         return;
     steps.run(104, [&] { settings().StoreSetting(QStringLiteral("LastFolderDot"), chosen); });

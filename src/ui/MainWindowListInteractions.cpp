@@ -169,16 +169,16 @@ void MainWindow::listContextMenu(const QPoint& globalPos)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const bool removable = rowsMayBeRemoved();
     const bool anySelected = m_fileListView->selectionModel()->hasSelection();
-    menu->addAction(QStringLiteral("Remove"), this, &MainWindow::removeSelectedRows)
+    menu->addAction(tr("Remove"), this, &MainWindow::removeSelectedRows)
         ->setEnabled(removable && anySelected);
-    menu->addAction(QStringLiteral("Remove Converted Files"), this, &MainWindow::removeConvertedRows)
+    menu->addAction(tr("Remove Converted Files"), this, &MainWindow::removeConvertedRows)
         ->setEnabled(removable && m_fileList->convertedCount() > 0);
     menu->addSeparator();
     const QModelIndex folderRow = FolderRow(*m_fileListView);
-    menu->addAction(QStringLiteral("Open Containing Folder"), this, &MainWindow::openContainingFolder)
+    menu->addAction(tr("Open Containing Folder"), this, &MainWindow::openContainingFolder)
         ->setEnabled(folderRow.isValid());
     if (folderRow.isValid() && m_fileList->isConverted(folderRow.row()))
-        menu->addAction(QStringLiteral("Open Result's Folder"), this, &MainWindow::openResultFolder);
+        menu->addAction(tr("Open Result's Folder"), this, &MainWindow::openResultFolder);
     menu->popup(globalPos);
 }
 

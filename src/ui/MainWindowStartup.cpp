@@ -55,7 +55,7 @@ QString desktopFolderDefault()
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty())
         throw QuillmoorError(ErrorNumber::PathNotFound,
-                             QStringLiteral("The desktop folder could not be found"));
+                             MainWindow::tr("The desktop folder could not be found"));
     return desktop.endsWith(QLatin1Char('/')) ? desktop : desktop + QLatin1Char('/');
 }
 
@@ -110,7 +110,7 @@ void MainWindow::startUp()
         const QString stored = m_deps.settings->LoadSetting(KeyKbps, QStringLiteral("256 kbps"));
         const int at = m_bitRateBox->findText(stored, Qt::MatchExactly);
         if (at < 0)
-            throw QuillmoorError(380, QStringLiteral("Invalid property value"));
+            throw QuillmoorError(380, tr("Invalid property value"));
         m_bitRateBox->setCurrentIndex(at); // runs bitRateChosen, which stores the text again
     });
     steps.run(174, [&] {
@@ -211,7 +211,7 @@ void MainWindow::loadSamples()
     StepRunner steps(this, ErrorTag::LoadSamples);
     steps.run(100, [&] {
         SampleFiles::AddRecordedSamples(*m_deps.settings, *m_fileList, [this] { pumpEvents(); });
-        if (m_deps.dialogs->askYesNo(SampleFiles::Question, m_applicationTitle))
+        if (m_deps.dialogs->askYesNo(tr(SampleFiles::QuestionText), m_applicationTitle))
             m_deps.dialogs->openUrl(
                 QUrl::fromLocalFile(SampleFiles::SampleFolder(m_deps.applicationFolder) + QLatin1Char('/')));
     });

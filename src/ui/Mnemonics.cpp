@@ -2,6 +2,7 @@
 #include "ui/ObjectNames.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeySequence>
 
@@ -22,7 +23,8 @@ const QList<Mnemonic>& MnemonicTable()
         {ObjectName::SaveBesideOriginalOption,
          QLatin1Char('R'),
          {}}, // Save results in folder of original file
-        {ObjectName::OutputFolderButton, QLatin1Char('F'), QStringLiteral("Choose output folder")}, // "..."
+        {ObjectName::OutputFolderButton, QLatin1Char('F'),
+         QString::fromUtf8(QT_TRANSLATE_NOOP("quillmoor::MainWindow", "Choose output folder"))}, // "..."
         {ObjectName::StartButton, QLatin1Char('S'), {}}, // Start Converting / Stop Converting
     };
     return table;
@@ -81,7 +83,10 @@ void SetButtonCaption(QAbstractButton* button, const QString& caption)
     button->setText(marked);
     if (entry && QKeySequence::mnemonic(marked).isEmpty())
         button->setShortcut(QKeySequence(QStringLiteral("Alt+") + entry->letter));
-    button->setAccessibleName(entry && !entry->spokenName.isEmpty() ? entry->spokenName : caption);
+    button->setAccessibleName(
+        entry && !entry->spokenName.isEmpty()
+            ? QCoreApplication::translate("quillmoor::MainWindow", entry->spokenName.toUtf8().constData())
+            : caption);
 }
 
 void SetFrameCaption(QGroupBox* frame, const QString& caption)

@@ -15,7 +15,8 @@ namespace quillmoor {
 struct Mnemonic {
     QString objectName;
     QChar letter;
-    // What a screen reader calls the control when that is not its caption (the "..." button).
+    // What a screen reader calls the control when that is not its caption (the "..." button), in
+    // English: it is translated where it is set.
     QString spokenName;
 };
 const QList<Mnemonic>& MnemonicTable();

@@ -15,7 +15,7 @@ ProgressBar::ProgressBar(QWidget* parent) : QProgressBar(parent)
     setAlignment(Qt::AlignCenter);
     m_pendingAnnouncement.setSingleShot(true);
     connect(&m_pendingAnnouncement, &QTimer::timeout, this, &ProgressBar::announce);
-    setText(QStringLiteral("Progress Bar"));
+    setText(tr("Progress Bar"));
     setValue(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/ErrorReport.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -81,7 +82,8 @@ bool QtDialogs::askYesNo(const QString& text, const QString& title)
 
 void QtDialogs::showErrorReport(const QString& text)
 {
-    execBox(m_parent, QMessageBox::Warning, ErrorReportTitle, text, QMessageBox::Ok);
+    execBox(m_parent, QMessageBox::Warning, QCoreApplication::translate("ErrorReport", ErrorReportTitleText),
+            text, QMessageBox::Ok);
 }
 
 QString QtDialogs::inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer)

@@ -18,7 +18,7 @@ deb="$work/package/quillmoor_${version}_$(dpkg --print-architecture).deb"
 
 # What the program needs at run time, beyond the libraries it links.
 depends=$(dpkg-deb --field "$deb" Depends)
-for p in sox libsox-fmt-mp3 libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation libc6; do
+for p in sox libsox-fmt-mp3 libqt6widgets6 libqt6gui6 libqt6core6 qt6-qpa-plugins fonts-liberation qt6-translations-l10n libc6; do
   grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "the package does not depend on $p: $depends"
 done
 [ "$(dpkg-deb --field "$deb" Package)" = quillmoor ] || fail "wrong package name"
@@ -51,6 +51,12 @@ for size in 16 24 32 48 64 128 256; do
   icon="$usr/share/icons/hicolor/${size}x${size}/apps/quillmoor.png"
   file "$icon" | grep -q "PNG image data, $size x $size," || fail "$icon is not a $size-pixel PNG"
 done
+# The translations, where the installed program looks for them, and the program speaking German.
+for language in de fr es; do
+  [ -s "$usr/share/quillmoor/translations/quillmoor_$language.qm" ] || fail "no $language translation in the package"
+done
+help=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=de_DE.UTF-8 "$usr/bin/quillmoor" --help)
+grep -q 'Konvertiert MP3-Dateien' <<<"$help" || fail "the packaged program does not speak German under LANG=de_DE.UTF-8"
 appstreamcli validate-tree --no-net "$root" >"$work/validate.log" 2>&1 || fail "$(cat "$work/validate.log")"
 
 start_private_desktop

@@ -18,9 +18,13 @@ cmake --install "$builddir" --prefix "$prefix" >"$work/install.log" || fail "ins
 [ -x "$prefix/lib/quillmoor/quillmoor" ] || fail "no executable in $prefix/lib/quillmoor"
 check_fixed_files "$appdir" "$prefix/lib/quillmoor"
 for f in share/applications/quillmoor.desktop share/metainfo/example.marrowby.Quillmoor.metainfo.xml \
-  share/icons/hicolor/scalable/apps/quillmoor.svg share/man/man1/quillmoor.1.gz share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/quillmoor.png; do
+  share/icons/hicolor/scalable/apps/quillmoor.svg share/man/man1/quillmoor.1.gz share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/quillmoor.png \
+  share/quillmoor/translations/quillmoor_{de,fr,es}.qm; do
   [ -s "$prefix/$f" ] || fail "$f was not installed"
 done
+
+help=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=fr_FR.UTF-8 "$prefix/bin/quillmoor" --help)
+grep -q 'Convertit des fichiers MP3' <<<"$help" || fail "the installed program does not speak French under LANG=fr_FR.UTF-8"
 
 start_private_desktop
 check_launcher_runs "$prefix/bin/quillmoor" "$prefix/lib/quillmoor/quillmoor"
