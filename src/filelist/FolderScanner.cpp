@@ -2,9 +2,9 @@
 
 #include "engine/FileHelpers.h"
 #include "engine/OutputNames.h"
-#include "engine/RunJournal.h"
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
+#include "engine/RunJournal.h"
 #include "engine/StepRunner.h"
 
 #include <QFile>

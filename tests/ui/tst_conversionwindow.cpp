@@ -184,7 +184,8 @@ private slots:
         QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
         QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
                              [](const QString& t) {
-                                 return t.startsWith(QStringLiteral("Processing: a.mp3 (0 of 1 done, about 0:"));
+                                 return t.startsWith(
+                                     QStringLiteral("Processing: a.mp3 (0 of 1 done, about 0:"));
                              }),
                  qPrintable(texts.join(QLatin1Char('|'))));
     }
