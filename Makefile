@@ -59,7 +59,8 @@ package: build
 format:
 	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
-format-check: setup-checks
+format-check:
+	@$(MAKE) --no-print-directory setup PACKAGES=clang-format
 	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 
 # Every test on a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer. Leaks are not
