@@ -2,6 +2,7 @@
 // two bytes say where the source ends and the result begins.
 #include "FuzzSupport.h"
 
+#include "engine/Mp3FrameReader.h"
 #include "engine/TagCopier.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -16,7 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto start = quillmoor::AudioStartAfterBrokenTag(sourcePath);
     if (start && (*start < 0 || *start >= source.size()))
         abort();
+    // The rewritten length frames need the result's audio: take it from the result as the run does.
+    const quillmoor::Mp3Scan scan = quillmoor::ReadMp3Frames(result);
     int writeError = 0;
-    quillmoor::CopyTags(sourcePath, resultPath, &writeError);
+    quillmoor::CopyTags(sourcePath, resultPath, quillmoor::ResultAudio::of(scan, scan.frameCount * 1152 / 2),
+                        &writeError);
     return 0;
 }
