@@ -127,6 +127,8 @@ void BatchConversion::start()
     request.outputFolder = m_commandLine.outputFolder;
     request.jobs = m_commandLine.jobs > 0 ? m_commandLine.jobs : DefaultJobCount();
     request.ifExists = m_commandLine.ifExists;
+    request.reencodeSameRate = m_commandLine.reencode;
+    request.keepFolders = !m_commandLine.flat;
     m_fileCount = static_cast<int>(request.files.size());
 
     if (request.files.isEmpty()) {
@@ -181,6 +183,12 @@ void BatchConversion::fileFinished(const FileOutcome& finished)
         line += QStringLiteral("converted: ") + outcome.source;
         if (outcome.savedUnderAnotherName)
             line += QStringLiteral(" as ") + GetFileNamePart(outcome.result);
+        if (outcome.alreadyAtRate)
+            line += QStringLiteral(" (already %1 kbps, not encoded again)").arg(outcome.bitRate);
+        else if (outcome.resampledTo > 0)
+            line += QStringLiteral(" (resampled to %1 Hz)").arg(GroupedNumber(outcome.resampledTo));
+    } else if (IsSkipped(outcome)) {
+        line += QStringLiteral("skipped: ") + outcome.source + QStringLiteral(": ") + outcome.reason;
     } else {
         line += QStringLiteral("not converted: ") + outcome.source + QStringLiteral(": ") + outcome.reason;
         if (!outcome.detail.isEmpty() && outcome.detail != outcome.reason)
@@ -204,12 +212,12 @@ void BatchConversion::runFinished(const QList<FileOutcome>& outcomes, bool stopp
     for (const FileOutcome& outcome : outcomes)
         shownOutcomes.append(shown(outcome));
     print(m_output.out, asTerminalText(EndMessage(shownOutcomes, stopped)) + QLatin1Char('\n'));
-    const bool allConverted =
-        std::all_of(outcomes.cbegin(), outcomes.cend(), [](const FileOutcome& o) { return o.converted; });
+    // A file skipped because its name is taken is what the user asked for, not a failure.
+    const bool allWell = std::all_of(outcomes.cbegin(), outcomes.cend(), WentWell);
     int status = 0;
     if (m_interrupted)
         status = Interrupted;
-    else if (stopped || !allConverted || m_namesNotUtf8 > 0)
+    else if (stopped || !allWell || m_namesNotUtf8 > 0)
         status = SomeNotConverted;
     Q_EMIT finished(status);
 }

@@ -10,12 +10,20 @@ FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 QString FileListModel::OutcomeText(const FileOutcome& outcome)
 {
-    if (outcome.converted)
-        return outcome.savedUnderAnotherName
-                   ? QStringLiteral("Converted as ") + outcome.result.section(QLatin1Char('/'), -1)
-                   : QStringLiteral("Converted");
+    if (outcome.converted && outcome.alreadyAtRate)
+        return QStringLiteral("Already %1 kbps").arg(outcome.bitRate);
+    if (outcome.converted) {
+        QString text = outcome.savedUnderAnotherName
+                           ? QStringLiteral("Converted as ") + outcome.result.section(QLatin1Char('/'), -1)
+                           : QStringLiteral("Converted");
+        if (outcome.resampledTo > 0)
+            text += QStringLiteral(", resampled to %1 Hz").arg(GroupedNumber(outcome.resampledTo));
+        return text;
+    }
     if (outcome.failure == FailureKind::Stopped)
         return QStringLiteral("Stopped");
+    if (IsSkipped(outcome))
+        return QStringLiteral("Skipped: a file of that name is already there");
     return QStringLiteral("Not converted: ") + outcome.reason;
 }
 

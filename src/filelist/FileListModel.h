@@ -47,8 +47,9 @@ public:
         std::shared_ptr<Row> m_row;
     };
 
-    // The status text of a finished file: "Converted", "Converted as <name>", "Not converted:
-    // <reason>" (the end message's reason) or "Stopped".
+    // The status text of a finished file: "Converted", "Converted as <name>" (either with ",
+    // resampled to <rate> Hz"), "Already <rate> kbps", "Skipped: ...", "Not converted: <reason>"
+    // (the end message's reason) or "Stopped".
     static QString OutcomeText(const FileOutcome& outcome);
 
     void AddFileRow(const QString& path);

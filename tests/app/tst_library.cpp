@@ -1,0 +1,249 @@
+// A whole library through `quillmoor --convert`: folder trees kept, files already at the rate left
+// alone, re-runs that skip what is there, and plans printed before a run.
+#include "Mp3Fixtures.h"
+#include "engine/Mp3FrameReader.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace quillmoor;
+using namespace Mp3Fixtures;
+
+namespace {
+
+const QString Program = QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor");
+
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Every file below the folder, hidden ones too, as paths relative to it.
+QStringList filesBelow(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+struct stat statOf(const QString& path)
+{
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    return st;
+}
+
+} // namespace
+
+class TestLibrary : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void skippedIsNotFailed();
+    void alreadyAtTheRate_data();
+    void alreadyAtTheRate();
+
+private:
+    // Runs `quillmoor ARGS` without a display in the work folder, through an encoder that notes each
+    // start in encoder.log and then is the real sox.
+    Finished runBatch(const QStringList& arguments) const;
+    int encoderRuns() const;
+    QString copyOf(const QString& fixture, const QString& relativePath) const;
+    QString work(const QString& relative) const { return m_work->filePath(relative); }
+
+    QTemporaryDir m_fixtures;
+    QString m_vbr;    // a VBR file of 3 s, 44.1 kHz
+    QString m_cbr128; // CBR 128 kbps, 44.1 kHz
+    QString m_cbr192; // CBR 192 kbps, 44.1 kHz
+    QString m_cbr144; // CBR 144 kbps at 24 kHz: what 144 kbps from 44.1 kHz gives
+    std::unique_ptr<OwnTempFolder> m_temp;
+    std::unique_ptr<QTemporaryDir> m_work;
+};
+
+void TestLibrary::initTestCase()
+{
+    m_vbr = m_fixtures.filePath(QStringLiteral("vbr.mp3"));
+    m_cbr128 = m_fixtures.filePath(QStringLiteral("cbr128.mp3"));
+    m_cbr192 = m_fixtures.filePath(QStringLiteral("cbr192.mp3"));
+    m_cbr144 = m_fixtures.filePath(QStringLiteral("cbr144.mp3"));
+    QVERIFY(MakeVbrMp3(m_vbr));
+    QVERIFY(MakeCbrMp3(m_cbr128, 128));
+    QVERIFY(MakeCbrMp3(m_cbr192, 192));
+    QVERIFY(MakeCbrMp3(m_cbr144, 144, 24000));
+    QCOMPARE(ReadMp3Frames(m_cbr128).bitRates, QList<int>{128});
+    QCOMPARE(ReadMp3Frames(m_cbr144).bitRates, QList<int>{144});
+}
+
+void TestLibrary::init()
+{
+    m_temp = std::make_unique<OwnTempFolder>();
+    m_work = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(work(QStringLiteral("config"))));
+    QVERIFY(QDir().mkpath(work(QStringLiteral("out"))));
+    QVERIFY(WriteScript(
+        work(QStringLiteral("counting-sox")),
+        QStringLiteral("echo run >> '%1'\nexec sox \"$@\"").arg(work(QStringLiteral("encoder.log")))));
+}
+
+void TestLibrary::cleanup()
+{
+    m_work.reset();
+    m_temp.reset();
+}
+
+Finished TestLibrary::runBatch(const QStringList& arguments) const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), work(QStringLiteral("config")));
+    env.insert(QStringLiteral("QUILLMOOR_SOX"), work(QStringLiteral("counting-sox")));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(m_work->path());
+    process.start(Program, arguments);
+    Finished finished;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
+        return finished;
+    finished.exitCode = process.exitCode();
+    finished.out = QString::fromUtf8(process.readAllStandardOutput());
+    finished.err = QString::fromUtf8(process.readAllStandardError());
+    return finished;
+}
+
+int TestLibrary::encoderRuns() const
+{
+    return int(ReadAll(work(QStringLiteral("encoder.log"))).count('\n'));
+}
+
+QString TestLibrary::copyOf(const QString& fixture, const QString& relativePath) const
+{
+    const QString path = work(relativePath);
+    QDir().mkpath(QFileInfo(path).path());
+    return QFile::copy(fixture, path) ? path : QString();
+}
+
+// A nightly re-run over the same files with --if-exists skip: nothing new is "nothing wrong".
+void TestLibrary::skippedIsNotFailed()
+{
+    QVERIFY(!copyOf(m_vbr, QStringLiteral("lib/a.mp3")).isEmpty());
+    QVERIFY(!copyOf(m_vbr, QStringLiteral("lib/b.mp3")).isEmpty());
+    const QStringList arguments = {"--convert",   "--bitrate", "96", "--output-folder", "out", "--flat",
+                                   "--if-exists", "skip",      "lib"};
+    Finished first = runBatch(arguments);
+    QCOMPARE(first.exitCode, 0);
+    QCOMPARE(encoderRuns(), 2);
+    const QStringList results = filesBelow(work(QStringLiteral("out")));
+    QCOMPARE(results, QStringList({"a.mp3", "b.mp3"}));
+
+    const Finished again = runBatch(arguments);
+    QCOMPARE(again.exitCode, 0);
+    QCOMPARE(encoderRuns(), 2);
+    QCOMPARE(again.out,
+             QStringLiteral("Done.\n0 of 2 files converted.\n\nSkipped, a file of that name is already "
+                            "there:\n%1/lib/a.mp3\n%1/lib/b.mp3\n")
+                 .arg(m_work->path()));
+    QVERIFY2(again.err.contains(QStringLiteral("skipped: %1/lib/a.mp3").arg(m_work->path())),
+             qPrintable(again.err));
+    QCOMPARE(filesBelow(work(QStringLiteral("out"))), results);
+
+    // A skip beside a real failure: only the failure makes the status 1.
+    QVERIFY(WriteAll(work(QStringLiteral("lib/text.mp3")), "not music"));
+    const Finished mixed = runBatch(arguments);
+    QCOMPARE(mixed.exitCode, 1);
+    QVERIFY2(mixed.out.contains(
+                 QStringLiteral("\nNot converted:\n%1/lib/text.mp3: not an MP3 file").arg(m_work->path())),
+             qPrintable(mixed.out));
+    QVERIFY(!mixed.out.section(QStringLiteral("Not converted:"), 1).contains(QStringLiteral("a.mp3")));
+}
+
+void TestLibrary::alreadyAtTheRate_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<int>("bitRate");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<bool>("reencode");
+    QTest::addColumn<bool>("encoded");
+
+    QTest::newRow("128 into a folder at 128: copied") << "cbr128" << 128 << false << false << false;
+    QTest::newRow("128 in place at 128: left alone") << "cbr128" << 128 << true << false << false;
+    QTest::newRow("192 into a folder at 128: encoded") << "cbr192" << 128 << false << false << true;
+    QTest::newRow("192 in place at 128: encoded") << "cbr192" << 128 << true << false << true;
+    QTest::newRow("128 into a folder, --reencode") << "cbr128" << 128 << false << true << true;
+    QTest::newRow("128 in place, --reencode") << "cbr128" << 128 << true << true << true;
+    // 144 kbps from 44.1 kHz is made at 24 kHz: a 24 kHz file at 144 is already what it would be.
+    QTest::newRow("144 at 24 kHz into a folder at 144: copied") << "cbr144" << 144 << false << false << false;
+    QTest::newRow("VBR into a folder at 128: encoded") << "vbr" << 128 << false << false << true;
+}
+
+void TestLibrary::alreadyAtTheRate()
+{
+    QFETCH(QString, fixture);
+    QFETCH(int, bitRate);
+    QFETCH(bool, replace);
+    QFETCH(bool, reencode);
+    QFETCH(bool, encoded);
+    const QString from = fixture == QLatin1String("cbr128")   ? m_cbr128
+                         : fixture == QLatin1String("cbr192") ? m_cbr192
+                         : fixture == QLatin1String("cbr144") ? m_cbr144
+                                                              : m_vbr;
+    const QString source = copyOf(from, QStringLiteral("lib/song.mp3"));
+    QVERIFY(!source.isEmpty());
+    QVERIFY(::chmod(QFile::encodeName(source).constData(), 0640) == 0);
+    // An old time, so that any write would show.
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), old, 0) == 0);
+    const struct stat before = statOf(source);
+    const QByteArray original = ReadAll(source);
+
+    QStringList arguments = {"--convert", "--bitrate", QString::number(bitRate)};
+    arguments +=
+        replace ? QStringList{"--replace-originals"} : QStringList{"--output-folder", "out", "--flat"};
+    if (reencode)
+        arguments += QStringLiteral("--reencode");
+    arguments += source;
+    const Finished batch = runBatch(arguments);
+    QCOMPARE(batch.exitCode, 0);
+    QCOMPARE(encoderRuns(), encoded ? 1 : 0);
+    const QString result = replace ? source : work(QStringLiteral("out/song.mp3"));
+    QVERIFY(QFileInfo::exists(result));
+    QCOMPARE(statOf(result).st_mode & 07777, mode_t(0640));
+    const Mp3Scan scan = ReadMp3Frames(result);
+    QVERIFY(scan.valid);
+    QCOMPARE(scan.bitRates, QList<int>{bitRate});
+    if (encoded) {
+        QVERIFY(!batch.out.contains(QStringLiteral("Already at")));
+        QVERIFY(ReadAll(result) != original);
+        return;
+    }
+    QCOMPARE(batch.out,
+             QStringLiteral("Done.\n1 of 1 files converted.\n\nAlready at %1 kbps, not encoded again:\n%2\n")
+                 .arg(bitRate)
+                 .arg(source));
+    QCOMPARE(ReadAll(result), original);
+    const struct stat after = statOf(source);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    if (!replace) // no temporary copy left behind
+        QCOMPARE(filesBelow(work(QStringLiteral("out"))), QStringList{"song.mp3"});
+}
+
+QTEST_GUILESS_MAIN(TestLibrary)
+#include "tst_library.moc"
