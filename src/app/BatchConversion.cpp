@@ -90,21 +90,34 @@ BatchConversion::BatchConversion(const CommandLineRequest& request, Output outpu
 
 BatchConversion::~BatchConversion() = default;
 
-QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* err, int* namesNotUtf8)
+QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* err, int* namesNotUtf8,
+                                         QStringList* baseFolders, const QString& leaveOut)
 {
     QStringList files;
+    QString base;
     StreamReporter reporter(err);
     FolderScanner scanner(
-        {}, [&files](const QString& path) { files.append(path); }, &reporter);
+        {},
+        [&files, &base, baseFolders](const QString& path) {
+            files.append(path);
+            if (baseFolders)
+                baseFolders->append(base);
+        },
+        &reporter);
+    if (!leaveOut.isEmpty())
+        scanner.leaveOut(leaveOut);
     for (QString path : paths) {
         path = NormalizeSeparators(path);
         const int attributes = GetAttributes(path);
         if (attributes != -1 && (attributes & Attribute::Directory)) {
             while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
                 path.chop(1);
+            base = path;
             scanner.ScanFolderTree(path, QStringLiteral("*.mp3"));
         } else {
             files.append(path); // a missing file is the run's to report, with its reason
+            if (baseFolders)
+                baseFolders->append(QString());
         }
     }
     if (namesNotUtf8)
@@ -115,7 +128,10 @@ QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* er
 void BatchConversion::start()
 {
     ConversionRequest request;
-    request.files = gatherFiles(m_commandLine.paths, m_output.err, &m_namesNotUtf8);
+    const QString leaveOut =
+        m_commandLine.destination == Destination::OutputFolder ? m_commandLine.outputFolder : QString();
+    request.files =
+        gatherFiles(m_commandLine.paths, m_output.err, &m_namesNotUtf8, &request.baseFolders, leaveOut);
     if (m_namesNotUtf8 > 0)
         print(m_output.err,
               QStringLiteral(

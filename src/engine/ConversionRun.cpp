@@ -255,8 +255,9 @@ void ConversionRun::prepareJob(Job& job)
     const bool replaces = job.plan.replacesSource;
     const int bitRate = m_request.bitRate;
     const bool reencode = m_request.reencodeSameRate;
+    const ResultFolders folders = job.plan.folders;
     Job* target = &job;
-    onWorker([=] { return PrepareFile(source, output, replaces, bitRate, runFolder, reencode); },
+    onWorker([=] { return PrepareFile(source, output, replaces, bitRate, runFolder, reencode, folders); },
              [this, target](const PreparedFile& prepared) {
                  Job& job = *target;
                  job.prepared = prepared;

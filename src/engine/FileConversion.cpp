@@ -417,6 +417,18 @@ Failure FailureFromErrno(int err, const QString& folderPath, const QString& deta
     }
 }
 
+Failure ResultFolderFailure(int err, const ResultFolders& folders)
+{
+    const QString detail = QStringLiteral("%1: %2").arg(folders.path(), errnoText(err));
+    if (err == EXDEV)
+        return {FailureKind::Other,
+                QStringLiteral("its folder in the output folder is a link that leads out of it"), detail};
+    if (err == ENOTDIR || err == EEXIST)
+        return {FailureKind::Other,
+                QStringLiteral("a file stands where its folder in the output folder would be"), detail};
+    return FailureFromErrno(err, folders.outputFolder, detail);
+}
+
 bool IsAlreadyAtRate(const Mp3Scan& scan, int bitRate)
 {
     return scan.valid && scan.hasAudio() && !scan.truncatedLastFrame &&
@@ -424,7 +436,7 @@ bool IsAlreadyAtRate(const Mp3Scan& scan, int bitRate)
 }
 
 PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool replacesSource, int bitRate,
-                         const QString& runFolder, bool reencodeSameRate)
+                         const QString& runFolder, bool reencodeSameRate, const ResultFolders& folders)
 {
     PreparedFile file;
     RunJobStep(152, file.reports, file.failure, [&] {
@@ -488,6 +500,10 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
         file.alreadyAtRate = !file.failure;
         return file;
     }
+    RunJobStep(162, file.reports, file.failure, [&] {
+        if (const int err = MakeResultFolders(folders, true))
+            file.failure = ResultFolderFailure(err, folders);
+    });
     RunJobStep(164, file.reports, file.failure, [&] {
         file.temporaryPath =
             createTemporaryResult(outputPath, replacesSource, source, runFolder, file.failure);

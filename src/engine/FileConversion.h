@@ -51,6 +51,9 @@ bool RunJobStep(int line, QList<StepFailure>& reports, Failure& failure, const s
 // Maps a system error number to the words the user reads; `folder` is where it happened.
 Failure FailureFromErrno(int err, const QString& folder, const QString& detail);
 
+// Why the folders of a result could not be made or reached (see MakeResultFolders).
+Failure ResultFolderFailure(int err, const ResultFolders& folders);
+
 // The input side of a file, before the encoder runs.
 struct PreparedFile {
     Failure failure;
@@ -77,9 +80,10 @@ struct PreparedFile {
 // original's owner and attributes when it replaces it); the original's mode comes once the result
 // is written. Returns early, with the failure, when the file cannot be converted. A file already at
 // the rate (unless reencodeSameRate) gets no encoder plan, and no temporary result when it replaces
-// its original.
+// its original. The result's folders are made once the file is known to be convertible.
 PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool replacesSource, int bitRate,
-                         const QString& runFolder, bool reencodeSameRate = false);
+                         const QString& runFolder, bool reencodeSameRate = false,
+                         const ResultFolders& folders = {});
 
 // Whether a scanned file is already what a conversion at the rate would make: every audio frame at
 // that bit rate, at the sample rate a result would have.

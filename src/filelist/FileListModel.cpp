@@ -33,13 +33,14 @@ void FileListModel::checkRow(int i) const
         throw QuillmoorError(35600, QStringLiteral("Index out of bounds"));
 }
 
-void FileListModel::AddFileRow(const QString& path)
+void FileListModel::AddFileRow(const QString& path, const QString& baseFolder)
 {
     const int at = count();
     beginInsertRows(QModelIndex(), at, at);
     m_rows.append(path);
     auto mark = std::make_shared<RowHandle::Row>();
     mark->position = at;
+    mark->baseFolder = baseFolder;
     m_marks.push_back(std::move(mark));
     endInsertRows();
 }

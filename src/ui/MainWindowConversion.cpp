@@ -165,6 +165,7 @@ void MainWindow::startConverting()
             if (skipConverted && m_fileList->isConverted(p))
                 continue;
             request.files.append(NormalizeSeparators(rows.at(p)));
+            request.baseFolders.append(m_fileList->baseFolder(p));
             m_runRows.push_back(m_fileList->handle(p));
         }
     });

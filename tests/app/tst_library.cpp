@@ -57,6 +57,10 @@ private Q_SLOTS:
     void skippedIsNotFailed();
     void alreadyAtTheRate_data();
     void alreadyAtTheRate();
+    void foldersKept_data();
+    void foldersKept();
+    void linkOutOfTheOutputFolder();
+    void outputFolderInsideTheTree();
 
 private:
     // Runs `quillmoor ARGS` without a display in the work folder, through an encoder that notes each
@@ -243,6 +247,84 @@ void TestLibrary::alreadyAtTheRate()
     QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     if (!replace) // no temporary copy left behind
         QCOMPARE(filesBelow(work(QStringLiteral("out"))), QStringList{"song.mp3"});
+}
+
+// Two albums with the same track names: each keeps its folder below the output folder, with the
+// folders' modes; --flat mixes them as before.
+void TestLibrary::foldersKept_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("kept") << QStringList{}
+                          << QStringList{"Music/Album A/01 Intro.mp3", "Music/Album A/Disc 2/01 Intro.mp3",
+                                         "Music/Album B/01 Intro.mp3", "Music/top.mp3", "single.mp3"};
+    QTest::newRow("--flat") << QStringList{"--flat"}
+                            << QStringList{"01 Intro (2).mp3", "01 Intro (3).mp3", "01 Intro.mp3",
+                                           "single.mp3", "top.mp3"};
+}
+
+void TestLibrary::foldersKept()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, expected);
+    for (const char* name : {"Music/Album A/01 Intro.mp3", "Music/Album A/Disc 2/01 Intro.mp3",
+                             "Music/Album B/01 Intro.mp3", "Music/top.mp3", "loose/single.mp3"})
+        QVERIFY(!copyOf(m_vbr, QLatin1String(name)).isEmpty());
+    QVERIFY(::chmod(QFile::encodeName(work(QStringLiteral("Music/Album B"))).constData(), 0750) == 0);
+    const Finished batch = runBatch(QStringList{"--convert", "--bitrate", "96", "--jobs", "2",
+                                                "--output-folder", "out", "Music", "loose/single.mp3"} +
+                                    options);
+    QCOMPARE(batch.exitCode, 0);
+    QVERIFY2(batch.out.startsWith(QStringLiteral("Done.\n5 of 5 files converted.\n")), qPrintable(batch.out));
+    QCOMPARE(filesBelow(work(QStringLiteral("out"))), expected);
+    for (const QString& result : expected)
+        QVERIFY(ReadMp3Frames(work(QStringLiteral("out/") + result)).valid);
+    if (options.isEmpty()) {
+        QCOMPARE(statOf(work(QStringLiteral("out/Music/Album B"))).st_mode & 07777, mode_t(0750));
+        QVERIFY(!batch.out.contains(QStringLiteral("another name")));
+    }
+}
+
+// A folder of the tree that is, in the output folder, a link to somewhere else: nothing is written
+// through it; a link that stays inside the output folder is followed.
+void TestLibrary::linkOutOfTheOutputFolder()
+{
+    QVERIFY(!copyOf(m_vbr, QStringLiteral("Music/Away/a.mp3")).isEmpty());
+    QVERIFY(!copyOf(m_vbr, QStringLiteral("Music/Inside/b.mp3")).isEmpty());
+    QVERIFY(QDir().mkpath(work(QStringLiteral("elsewhere"))));
+    QVERIFY(QDir().mkpath(work(QStringLiteral("out/Music/real"))));
+    QVERIFY(QFile::link(work(QStringLiteral("elsewhere")), work(QStringLiteral("out/Music/Away"))));
+    QVERIFY(QFile::link(QStringLiteral("real"), work(QStringLiteral("out/Music/Inside"))));
+    const Finished batch = runBatch({"--convert", "--bitrate", "96", "--output-folder", "out", "Music"});
+    QCOMPARE(batch.exitCode, 1);
+    QVERIFY2(batch.out.contains(
+                 QStringLiteral("Not converted:\n%1/Music/Away/a.mp3: its folder in the output folder "
+                                "is a link that leads out of it")
+                     .arg(m_work->path())),
+             qPrintable(batch.out));
+    QCOMPARE(filesBelow(work(QStringLiteral("elsewhere"))), QStringList{});
+    QVERIFY(ReadMp3Frames(work(QStringLiteral("out/Music/real/b.mp3"))).valid);
+    // The plan says the same before anything is written.
+    const Finished plan =
+        runBatch({"--convert", "--dry-run", "--bitrate", "96", "--output-folder", "out", "Music"});
+    QVERIFY2(plan.out.contains(QStringLiteral("is a link that leads out of it")), qPrintable(plan.out));
+}
+
+// The output folder inside the folder being converted: a second run does not take the first one's
+// results for new music.
+void TestLibrary::outputFolderInsideTheTree()
+{
+    QVERIFY(!copyOf(m_vbr, QStringLiteral("Music/a.mp3")).isEmpty());
+    QVERIFY(QDir().mkpath(work(QStringLiteral("Music/cbr"))));
+    const QStringList arguments = {"--convert", "--bitrate",   "96",   "--output-folder",
+                                   "Music/cbr", "--if-exists", "skip", "Music"};
+    QCOMPARE(runBatch(arguments).exitCode, 0);
+    QCOMPARE(filesBelow(work(QStringLiteral("Music/cbr"))), QStringList{"Music/a.mp3"});
+    const Finished again = runBatch(arguments);
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY2(again.out.startsWith(QStringLiteral("Done.\n0 of 1 files converted.\n")), qPrintable(again.out));
+    QCOMPARE(filesBelow(work(QStringLiteral("Music/cbr"))), QStringList{"Music/a.mp3"});
+    QCOMPARE(encoderRuns(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestLibrary)
