@@ -1,12 +1,18 @@
 #include "app/BatchConversion.h"
 
 #include "engine/ConversionRun.h"
+#include "engine/EncoderCommand.h"
+#include "engine/FileConversion.h"
 #include "engine/FileHelpers.h"
+#include "engine/Mp3FrameReader.h"
+#include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "filelist/FolderScanner.h"
 
+#include <QFile>
 #include <QTimer>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace quillmoor {
 
@@ -147,6 +153,11 @@ void BatchConversion::start()
     request.keepFolders = !m_commandLine.flat;
     m_fileCount = static_cast<int>(request.files.size());
 
+    if (m_commandLine.dryRun) {
+        const int status = printPlan(request);
+        QTimer::singleShot(0, this, [this, status] { Q_EMIT finished(status); });
+        return;
+    }
     if (request.files.isEmpty()) {
         if (m_namesNotUtf8 == 0)
             print(m_output.err, QStringLiteral("quillmoor: no MP3 files were found.\n"));
@@ -158,6 +169,69 @@ void BatchConversion::start()
     m_run->start(request);
     if (m_interrupted) // a signal came before the run could start
         m_run->stop();
+}
+
+int BatchConversion::printPlan(const ConversionRequest& request)
+{
+    const QList<PlannedOutput> plans = PlanOutputs(request);
+    int converted = 0;
+    bool someFail = m_namesNotUtf8 > 0;
+    qint64 bytes = 0;
+    for (qsizetype i = 0; i < request.files.size() && !m_interrupted; ++i) {
+        const QString& source = request.files.at(i);
+        const PlannedOutput plan = plans.value(i);
+        QString result = plan.outputPath;
+        QString action;
+        bool converts = false;
+        if (plan.failure == FailureKind::NameTaken) {
+            result = plan.detail;
+            action = QStringLiteral("skip, a file of that name is already there");
+        } else if (plan.failure != FailureKind::None) {
+            action = QStringLiteral("not converted: ") + plan.reason;
+        } else {
+            // What the run reads first decides the rest: only an MP3 file is converted.
+            const Mp3Scan scan = ReadMp3Frames(source);
+            struct stat st;
+            if (::stat(QFile::encodeName(source).constData(), &st) != 0)
+                action = QStringLiteral("not converted: the file no longer exists");
+            else if (!S_ISREG(st.st_mode))
+                action =
+                    QStringLiteral("not converted: it is not a regular file (a folder, a pipe or a device)");
+            else if (!scan.hasAudio())
+                action = QStringLiteral("not an MP3 file");
+            else if (scan.truncatedLastFrame)
+                action = QStringLiteral("not converted: damaged or incomplete");
+            else if (!request.reencodeSameRate && IsAlreadyAtRate(scan, request.bitRate))
+                action = plan.replacesSource ? QStringLiteral("leave the original untouched")
+                                             : QStringLiteral("copy unchanged");
+            else
+                action =
+                    plan.replacesSource ? QStringLiteral("replace the original") : QStringLiteral("encode");
+            converts = !action.startsWith(QLatin1String("not"));
+            if (converts) {
+                bytes += st.st_size;
+                if (const std::optional<int> rate = OutputSampleRateFor(request.bitRate, scan.sampleRate);
+                    rate && action != QLatin1String("copy unchanged") &&
+                    action != QLatin1String("leave the original untouched"))
+                    action += QStringLiteral(", resampled to %1 Hz for %2 kbps")
+                                  .arg(GroupedNumber(*rate))
+                                  .arg(request.bitRate);
+            }
+        }
+        if (converts)
+            ++converted;
+        else if (plan.failure != FailureKind::NameTaken)
+            someFail = true;
+        print(m_output.out, escapeControls(source) + QStringLiteral(" -> ") +
+                                (result.isEmpty() ? QStringLiteral("-") : escapeControls(result)) +
+                                QStringLiteral(": ") + action + QLatin1Char('\n'));
+    }
+    print(m_output.out, QStringLiteral("%1 files would be converted.\nTotal size of the sources: %2 bytes.\n")
+                            .arg(converted)
+                            .arg(GroupedNumber(bytes)));
+    if (m_interrupted)
+        return Interrupted;
+    return someFail ? SomeNotConverted : 0;
 }
 
 void BatchConversion::interrupt()

@@ -53,6 +53,8 @@ private:
     void stepFailed(int line, const QString& description) override;
     void runFinished(const QList<FileOutcome>& outcomes, bool stopped) override;
     void clearProgressLine();
+    // --dry-run: prints what the run would do to each file, changes nothing; returns the exit status.
+    int printPlan(const ConversionRequest& request);
 
     CommandLineRequest m_commandLine;
     Output m_output;

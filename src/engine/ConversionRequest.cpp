@@ -57,9 +57,9 @@ int JobCountFromText(const QString& text)
     return ok && jobs >= 1 && jobs <= MaxJobs ? jobs : DefaultJobCount();
 }
 
-QString GroupedNumber(int value)
+QString GroupedNumber(qint64 value)
 {
-    QString digits = QString::number(std::abs(value));
+    QString digits = QString::number(value < 0 ? -value : value);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, QLatin1Char(','));
     return value < 0 ? QLatin1Char('-') + digits : digits;

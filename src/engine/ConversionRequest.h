@@ -93,7 +93,7 @@ inline bool WentWell(const FileOutcome& outcome)
 }
 
 // "24,000": thousands grouped with commas, as the messages write numbers.
-QString GroupedNumber(int value);
+QString GroupedNumber(qint64 value);
 // "Resampled to 24,000 Hz: 144 kbps exists only at that rate."
 QString ResampledText(int sampleRate, int bitRate);
 

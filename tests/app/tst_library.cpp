@@ -61,6 +61,9 @@ private Q_SLOTS:
     void foldersKept();
     void linkOutOfTheOutputFolder();
     void outputFolderInsideTheTree();
+    void resamplingSaidOnce();
+    void dryRun_data();
+    void dryRun();
 
 private:
     // Runs `quillmoor ARGS` without a display in the work folder, through an encoder that notes each
@@ -325,6 +328,96 @@ void TestLibrary::outputFolderInsideTheTree()
     QVERIFY2(again.out.startsWith(QStringLiteral("Done.\n0 of 1 files converted.\n")), qPrintable(again.out));
     QCOMPARE(filesBelow(work(QStringLiteral("Music/cbr"))), QStringList{"Music/a.mp3"});
     QCOMPARE(encoderRuns(), 1);
+}
+
+// 144 kbps from 44.1 kHz can only be 24 kHz: each file's line says so, the end message once.
+void TestLibrary::resamplingSaidOnce()
+{
+    QVERIFY(!copyOf(m_vbr, QStringLiteral("lib/a.mp3")).isEmpty());
+    QVERIFY(!copyOf(m_vbr, QStringLiteral("lib/b.mp3")).isEmpty());
+    const Finished batch = runBatch({"--convert", "--bitrate", "144", "--output-folder", "out", "lib"});
+    QCOMPARE(batch.exitCode, 0);
+    QCOMPARE(batch.out,
+             QStringLiteral("Done.\n2 of 2 files converted.\n\nResampled to 24,000 Hz: 144 kbps exists "
+                            "only at that rate.\n"));
+    QCOMPARE(batch.err.count(QStringLiteral("(resampled to 24,000 Hz)")), 2);
+    QCOMPARE(ReadMp3Frames(work(QStringLiteral("out/lib/a.mp3"))).sampleRate, 24000);
+}
+
+void TestLibrary::dryRun_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("lines"); // W: the work folder
+    QTest::addColumn<int>("converted");
+    QTest::addColumn<int>("status");
+    const QStringList folder = {"--output-folder", "out"};
+    QTest::newRow("into a folder, skip")
+        << (folder + QStringList{"--if-exists", "skip"})
+        << QStringList{"W/lib/a.mp3 -> W/out/lib/a.mp3: encode",
+                       "W/lib/b.mp3 -> W/out/lib/b.mp3: copy unchanged",
+                       "W/lib/taken.mp3 -> W/out/lib/taken.mp3: skip, a file of that name is already there",
+                       "W/lib/text.mp3 -> W/out/lib/text.mp3: not an MP3 file"}
+        << 2 << 1;
+    QTest::newRow("into a folder, rename, --reencode")
+        << (folder + QStringList{"--reencode"})
+        << QStringList{"W/lib/a.mp3 -> W/out/lib/a.mp3: encode", "W/lib/b.mp3 -> W/out/lib/b.mp3: encode",
+                       "W/lib/taken.mp3 -> W/out/lib/taken (2).mp3: encode",
+                       "W/lib/text.mp3 -> W/out/lib/text.mp3: not an MP3 file"}
+        << 3 << 1;
+    QTest::newRow("flat") << (folder + QStringList{"--flat"})
+                          << QStringList{"W/lib/a.mp3 -> W/out/a.mp3: encode",
+                                         "W/lib/b.mp3 -> W/out/b.mp3: copy unchanged",
+                                         "W/lib/taken.mp3 -> W/out/taken.mp3: encode",
+                                         "W/lib/text.mp3 -> W/out/text.mp3: not an MP3 file"}
+                          << 3 << 1;
+    QTest::newRow("replacing originals")
+        << QStringList{"--replace-originals"}
+        << QStringList{"W/lib/a.mp3 -> W/lib/a.mp3: replace the original",
+                       "W/lib/b.mp3 -> W/lib/b.mp3: leave the original untouched",
+                       "W/lib/taken.mp3 -> W/lib/taken.mp3: replace the original",
+                       "W/lib/text.mp3 -> W/lib/text.mp3: not an MP3 file"}
+        << 3 << 1;
+    QTest::newRow("144 kbps, only MP3 files")
+        << QStringList{"--bitrate",   "144",  "--output-folder", "out",
+                       "--if-exists", "skip", "lib/a.mp3",       "lib/b.mp3"}
+        << QStringList{"W/lib/a.mp3 -> W/out/a.mp3: encode, resampled to 24,000 Hz for 144 kbps",
+                       "W/lib/b.mp3 -> W/out/b.mp3: encode, resampled to 24,000 Hz for 144 kbps"}
+        << 2 << 0;
+}
+
+// --dry-run prints the plan, one line per file in order, and changes nothing.
+void TestLibrary::dryRun()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, lines);
+    QFETCH(int, converted);
+    QFETCH(int, status);
+    QVERIFY(!copyOf(m_vbr, QStringLiteral("lib/a.mp3")).isEmpty());
+    QVERIFY(!copyOf(m_cbr128, QStringLiteral("lib/b.mp3")).isEmpty());
+    QVERIFY(!copyOf(m_vbr, QStringLiteral("lib/taken.mp3")).isEmpty());
+    QVERIFY(!copyOf(m_vbr, QStringLiteral("out/lib/taken.mp3")).isEmpty());
+    QVERIFY(WriteAll(work(QStringLiteral("lib/text.mp3")), "not music"));
+    const QByteArray before = ReadAll(work(QStringLiteral("lib/a.mp3")));
+
+    QStringList arguments = {"--convert", "--dry-run"};
+    if (!options.contains(QStringLiteral("--bitrate")))
+        arguments += {"--bitrate", "128"};
+    arguments += options;
+    if (!options.last().endsWith(QLatin1String(".mp3")))
+        arguments += QStringLiteral("lib");
+    const Finished plan = runBatch(arguments);
+    QCOMPARE(plan.exitCode, status);
+    QStringList expected;
+    for (const QString& line : lines)
+        expected.append(QString(line).replace(QStringLiteral("W/"), m_work->path() + QLatin1Char('/')));
+    QStringList printed = plan.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(printed.size(), expected.size() + 2);
+    QCOMPARE(printed.mid(0, expected.size()), expected);
+    QCOMPARE(printed.at(expected.size()), QStringLiteral("%1 files would be converted.").arg(converted));
+    QVERIFY(printed.last().startsWith(QStringLiteral("Total size of the sources: ")));
+    QCOMPARE(filesBelow(work(QStringLiteral("out"))), QStringList{"lib/taken.mp3"});
+    QCOMPARE(ReadAll(work(QStringLiteral("lib/a.mp3"))), before);
+    QCOMPARE(encoderRuns(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestLibrary)

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void foldersKept_data();
     void foldersKept();
     void keepFoldersInTheContextMenu();
+    void statusTexts();
 
 private:
     QString work(const QString& name) const { return m_work->filePath(name); }
@@ -173,6 +174,33 @@ void TestLibraryWindow::keepFoldersInTheContextMenu()
         QCOMPARE(w.settings->LoadSetting(QStringLiteral("KeepFolders"), QString()),
                  expected ? QStringLiteral("False") : QStringLiteral("True"));
     }
+}
+
+// What a row says of a file already at the rate, one resampled and one skipped.
+void TestLibraryWindow::statusTexts()
+{
+    FileOutcome outcome;
+    outcome.source = QStringLiteral("/m/a.mp3");
+    outcome.result = QStringLiteral("/out/a.mp3");
+    outcome.bitRate = 128;
+    outcome.converted = true;
+    outcome.alreadyAtRate = true;
+    QCOMPARE(FileListModel::OutcomeText(outcome), QStringLiteral("Already 128 kbps"));
+    outcome.alreadyAtRate = false;
+    outcome.bitRate = 144;
+    outcome.resampledTo = 24000;
+    QCOMPARE(FileListModel::OutcomeText(outcome), QStringLiteral("Converted, resampled to 24,000 Hz"));
+    QCOMPARE(
+        EndMessage({outcome, outcome}, false),
+        QStringLiteral(
+            "Done.\r2 of 2 files converted.\r\rResampled to 24,000 Hz: 144 kbps exists only at that rate."));
+    FileOutcome skipped;
+    skipped.source = QStringLiteral("/m/b.mp3");
+    skipped.failure = FailureKind::NameTaken;
+    skipped.reason = QStringLiteral("a file of that name is already in the output folder");
+    QCOMPARE(FileListModel::OutcomeText(skipped),
+             QStringLiteral("Skipped: a file of that name is already there"));
+    QVERIFY(WentWell(skipped));
 }
 
 QTEST_MAIN(TestLibraryWindow)
