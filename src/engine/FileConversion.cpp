@@ -464,7 +464,8 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
         file.encoderInput = source;
         if (!file.sourceScan.valid && file.sourceScan.tagRunsPastAudio)
             file.repairedInput = copyAudioFrom(source, AudioStartAfterBrokenTag(source), runFolder);
-        else if (file.sourceScan.hasAudio() && file.sourceScan.firstFrameOffset > LargeTagBytes)
+        else if (!file.alreadyAtRate && file.sourceScan.hasAudio() &&
+                 file.sourceScan.firstFrameOffset > LargeTagBytes)
             file.repairedInput = copyAudioFrom(source, file.sourceScan.firstFrameOffset, runFolder);
         if (!file.repairedInput.isEmpty()) {
             file.encoderInput = file.repairedInput;
