@@ -154,7 +154,7 @@ ResultFolders ResultFoldersFor(const ConversionRequest& request, qsizetype index
     ResultFolders folders;
     if (!request.keepFolders || request.destination != Destination::OutputFolder)
         return folders;
-    QString base = request.baseFolders.value(index);
+    QString base = NormalizeSeparators(request.baseFolders.value(index));
     const QString source = request.files.value(index);
     while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
         base.chop(1);
