@@ -1,11 +1,14 @@
 // Converts 8 generated VBR files of 60 s with the real program's batch mode
 // (`quillmoor --convert --jobs 2`, no display) and with a bare `xargs -P 2` of sox on the same files,
-// and prints both times and their ratio. Goal: ratio at most 1.05.
+// and prints both times and their ratio; then the same files as a folder tree of 4 albums with the
+// same track names, kept as a tree in the output folder (xargs makes each result's folder with
+// `mkdir -p`). Goal: both ratios at most 1.05.
 
 #include "Mp3Fixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -38,9 +42,12 @@ struct Measure {
     int exitCode = -1;
 };
 
-Measure timed(const QString& program, const QStringList& arguments, const QByteArray& input = {})
+Measure timed(const QString& program, const QStringList& arguments, const QByteArray& input = {},
+              const QString& workingFolder = {})
 {
     QProcess child;
+    if (!workingFolder.isEmpty())
+        child.setWorkingDirectory(workingFolder);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -72,6 +79,31 @@ Measure bareXargs(const QStringList& sources, const QString& outFolder)
                  input);
 }
 
+// The tree's files, by their paths relative to its parent folder, each result into the same place
+// below the output folder.
+Measure bareXargsTree(const QStringList& relativeSources, const QString& parent, const QString& outFolder)
+{
+    QByteArray input;
+    for (const QString& source : relativeSources)
+        input += QFile::encodeName(source) + '\0';
+    return timed(QStringLiteral("xargs"),
+                 {QStringLiteral("-0"), QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-P"),
+                  QStringLiteral("2"), QStringLiteral("sh"), QStringLiteral("-c"),
+                  QStringLiteral("mkdir -p \"$0/${1%/*}\" && exec sox \"$1\" -C 128 \"$0/$1\""), outFolder},
+                 input, parent);
+}
+
+qsizetype filesBelow(const QString& folder)
+{
+    qsizetype count = 0;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
 Measure batch(const QStringList& sources, const QString& outFolder)
 {
     return timed(QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor"),
@@ -100,46 +132,71 @@ int main(int argc, char* argv[])
     QDir().mkpath(work.filePath(QStringLiteral("warm")));
     bareXargs(sources.mid(0, 2), work.filePath(QStringLiteral("warm"))); // warm the caches
 
+    // The same files as albums with the same track names.
+    const QString tree = work.filePath(QStringLiteral("tree"));
+    QStringList treeRelative;
+    for (int i = 0; i < sources.size(); ++i) {
+        const QString relative =
+            QStringLiteral("Library/Album %1/%2 Track.mp3").arg(i / 2 + 1).arg(i % 2 + 1);
+        QDir().mkpath(QFileInfo(tree + QLatin1Char('/') + relative).path());
+        QFile::copy(sources.at(i), tree + QLatin1Char('/') + relative);
+        treeRelative.append(relative);
+    }
+
     double loadAverage[3] = {0, 0, 0};
     ::getloadavg(loadAverage, 3);
     std::printf("machine load average: %.2f (1 min)\n", loadAverage[0]);
-    Measure bestBare{1e9, 1e9, 0}, bestBatch{1e9, 1e9, 0};
     bool allConverted = true;
-    for (int round = 1; round <= Rounds; ++round) {
-        const QString bareOut = work.filePath(QStringLiteral("bare%1").arg(round));
-        const QString batchOut = work.filePath(QStringLiteral("batch%1").arg(round));
-        QDir().mkpath(bareOut);
-        QDir().mkpath(batchOut);
-        // The order alternates so that neither side always runs on a warmer machine.
-        Measure bare, run;
-        if (round % 2 == 1) {
-            bare = bareXargs(sources, bareOut);
-            run = batch(sources, batchOut);
-        } else {
-            run = batch(sources, batchOut);
-            bare = bareXargs(sources, bareOut);
+    // Best of the rounds for each side; the order alternates so that neither side always runs on a
+    // warmer machine.
+    auto compare = [&](const char* name, const std::function<Measure(const QString&)>& bareRun,
+                       const std::function<Measure(const QString&)>& batchRun) {
+        Measure bestBare{1e9, 1e9, 0}, bestBatch{1e9, 1e9, 0};
+        for (int round = 1; round <= Rounds; ++round) {
+            const QString bareOut =
+                work.filePath(QStringLiteral("%1-bare%2").arg(QLatin1String(name)).arg(round));
+            const QString batchOut =
+                work.filePath(QStringLiteral("%1-batch%2").arg(QLatin1String(name)).arg(round));
+            QDir().mkpath(bareOut);
+            QDir().mkpath(batchOut);
+            Measure bare, run;
+            if (round % 2 == 1) {
+                bare = bareRun(bareOut);
+                run = batchRun(batchOut);
+            } else {
+                run = batchRun(batchOut);
+                bare = bareRun(bareOut);
+            }
+            const qsizetype results = filesBelow(batchOut);
+            const qsizetype bareResults = filesBelow(bareOut);
+            allConverted = allConverted && run.exitCode == 0 && bare.exitCode == 0 && results == FileCount &&
+                           bareResults == FileCount;
+            std::printf(
+                "%s round %d: xargs -P 2 %.3f s (processor %.3f s), quillmoor --convert --jobs 2 %.3f s "
+                "(processor %.3f s), exit %d, %lld results\n",
+                name, round, bare.wall, bare.cpu, run.wall, run.cpu, run.exitCode,
+                static_cast<long long>(results));
+            std::fflush(stdout);
+            bestBare = {std::min(bestBare.wall, bare.wall), std::min(bestBare.cpu, bare.cpu), 0};
+            bestBatch = {std::min(bestBatch.wall, run.wall), std::min(bestBatch.cpu, run.cpu), 0};
         }
-        const qsizetype results = QDir(batchOut).entryList(QDir::Files).size();
-        const qsizetype bareResults = QDir(bareOut).entryList(QDir::Files).size();
-        allConverted = allConverted && run.exitCode == 0 && bare.exitCode == 0 && results == FileCount &&
-                       bareResults == FileCount;
-        std::printf("round %d: xargs -P 2 %.3f s (processor %.3f s), quillmoor --convert --jobs 2 %.3f s "
-                    "(processor %.3f s), exit %d, %lld results\n",
-                    round, bare.wall, bare.cpu, run.wall, run.cpu, run.exitCode,
-                    static_cast<long long>(results));
-        std::fflush(stdout);
-        bestBare = {std::min(bestBare.wall, bare.wall), std::min(bestBare.cpu, bare.cpu), 0};
-        bestBatch = {std::min(bestBatch.wall, run.wall), std::min(bestBatch.cpu, run.cpu), 0};
-    }
+        const double ratio = bestBatch.wall / bestBare.wall;
+        std::printf("%s: bare xargs -P 2 of sox (best of %d):     %.3f s wall, %.3f s processor\n", name,
+                    Rounds, bestBare.wall, bestBare.cpu);
+        std::printf("%s: quillmoor --convert --jobs 2 (best of %d): %.3f s wall, %.3f s processor\n", name,
+                    Rounds, bestBatch.wall, bestBatch.cpu);
+        std::printf("%s: ratio (wall): %.4f (goal <= 1.05) %s\n", name, ratio,
+                    ratio <= 1.05 ? "OK" : "MISSED");
+        std::printf("%s: ratio (processor): %.4f\n", name, bestBatch.cpu / bestBare.cpu);
+    };
 
-    const double ratio = bestBatch.wall / bestBare.wall;
     std::printf("files: %d x %.0f s VBR, 44.1 kHz stereo, to 128 kbps, 2 at a time\n", FileCount, Seconds);
-    std::printf("bare xargs -P 2 of sox (best of %d):     %.3f s wall, %.3f s processor\n", Rounds,
-                bestBare.wall, bestBare.cpu);
-    std::printf("quillmoor --convert --jobs 2 (best of %d): %.3f s wall, %.3f s processor\n", Rounds,
-                bestBatch.wall, bestBatch.cpu);
-    std::printf("ratio (wall): %.4f (goal <= 1.05) %s\n", ratio, ratio <= 1.05 ? "OK" : "MISSED");
-    std::printf("ratio (processor): %.4f\n", bestBatch.cpu / bestBare.cpu);
+    compare(
+        "flat", [&](const QString& out) { return bareXargs(sources, out); },
+        [&](const QString& out) { return batch(sources, out); });
+    compare(
+        "folder tree", [&](const QString& out) { return bareXargsTree(treeRelative, tree, out); },
+        [&](const QString& out) { return batch({tree + QStringLiteral("/Library")}, out); });
     std::printf("every file converted: %s\n", allConverted ? "yes" : "NO");
     return allConverted ? 0 : 1;
 }

@@ -1,13 +1,19 @@
 #include "app/BatchConversion.h"
 
 #include "engine/ConversionRun.h"
+#include "engine/EncoderCommand.h"
+#include "engine/FileConversion.h"
 #include "engine/FileHelpers.h"
+#include "engine/Mp3FrameReader.h"
+#include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "filelist/FolderScanner.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTimer>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace quillmoor {
 
@@ -91,21 +97,34 @@ BatchConversion::BatchConversion(const CommandLineRequest& request, Output outpu
 
 BatchConversion::~BatchConversion() = default;
 
-QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* err, int* namesNotUtf8)
+QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* err, int* namesNotUtf8,
+                                         QStringList* baseFolders, const QString& leaveOut)
 {
     QStringList files;
+    QString base;
     StreamReporter reporter(err);
     FolderScanner scanner(
-        {}, [&files](const QString& path) { files.append(path); }, &reporter);
+        {},
+        [&files, &base, baseFolders](const QString& path) {
+            files.append(path);
+            if (baseFolders)
+                baseFolders->append(base);
+        },
+        &reporter);
+    if (!leaveOut.isEmpty())
+        scanner.leaveOut(leaveOut);
     for (QString path : paths) {
         path = NormalizeSeparators(path);
         const int attributes = GetAttributes(path);
         if (attributes != -1 && (attributes & Attribute::Directory)) {
             while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
                 path.chop(1);
+            base = path;
             scanner.ScanFolderTree(path, QStringLiteral("*.mp3"));
         } else {
             files.append(path); // a missing file is the run's to report, with its reason
+            if (baseFolders)
+                baseFolders->append(QString());
         }
     }
     if (namesNotUtf8)
@@ -116,7 +135,10 @@ QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* er
 void BatchConversion::start()
 {
     ConversionRequest request;
-    request.files = gatherFiles(m_commandLine.paths, m_output.err, &m_namesNotUtf8);
+    const QString leaveOut =
+        m_commandLine.destination == Destination::OutputFolder ? m_commandLine.outputFolder : QString();
+    request.files =
+        gatherFiles(m_commandLine.paths, m_output.err, &m_namesNotUtf8, &request.baseFolders, leaveOut);
     if (m_namesNotUtf8 > 0)
         print(m_output.err,
               QCoreApplication::translate(
@@ -129,8 +151,15 @@ void BatchConversion::start()
     request.outputFolder = m_commandLine.outputFolder;
     request.jobs = m_commandLine.jobs > 0 ? m_commandLine.jobs : DefaultJobCount();
     request.ifExists = m_commandLine.ifExists;
+    request.reencodeSameRate = m_commandLine.reencode;
+    request.keepFolders = !m_commandLine.flat;
     m_fileCount = static_cast<int>(request.files.size());
 
+    if (m_commandLine.dryRun) {
+        const int status = printPlan(request);
+        QTimer::singleShot(0, this, [this, status] { Q_EMIT finished(status); });
+        return;
+    }
     if (request.files.isEmpty()) {
         if (m_namesNotUtf8 == 0)
             print(m_output.err,
@@ -143,6 +172,81 @@ void BatchConversion::start()
     m_run->start(request);
     if (m_interrupted) // a signal came before the run could start
         m_run->stop();
+}
+
+int BatchConversion::printPlan(const ConversionRequest& request)
+{
+    const QList<PlannedOutput> plans = PlanOutputs(request);
+    int converted = 0;
+    bool someFail = m_namesNotUtf8 > 0;
+    qint64 bytes = 0;
+    for (qsizetype i = 0; i < request.files.size() && !m_interrupted; ++i) {
+        const QString& source = request.files.at(i);
+        const PlannedOutput plan = plans.value(i);
+        QString result = plan.outputPath;
+        QString action;
+        bool converts = false;
+        if (plan.failure == FailureKind::NameTaken) {
+            result = plan.detail;
+            action =
+                QCoreApplication::translate("BatchConversion", "skip, a file of that name is already there");
+        } else if (plan.failure != FailureKind::None) {
+            action = QCoreApplication::translate("BatchConversion", "not converted: %1").arg(plan.reason);
+        } else {
+            // What the run reads first decides the rest: only an MP3 file is converted.
+            const Mp3Scan scan = ReadMp3Frames(source);
+            struct stat st;
+            auto say = [](const char* text) {
+                return QCoreApplication::translate("BatchConversion", text);
+            };
+            bool copies = false;
+            if (::stat(QFile::encodeName(source).constData(), &st) != 0) {
+                action =
+                    say(QT_TRANSLATE_NOOP("BatchConversion", "not converted: the file no longer exists"));
+            } else if (!S_ISREG(st.st_mode)) {
+                action = say(QT_TRANSLATE_NOOP(
+                    "BatchConversion",
+                    "not converted: it is not a regular file (a folder, a pipe or a device)"));
+            } else if (!scan.hasAudio()) {
+                action = say(QT_TRANSLATE_NOOP("BatchConversion", "not an MP3 file"));
+            } else if (scan.truncatedLastFrame) {
+                action = say(QT_TRANSLATE_NOOP("BatchConversion", "not converted: damaged or incomplete"));
+            } else if (!request.reencodeSameRate && IsAlreadyAtRate(scan, request.bitRate)) {
+                action = plan.replacesSource
+                             ? say(QT_TRANSLATE_NOOP("BatchConversion", "leave the original untouched"))
+                             : say(QT_TRANSLATE_NOOP("BatchConversion", "copy unchanged"));
+                converts = copies = true;
+            } else {
+                action = plan.replacesSource
+                             ? say(QT_TRANSLATE_NOOP("BatchConversion", "replace the original"))
+                             : say(QT_TRANSLATE_NOOP("BatchConversion", "encode"));
+                converts = true;
+            }
+            if (converts) {
+                bytes += st.st_size;
+                if (const std::optional<int> rate = OutputSampleRateFor(request.bitRate, scan.sampleRate);
+                    rate && !copies)
+                    action += say(QT_TRANSLATE_NOOP("BatchConversion", ", resampled to %1 Hz for %2 kbps"))
+                                  .arg(GroupedNumber(*rate))
+                                  .arg(request.bitRate);
+            }
+        }
+        if (converts)
+            ++converted;
+        else if (plan.failure != FailureKind::NameTaken)
+            someFail = true;
+        print(m_output.out, escapeControls(source) + QStringLiteral(" -> ") +
+                                (result.isEmpty() ? QStringLiteral("-") : escapeControls(result)) +
+                                QStringLiteral(": ") + action + QLatin1Char('\n'));
+    }
+    print(m_output.out,
+          QCoreApplication::translate("BatchConversion",
+                                      "%1 files would be converted.\nTotal size of the sources: %2 bytes.\n")
+              .arg(converted)
+              .arg(GroupedNumber(bytes)));
+    if (m_interrupted)
+        return Interrupted;
+    return someFail ? SomeNotConverted : 0;
 }
 
 void BatchConversion::interrupt()
@@ -186,6 +290,15 @@ void BatchConversion::fileFinished(const FileOutcome& finished)
                     ? QCoreApplication::translate("BatchConversion", "converted: %1 as %2")
                           .arg(outcome.source, GetFileNamePart(outcome.result))
                     : QCoreApplication::translate("BatchConversion", "converted: %1").arg(outcome.source);
+        if (outcome.alreadyAtRate)
+            line += QCoreApplication::translate("BatchConversion", " (already %1 kbps, not encoded again)")
+                        .arg(outcome.bitRate);
+        else if (outcome.resampledTo > 0)
+            line += QCoreApplication::translate("BatchConversion", " (resampled to %1 Hz)")
+                        .arg(GroupedNumber(outcome.resampledTo));
+    } else if (IsSkipped(outcome)) {
+        line += QCoreApplication::translate("BatchConversion", "skipped: %1: %2")
+                    .arg(outcome.source, outcome.reason);
     } else {
         line += QCoreApplication::translate("BatchConversion", "not converted: %1: %2")
                     .arg(outcome.source, outcome.reason);
@@ -211,12 +324,12 @@ void BatchConversion::runFinished(const QList<FileOutcome>& outcomes, bool stopp
     for (const FileOutcome& outcome : outcomes)
         shownOutcomes.append(shown(outcome));
     print(m_output.out, asTerminalText(EndMessage(shownOutcomes, stopped)) + QLatin1Char('\n'));
-    const bool allConverted =
-        std::all_of(outcomes.cbegin(), outcomes.cend(), [](const FileOutcome& o) { return o.converted; });
+    // A file skipped because its name is taken is what the user asked for, not a failure.
+    const bool allWell = std::all_of(outcomes.cbegin(), outcomes.cend(), WentWell);
     int status = 0;
     if (m_interrupted)
         status = Interrupted;
-    else if (stopped || !allConverted || m_namesNotUtf8 > 0)
+    else if (stopped || !allWell || m_namesNotUtf8 > 0)
         status = SomeNotConverted;
     Q_EMIT finished(status);
 }

@@ -38,8 +38,11 @@ public:
     void interrupt();
 
     // The files and folders of the request as the run gets them, in order. Files of the folders whose
-    // names are not UTF-8 cannot be converted: they are counted in namesNotUtf8.
-    static QStringList gatherFiles(const QStringList& paths, std::FILE* err, int* namesNotUtf8);
+    // names are not UTF-8 cannot be converted: they are counted in namesNotUtf8. baseFolders gets,
+    // for each file, the folder argument it was found in (empty for a file given by itself). The
+    // scan leaves out leaveOut (the output folder) wherever it lies inside a folder given.
+    static QStringList gatherFiles(const QStringList& paths, std::FILE* err, int* namesNotUtf8,
+                                   QStringList* baseFolders = nullptr, const QString& leaveOut = {});
 
 Q_SIGNALS:
     void finished(int exitStatus);
@@ -50,6 +53,8 @@ private:
     void stepFailed(int line, const QString& description) override;
     void runFinished(const QList<FileOutcome>& outcomes, bool stopped) override;
     void clearProgressLine();
+    // --dry-run: prints what the run would do to each file, changes nothing; returns the exit status.
+    int printPlan(const ConversionRequest& request);
 
     CommandLineRequest m_commandLine;
     Output m_output;

@@ -82,7 +82,8 @@ QString helpText()
                "CommandLine",
                "Usage: quillmoor [--new-window] [FILE|FOLDER ...]\n"
                "       quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)\n"
-               "                 [--jobs N] [--if-exists rename|skip|overwrite] [--quiet] FILE|FOLDER ...\n"
+               "                 [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]\n"
+               "                 [--dry-run] [--quiet] FILE|FOLDER ...\n"
                "\n"
                "Converts variable bit rate MP3 files to MP3 files at one constant bit rate.\n"
                "\n"
@@ -103,6 +104,11 @@ QString helpText()
                "                            default: the number of processors)\n"
                "  --if-exists MODE          when a result's name is taken in DIR: rename (save as\n"
                "                            \"name (2).mp3\", the default), skip, or overwrite\n"
+               "  --flat                    save every result straight into DIR; without it, the\n"
+               "                            files of a folder go to DIR/<folder's name>/<sub folders>\n"
+               "  --reencode                encode files already at KBPS too (without it, they are\n"
+               "                            copied unchanged, or, replacing originals, left alone)\n"
+               "  --dry-run                 change nothing: print what would be done to each file\n"
                "  --quiet                   show no progress, only the summary\n"
                "\n"
                "  -h, --help                show this help and exit\n"
@@ -128,8 +134,11 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
     const QCommandLineOption jobs(QStringLiteral("jobs"), QString(), QStringLiteral("N"));
     const QCommandLineOption ifExists(QStringLiteral("if-exists"), QString(), QStringLiteral("MODE"));
     const QCommandLineOption quiet(QStringLiteral("quiet"));
-    parser.addOptions(
-        {help, version, newWindow, convert, bitRate, outputFolder, replaceOriginals, jobs, ifExists, quiet});
+    const QCommandLineOption reencode(QStringLiteral("reencode"));
+    const QCommandLineOption flat(QStringLiteral("flat"));
+    const QCommandLineOption dryRun(QStringLiteral("dry-run"));
+    parser.addOptions({help, version, newWindow, convert, bitRate, outputFolder, replaceOriginals, jobs,
+                       ifExists, quiet, reencode, flat, dryRun});
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -167,7 +176,7 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
 
     if (!parser.isSet(convert)) {
         for (const QCommandLineOption& option :
-             {bitRate, outputFolder, replaceOriginals, jobs, ifExists, quiet})
+             {bitRate, outputFolder, replaceOriginals, jobs, ifExists, quiet, reencode, flat, dryRun})
             if (parser.isSet(option))
                 return usageError(
                     QCoreApplication::translate("CommandLine", "--%1 is only used with --convert.")
@@ -250,6 +259,9 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
                                   .arg(mode));
     }
     request.quiet = parser.isSet(quiet);
+    request.reencode = parser.isSet(reencode);
+    request.flat = parser.isSet(flat);
+    request.dryRun = parser.isSet(dryRun);
 
     if (!tooLongPaths.isEmpty())
         return usageError(

@@ -33,6 +33,9 @@ struct CommandLineRequest {
     int jobs = 0;         // 0: the engine's default
     IfExists ifExists = IfExists::Rename;
     bool quiet = false;
+    bool reencode = false; // encode files already at the rate too
+    bool flat = false;     // every result straight into the output folder, no folder tree
+    bool dryRun = false;   // print what would happen, change nothing
 
     // Help, version, a usage error, or what the window leaves out.
     QString message;

@@ -123,4 +123,16 @@ QString SettingsStore::fileName() const
     return m_settings->fileName();
 }
 
+bool SettingsStore::LoadTruth(const QString& key, bool defaultValue) const
+{
+    const QString text = LoadSetting(key, QString());
+    if (text.trimmed().isEmpty())
+        return defaultValue;
+    try {
+        return TextToTruth(text);
+    } catch (...) {
+        return defaultValue;
+    }
+}
+
 } // namespace quillmoor

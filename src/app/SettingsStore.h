@@ -19,6 +19,8 @@ public:
 
     QString LoadSetting(const QString& key, const QString& defaultValue) const;
     void StoreSetting(const QString& key, const QString& value);
+    // A true/false setting; the default when it is missing or no truth value.
+    bool LoadTruth(const QString& key, bool defaultValue) const;
 
     // "True"/"False" in any letter case, or a decimal number (zero is false); anything else throws
     // a type-mismatch error.

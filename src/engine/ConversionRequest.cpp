@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <cstdlib>
+
 namespace quillmoor {
 
 namespace {
@@ -56,18 +58,47 @@ int JobCountFromText(const QString& text)
     return ok && jobs >= 1 && jobs <= MaxJobs ? jobs : DefaultJobCount();
 }
 
+QString GroupedNumber(qint64 value)
+{
+    QString digits = QString::number(value < 0 ? -value : value);
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QLatin1Char(','));
+    return value < 0 ? QLatin1Char('-') + digits : digits;
+}
+
+QString ResampledText(int sampleRate, int bitRate)
+{
+    return QCoreApplication::translate("EndMessage", "Resampled to %1 Hz: %2 kbps exists only at that rate.")
+        .arg(GroupedNumber(sampleRate))
+        .arg(bitRate);
+}
+
 QString EndMessage(const QList<FileOutcome>& outcomes, bool stopped)
 {
-    QStringList renamed, notes, failed;
+    QStringList renamed, notes, failed, skipped, alreadyAtRate, resampled;
     int converted = 0;
+    int rate = 0;
     for (const FileOutcome& outcome : outcomes) {
         if (outcome.converted) {
             ++converted;
+            if (outcome.alreadyAtRate) {
+                alreadyAtRate.append(outcome.source);
+                rate = outcome.bitRate;
+            }
+            if (outcome.resampledTo > 0) {
+                const QString line = ResampledText(outcome.resampledTo, outcome.bitRate);
+                if (!resampled.contains(line))
+                    resampled.append(line);
+            }
             if (outcome.savedUnderAnotherName)
                 renamed.append(QCoreApplication::translate("EndMessage", "%1 as %2")
                                    .arg(outcome.source, outcome.result.section(QLatin1Char('/'), -1)));
             if (!outcome.note.isEmpty())
                 notes.append(outcome.source + QStringLiteral(": ") + outcome.note);
+            continue;
+        }
+        if (IsSkipped(outcome)) {
+            skipped.append(outcome.source);
             continue;
         }
         QString line = outcome.source + QStringLiteral(": ") + outcome.reason;
@@ -83,8 +114,18 @@ QString EndMessage(const QList<FileOutcome>& outcomes, bool stopped)
     if (!renamed.isEmpty())
         text +=
             QCoreApplication::translate("EndMessage", "\r\rSaved under another name:\r") + listLines(renamed);
+    if (!alreadyAtRate.isEmpty())
+        text += QCoreApplication::translate("EndMessage", "\r\rAlready at %1 kbps, not encoded again:\r")
+                    .arg(rate) +
+                listLines(alreadyAtRate);
+    if (!resampled.isEmpty())
+        text += QStringLiteral("\r\r") + resampled.join(QLatin1Char('\r'));
     if (!notes.isEmpty())
         text += QCoreApplication::translate("EndMessage", "\r\rPlease note:\r") + listLines(notes);
+    if (!skipped.isEmpty())
+        text += QCoreApplication::translate("EndMessage",
+                                            "\r\rSkipped, a file of that name is already there:\r") +
+                listLines(skipped);
     if (!failed.isEmpty())
         text += QCoreApplication::translate("EndMessage", "\r\rNot converted:\r") + listLines(failed);
     return text;

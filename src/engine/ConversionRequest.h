@@ -33,6 +33,13 @@ struct ConversionRequest {
     QString outputFolder; // for Destination::OutputFolder
     int jobs = 1;         // files converted at once
     IfExists ifExists = IfExists::Rename;
+    // Per file (parallel to `files`, may be shorter): the folder it was found in by a folder scan,
+    // empty for a file added by itself. With keepFolders, a result in the output folder goes to
+    // <output folder>/<that folder's name>/<sub folders>/<name>.
+    QStringList baseFolders;
+    bool keepFolders = true;
+    // A file already at the chosen rate is encoded all the same (otherwise copied or left alone).
+    bool reencodeSameRate = false;
 };
 
 // Jobs when nothing valid is chosen: one per processor core.
@@ -66,10 +73,29 @@ struct FileOutcome {
     bool converted = false;
     bool savedUnderAnotherName = false; // the result's own name was taken
     FailureKind failure = FailureKind::None;
-    QString reason; // plain words, when not converted
-    QString detail; // the technical detail behind the reason, may be empty
-    QString note;   // something the user should know about a converted file
+    QString reason;             // plain words, when not converted
+    QString detail;             // the technical detail behind the reason, may be empty
+    QString note;               // something the user should know about a converted file
+    int bitRate = 0;            // the run's, kbps
+    bool alreadyAtRate = false; // converted without the encoder: copied, or the original left as it is
+    int resampledTo = 0;        // Hz, when the rate needed another sample rate than the source's
 };
+
+// A file left alone because its result's name was taken (IfExists Skip): not a failure.
+inline bool IsSkipped(const FileOutcome& outcome)
+{
+    return !outcome.converted && outcome.failure == FailureKind::NameTaken;
+}
+// Converted, or skipped by choice: nothing went wrong for it.
+inline bool WentWell(const FileOutcome& outcome)
+{
+    return outcome.converted || IsSkipped(outcome);
+}
+
+// "24,000": thousands grouped with commas, as the messages write numbers.
+QString GroupedNumber(qint64 value);
+// "Resampled to 24,000 Hz: 144 kbps exists only at that rate."
+QString ResampledText(int sampleRate, int bitRate);
 
 // How far a run has got.
 struct RunProgress {
@@ -82,7 +108,9 @@ struct RunProgress {
 };
 
 // The run's end: "Done." or "Stopped.", how many were converted, results saved under another name,
-// and every file not converted with its reason (at most 20 names per list, then "and N more.").
+// files already at the rate, the sample rates results were resampled to (once each), files skipped
+// because their name was taken, and every file not converted with its reason (at most 20 names per
+// list, then "and N more.").
 QString EndMessage(const QList<FileOutcome>& outcomes, bool stopped);
 
 // Where a run reports. Every call comes on the thread that started the run, from the event loop.

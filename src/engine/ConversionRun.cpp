@@ -189,6 +189,7 @@ void ConversionRun::start(const ConversionRequest& request)
                      job->outcome.source = job->source;
                      job->sourceBytes = staging.sourceBytes.value(i);
                      job->outcome.index = i;
+                     job->outcome.bitRate = m_request.bitRate;
                      if (i < staging.plans.size())
                          job->plan = staging.plans.at(i);
                      else {
@@ -218,8 +219,11 @@ void ConversionRun::startMoreJobs()
     const int limit = std::min<int>(m_request.jobs, int(m_jobs.size()));
     for (;;) {
         // Encoders start in list order, each as soon as its file is ready and a slot is free.
-        while (m_encoding < limit && !m_ahead.empty() && m_ahead.front()->state != JobState::Preparing) {
+        // A file that needs no encoder (copied, or failed) leaves the queue without a slot.
+        while (!m_ahead.empty() && m_ahead.front()->state != JobState::Preparing) {
             Job& job = *m_ahead.front();
+            if (job.state == JobState::Prepared && m_encoding >= limit)
+                break;
             m_ahead.pop_front();
             if (job.state == JobState::Prepared)
                 startEncoder(job);
@@ -255,8 +259,10 @@ void ConversionRun::prepareJob(Job& job)
     const QString source = job.source, output = job.plan.outputPath, runFolder = m_runFolder;
     const bool replaces = job.plan.replacesSource;
     const int bitRate = m_request.bitRate;
+    const bool reencode = m_request.reencodeSameRate;
+    const ResultFolders folders = job.plan.folders;
     Job* target = &job;
-    onWorker([=] { return PrepareFile(source, output, replaces, bitRate, runFolder); },
+    onWorker([=] { return PrepareFile(source, output, replaces, bitRate, runFolder, reencode, folders); },
              [this, target](const PreparedFile& prepared) {
                  Job& job = *target;
                  job.prepared = prepared;
@@ -275,6 +281,17 @@ void ConversionRun::prepareJob(Job& job)
                      job.outcome.reason = prepared.failure.reason;
                      job.outcome.detail = prepared.failure.detail;
                      job.state = JobState::Failed;
+                 } else if (prepared.alreadyAtRate && job.plan.replacesSource) {
+                     // Already what a conversion would make: the original stays, same file, same time.
+                     job.state = JobState::Converted;
+                     job.outcome.converted = true;
+                     job.outcome.alreadyAtRate = true;
+                     job.outcome.result = job.plan.outputPath;
+                 } else if (prepared.alreadyAtRate) {
+                     // Copied without an encoder; its place in the read-ahead queue is given up.
+                     finishJob(job);
+                     startMoreJobs();
+                     return;
                  } else {
                      job.state = JobState::Prepared;
                      startMoreJobs();
@@ -424,13 +441,17 @@ void ConversionRun::finishJob(Job& job)
     input.encoderTool = m_toolPath;
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
     Job* target = &job;
-    onWorker([input, cancelled] { return FinishFile(input, *cancelled); },
+    const bool copy = job.prepared.alreadyAtRate;
+    onWorker([input, cancelled,
+              copy] { return copy ? CopyUnchanged(input, *cancelled) : FinishFile(input, *cancelled); },
              [this, target](const FinishedFile& finished) {
                  Job& job = *target;
                  report(finished.reports);
                  if (finished.placed) {
                      job.state = JobState::Converted;
                      job.outcome.converted = true;
+                     job.outcome.alreadyAtRate = job.prepared.alreadyAtRate;
+                     job.outcome.resampledTo = job.prepared.sampleRate.value_or(0);
                      job.outcome.result = finished.outputPath;
                      job.outcome.savedUnderAnotherName = finished.savedUnderAnotherName;
                      job.outcome.note = finished.note;

@@ -330,6 +330,62 @@ Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child,
             QCoreApplication::translate("FileConversion", "the encoder could not convert it"), detail};
 }
 
+// Gives the complete temporary result its mode, puts it on the disk and gives it its final name.
+void placeComplete(const FinishInput& input, FinishedFile& finished, const QString& lengthNote,
+                   const std::atomic<bool>& cancelled)
+{
+    Failure& failure = finished.failure;
+    // The result's bytes reach the disk before its name replaces anything, so that a power cut
+    // right after the rename cannot leave an empty file where the original stood.
+    int err = 0;
+    if (!completeResult(input.temporaryPath, input.resultMode, err)) {
+        failure = FailureFromErrno(
+            err, GetFolderPart(input.outputPath),
+            QCoreApplication::translate("FileConversion", "the result could not be written to disk: ") +
+                errnoText(err));
+        return;
+    }
+    if (cancelled.load()) {
+        failure = {FailureKind::Stopped,
+                   QCoreApplication::translate("FileConversion", "stopped before it was converted"),
+                   {}};
+        return;
+    }
+    if (input.replacesSource) {
+        // The original must still be the file that was read: one saved over it or deleted
+        // meanwhile is the user's newer version.
+        struct stat st;
+        if (::stat(native(input.source).constData(), &st) != 0 || !(identityOf(st) == input.identity)) {
+            failure = {FailureKind::SourceChanged,
+                       QCoreApplication::translate("FileConversion", "changed while it was being converted"),
+                       {}};
+            return;
+        }
+        if (std::rename(native(input.temporaryPath).constData(), native(input.outputPath).constData()) != 0) {
+            err = errno;
+            failure = FailureFromErrno(
+                err, GetFolderPart(input.outputPath),
+                QCoreApplication::translate("FileConversion", "the result could not take the name %1: %2")
+                    .arg(input.outputPath, errnoText(err)));
+            return;
+        }
+        finished.placed = true;
+        finished.outputPath = input.outputPath;
+        if (input.identity.links > 1)
+            finished.note = QCoreApplication::translate(
+                "FileConversion", "its other names (hard links) still hold the old version");
+    } else {
+        placeResult(input, finished);
+        if (!finished.placed)
+            return;
+    }
+    if (!lengthNote.isEmpty())
+        finished.note += (finished.note.isEmpty() ? QString() : QStringLiteral("; ")) + lengthNote;
+    // The new name reaches the disk too.
+    const QString folder = GetFolderPart(finished.outputPath);
+    fsyncPath(folder.isEmpty() ? QStringLiteral(".") : folder, O_RDONLY | O_DIRECTORY, err);
+}
+
 } // namespace
 
 bool RunJobStep(int line, QList<StepFailure>& reports, Failure& failure, const std::function<void()>& body)
@@ -390,8 +446,30 @@ Failure FailureFromErrno(int err, const QString& folderPath, const QString& deta
     }
 }
 
+Failure ResultFolderFailure(int err, const ResultFolders& folders)
+{
+    const QString detail = QStringLiteral("%1: %2").arg(folders.path(), errnoText(err));
+    if (err == EXDEV)
+        return {FailureKind::Other,
+                QCoreApplication::translate("FileConversion",
+                                            "its folder in the output folder is a link that leads out of it"),
+                detail};
+    if (err == ENOTDIR || err == EEXIST)
+        return {FailureKind::Other,
+                QCoreApplication::translate("FileConversion",
+                                            "a file stands where its folder in the output folder would be"),
+                detail};
+    return FailureFromErrno(err, folders.outputFolder, detail);
+}
+
+bool IsAlreadyAtRate(const Mp3Scan& scan, int bitRate)
+{
+    return scan.valid && scan.hasAudio() && !scan.truncatedLastFrame &&
+           scan.bitRates == QList<int>{bitRate} && !OutputSampleRateFor(bitRate, scan.sampleRate);
+}
+
 PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool replacesSource, int bitRate,
-                         const QString& runFolder)
+                         const QString& runFolder, bool reencodeSameRate, const ResultFolders& folders)
 {
     PreparedFile file;
     RunJobStep(152, file.reports, file.failure, [&] {
@@ -419,10 +497,13 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
         file.identity = identityOf(st);
         file.resultMode = st.st_mode & 07777;
         file.sourceScan = ReadMp3Frames(source);
+        // Judged on the original itself: it is what a copy would hold.
+        file.alreadyAtRate = !reencodeSameRate && IsAlreadyAtRate(file.sourceScan, bitRate);
         file.encoderInput = source;
         if (!file.sourceScan.valid && file.sourceScan.tagRunsPastAudio)
             file.repairedInput = copyAudioFrom(source, AudioStartAfterBrokenTag(source), runFolder);
-        else if (file.sourceScan.hasAudio() && file.sourceScan.firstFrameOffset > LargeTagBytes)
+        else if (!file.alreadyAtRate && file.sourceScan.hasAudio() &&
+                 file.sourceScan.firstFrameOffset > LargeTagBytes)
             file.repairedInput = copyAudioFrom(source, file.sourceScan.firstFrameOffset, runFolder);
         if (!file.repairedInput.isEmpty()) {
             file.encoderInput = file.repairedInput;
@@ -460,11 +541,24 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
                                                         "it holds %1 s of the %2 s its header announces")
                                 .arg(seconds(file.sourceScan.durationSeconds), seconds(announced))};
     });
+    if (file.alreadyAtRate && (replacesSource || file.failure)) {
+        // The original stays as it is: nothing to write.
+        RemoveJobFile(file.repairedInput);
+        file.repairedInput.clear();
+        file.alreadyAtRate = !file.failure;
+        return file;
+    }
+    RunJobStep(162, file.reports, file.failure, [&] {
+        if (const int err = MakeResultFolders(folders, true))
+            file.failure = ResultFolderFailure(err, folders);
+    });
     RunJobStep(164, file.reports, file.failure, [&] {
         file.temporaryPath =
             createTemporaryResult(outputPath, replacesSource, source, runFolder, file.failure);
     });
     RunJobStep(178, file.reports, file.failure, [&] {
+        if (file.alreadyAtRate)
+            return; // copied, not encoded
         file.sampleRate = OutputSampleRateFor(bitRate, file.sourceScan.sampleRate);
         // Sample-exact length: the encoder keeps exactly the source's music (it may read a copy that
         // lets its decoder reach the last frame).
@@ -529,59 +623,84 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
                                             "the audio changed while the tags were written: ") +
                     after.problem};
     });
-    RunJobStep(186, finished.reports, failure, [&] {
-        // The result's bytes reach the disk before its name replaces anything, so that a power cut
-        // right after the rename cannot leave an empty file where the original stood.
-        int err = 0;
-        if (!completeResult(input.temporaryPath, input.resultMode, err)) {
-            failure = FailureFromErrno(
-                err, GetFolderPart(input.outputPath),
-                QCoreApplication::translate("FileConversion", "the result could not be written to disk: ") +
-                    errnoText(err));
-            return;
-        }
-        if (cancelled.load()) {
-            failure = {FailureKind::Stopped,
-                       QCoreApplication::translate("FileConversion", "stopped before it was converted"),
+    RunJobStep(186, finished.reports, failure,
+               [&] { placeComplete(input, finished, lengthNote, cancelled); });
+    if (!finished.placed)
+        RemoveJobFile(input.temporaryPath);
+    return finished;
+}
+
+FinishedFile CopyUnchanged(const FinishInput& input, const std::atomic<bool>& cancelled)
+{
+    FinishedFile finished;
+    Failure& failure = finished.failure;
+    RunJobStep(188, finished.reports, failure, [&] {
+        const int in = OpenRegularFile(input.source, O_RDONLY);
+        if (in < 0) {
+            failure = {FailureKind::SourceGone,
+                       QCoreApplication::translate("FileConversion", "the file no longer exists"),
                        {}};
             return;
         }
-        if (input.replacesSource) {
-            // The original must still be the file that was read: one saved over it or deleted
-            // meanwhile is the user's newer version.
-            struct stat st;
-            if (::stat(native(input.source).constData(), &st) != 0 || !(identityOf(st) == input.identity)) {
-                failure = {
-                    FailureKind::SourceChanged,
-                    QCoreApplication::translate("FileConversion", "changed while it was being converted"),
-                    {}};
-                return;
-            }
-            if (std::rename(native(input.temporaryPath).constData(), native(input.outputPath).constData()) !=
-                0) {
-                err = errno;
-                failure = FailureFromErrno(
-                    err, GetFolderPart(input.outputPath),
-                    QCoreApplication::translate("FileConversion", "the result could not take the name %1: %2")
-                        .arg(input.outputPath, errnoText(err)));
-                return;
-            }
-            finished.placed = true;
-            finished.outputPath = input.outputPath;
-            if (input.identity.links > 1)
-                finished.note = QCoreApplication::translate(
-                    "FileConversion", "its other names (hard links) still hold the old version");
-        } else {
-            placeResult(input, finished);
-            if (!finished.placed)
-                return;
+        const int out =
+            ::open(native(input.temporaryPath).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+        if (out < 0) {
+            const int err = errno;
+            ::close(in);
+            failure = FailureFromErrno(
+                err, GetFolderPart(input.outputPath),
+                QCoreApplication::translate("FileConversion", "the result cannot be written: ") +
+                    errnoText(err));
+            return;
         }
-        if (!lengthNote.isEmpty())
-            finished.note += (finished.note.isEmpty() ? QString() : QStringLiteral("; ")) + lengthNote;
-        // The new name reaches the disk too.
-        const QString folder = GetFolderPart(finished.outputPath);
-        fsyncPath(folder.isEmpty() ? QStringLiteral(".") : folder, O_RDONLY | O_DIRECTORY, err);
+        int err = 0;
+        qint64 copied = 0;
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(in, buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                err = got < 0 ? errno : 0;
+                break;
+            }
+            for (ssize_t done = 0; done < got && err == 0;) {
+                const ssize_t put = ::write(out, buffer + done, size_t(got - done));
+                if (put < 0 && errno != EINTR)
+                    err = errno;
+                else if (put > 0)
+                    done += put;
+            }
+            if (err)
+                break;
+            copied += got;
+        }
+        struct stat st;
+        const bool sameOriginal = ::fstat(in, &st) == 0 && identityOf(st) == input.identity;
+        ::close(out);
+        ::close(in);
+        if (err != 0) {
+            failure = FailureFromErrno(
+                err, GetFolderPart(input.outputPath),
+                QCoreApplication::translate("FileConversion", "the copy could not be written: ") +
+                    errnoText(err));
+            return;
+        }
+        if (!sameOriginal || copied != input.identity.size) {
+            failure = {FailureKind::SourceChanged,
+                       QCoreApplication::translate("FileConversion", "changed while it was being converted"),
+                       {}};
+            return;
+        }
+        // The copy must read as the original did.
+        const Mp3Scan copy = ReadMp3Frames(input.temporaryPath);
+        if (copy.fileSize != input.sourceScan.fileSize || copy.frameCount != input.sourceScan.frameCount ||
+            copy.bitRates != input.sourceScan.bitRates)
+            failure = {FailureKind::Other,
+                       QCoreApplication::translate("FileConversion", "the copy could not be checked"),
+                       copy.problem};
     });
+    RunJobStep(186, finished.reports, failure, [&] { placeComplete(input, finished, {}, cancelled); });
     if (!finished.placed)
         RemoveJobFile(input.temporaryPath);
     return finished;

@@ -51,6 +51,9 @@ bool RunJobStep(int line, QList<StepFailure>& reports, Failure& failure, const s
 // Maps a system error number to the words the user reads; `folder` is where it happened.
 Failure FailureFromErrno(int err, const QString& folder, const QString& detail);
 
+// Why the folders of a result could not be made or reached (see MakeResultFolders).
+Failure ResultFolderFailure(int err, const ResultFolders& folders);
+
 // The input side of a file, before the encoder runs.
 struct PreparedFile {
     Failure failure;
@@ -65,6 +68,9 @@ struct PreparedFile {
     // How the encoder keeps exactly the source's music; nothing: the source converts as it is. It
     // may hold a copy of the source for the encoder to read, removed when the plan goes.
     std::optional<ExactLengthPlan> exactLength;
+    // Every audio frame already has the chosen bit rate at the sample rate a result would have: the
+    // file is copied unchanged (into temporaryPath), or, in place of its original, left as it is.
+    bool alreadyAtRate = false;
     QString encoderReads() const { return exactLength ? exactLength->encoderInput : encoderInput; }
     TrimArguments trim() const { return exactLength ? exactLength->arguments : TrimArguments{}; }
 };
@@ -72,9 +78,16 @@ struct PreparedFile {
 // Reads and checks the original, makes a copy of its audio when a broken tag hides it, and
 // creates the temporary result beside the final name, writable by this user only (with the
 // original's owner and attributes when it replaces it); the original's mode comes once the result
-// is written. Returns early, with the failure, when the file cannot be converted.
+// is written. Returns early, with the failure, when the file cannot be converted. A file already at
+// the rate (unless reencodeSameRate) gets no encoder plan, and no temporary result when it replaces
+// its original. The result's folders are made once the file is known to be convertible.
 PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool replacesSource, int bitRate,
-                         const QString& runFolder);
+                         const QString& runFolder, bool reencodeSameRate = false,
+                         const ResultFolders& folders = {});
+
+// Whether a scanned file is already what a conversion at the rate would make: every audio frame at
+// that bit rate, at the sample rate a result would have.
+bool IsAlreadyAtRate(const Mp3Scan& scan, int bitRate);
 
 // The output side, after the encoder ended.
 struct FinishInput {
@@ -113,6 +126,10 @@ struct FinishedFile {
 // "name (n).mp3" (or, with Skip, nothing). A result that does not take its place is removed; the
 // original then stays as it was.
 FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cancelled);
+
+// For a file already at the rate, in place of the encoder and FinishFile: copies the original byte
+// for byte into the temporary result, checks the copy, and places it as FinishFile places a result.
+FinishedFile CopyUnchanged(const FinishInput& input, const std::atomic<bool>& cancelled);
 
 // How a result can be given a name without replacing anything: renameat2 with RENAME_NOREPLACE;
 // where the file system refuses that, a hard link and the removal of the old name; where it has

@@ -14,9 +14,11 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/openat2.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace quillmoor {
@@ -107,7 +109,126 @@ QString joinPath(const QString& folder, const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+// The relative path below dirfd, resolved by the kernel without leaving dirfd's tree (links inside it
+// are followed). Without openat2 (kernels before 5.6), no link is followed at all.
+int openBeneath(int rootFd, const QStringList& names, int flags)
+{
+    const QByteArray path = native(names.join(QLatin1Char('/')));
+    struct open_how how {};
+    how.flags = quint64(flags | O_DIRECTORY | O_CLOEXEC);
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+    const long fd = ::syscall(SYS_openat2, rootFd, path.constData(), &how, sizeof how);
+    if (fd >= 0 || errno != ENOSYS)
+        return int(fd);
+    int dir = ::fcntl(rootFd, F_DUPFD_CLOEXEC, 0);
+    for (const QString& name : names) {
+        if (dir < 0)
+            return -1;
+        const int next =
+            ::openat(dir, native(name).constData(), flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int err = errno;
+        ::close(dir);
+        if (next < 0) {
+            errno = err == ELOOP ? EXDEV : err;
+            return -1;
+        }
+        dir = next;
+    }
+    return dir;
+}
+
+bool usableName(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+           !name.contains(QLatin1Char('/'));
+}
+
 } // namespace
+
+QString ResultFolders::path() const
+{
+    return joinPath(outputFolder, names.join(QLatin1Char('/')));
+}
+
+ResultFolders ResultFoldersFor(const ConversionRequest& request, qsizetype index)
+{
+    ResultFolders folders;
+    if (!request.keepFolders || request.destination != Destination::OutputFolder)
+        return folders;
+    QString base = NormalizeSeparators(request.baseFolders.value(index));
+    const QString source = request.files.value(index);
+    while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    if (base.isEmpty())
+        return folders;
+    const QString prefix = base.endsWith(QLatin1Char('/')) ? base : base + QLatin1Char('/');
+    if (!source.startsWith(prefix))
+        return folders;
+    folders.outputFolder = request.outputFolder;
+    QString sourceFolder = base;
+    const QString own = GetFileNamePart(base);
+    if (usableName(own)) {
+        folders.names.append(own);
+        folders.sources.append(sourceFolder);
+    }
+    const QStringList parts = source.mid(prefix.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        if (!usableName(parts.at(i)))
+            return {};
+        sourceFolder = joinPath(sourceFolder, parts.at(i));
+        folders.names.append(parts.at(i));
+        folders.sources.append(sourceFolder);
+    }
+    return folders;
+}
+
+int MakeResultFolders(const ResultFolders& folders, bool create)
+{
+    if (folders.isEmpty())
+        return 0;
+    const int root = ::open(native(folders.outputFolder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (root < 0)
+        return errno;
+    int result = 0;
+    for (qsizetype depth = 1; depth <= folders.names.size() && result == 0; ++depth) {
+        const QStringList names = folders.names.mid(0, depth);
+        int fd = openBeneath(root, names, O_PATH);
+        if (fd < 0 && errno == ENOENT && create) {
+            const int parent = depth == 1 ? ::fcntl(root, F_DUPFD_CLOEXEC, 0)
+                                          : openBeneath(root, names.mid(0, depth - 1), O_PATH);
+            if (parent < 0) {
+                result = errno;
+                break;
+            }
+            struct stat st;
+            const mode_t mode = ::stat(native(folders.sources.value(depth - 1)).constData(), &st) == 0
+                                    ? (st.st_mode & 07777) | S_IRWXU
+                                    : 0755;
+            const QByteArray name = native(names.last());
+            if (::mkdirat(parent, name.constData(), mode) == 0) {
+                // The mask of the process is not the source folder's: the mode is set as it was.
+                const int made =
+                    ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (made >= 0) {
+                    (void)::fchmod(made, mode);
+                    ::close(made);
+                }
+            } else if (errno != EEXIST) {
+                result = errno;
+            }
+            ::close(parent);
+            if (result != 0)
+                break;
+            fd = openBeneath(root, names, O_PATH);
+        }
+        if (fd < 0)
+            result = errno == ELOOP ? EXDEV : errno;
+        else
+            ::close(fd);
+    }
+    ::close(root);
+    return result;
+}
 
 size_t qHash(const FileKey& key, size_t seed)
 {
@@ -204,7 +325,8 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
     QSet<QString> claimed;        // final names given to earlier files of this run
     QHash<QString, int> nextFree; // per own name: the first number not yet known to be taken
     QSet<FileKey> sources;        // files already in the run
-    for (const QString& source : request.files) {
+    for (qsizetype index = 0; index < request.files.size(); ++index) {
+        const QString& source = request.files.at(index);
         PlannedOutput plan;
         if (stopped()) {
             plan.failure = FailureKind::Stopped;
@@ -234,7 +356,17 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
             continue;
         }
 
-        const QString own = NormalizeSeparators(joinPath(request.outputFolder, GetFileNamePart(source)));
+        plan.folders = ResultFoldersFor(request, index);
+        if (const int err = MakeResultFolders(plan.folders, false); err != 0 && err != ENOENT) {
+            const Failure failure = ResultFolderFailure(err, plan.folders);
+            plan.failure = failure.kind;
+            plan.reason = failure.reason;
+            plan.detail = failure.detail;
+            plans.append(plan);
+            continue;
+        }
+        const QString own = NormalizeSeparators(joinPath(
+            plan.folders.isEmpty() ? request.outputFolder : plan.folders.path(), GetFileNamePart(source)));
         plan.ownName = own;
         const NameState state = stateOf(own);
         if (state.error) {

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <atomic>
 #include <optional>
 #include <sys/types.h>
@@ -18,6 +19,28 @@ struct FileKey {
     bool operator==(const FileKey& other) const { return device == other.device && inode == other.inode; }
 };
 size_t qHash(const FileKey& key, size_t seed = 0);
+
+// The folders between the output folder and a result kept in its folder tree: their names, outermost
+// first, and for each the source folder it stands for (whose mode a new one gets).
+struct ResultFolders {
+    QString outputFolder;
+    QStringList names;
+    QStringList sources;
+    bool isEmpty() const { return names.isEmpty(); }
+    QString path() const; // the innermost, as a path
+};
+
+// The folders a file's result goes into: none unless the request keeps folders, saves into an output
+// folder and the file came from a folder scan; else the scanned folder's own name and the
+// sub-folders between it and the file.
+ResultFolders ResultFoldersFor(const ConversionRequest& request, qsizetype index);
+
+// Opens each folder below the output folder in turn, never through a link that leads out of it;
+// with `create`, makes the missing ones (each with its source folder's mode, and always writable by
+// this user, who must fill it). Returns 0, or the errno of the first folder that failed: EXDEV for a
+// link out of the output folder, ENOTDIR for a file in a folder's place, ENOENT (only without
+// `create`) for a folder that is not there yet.
+int MakeResultFolders(const ResultFolders& folders, bool create);
 
 // Where one file's result is to end up, decided for the whole run before any file starts.
 struct PlannedOutput {
@@ -33,6 +56,8 @@ struct PlannedOutput {
     int number = 0;
     // Overwrite: the file that stood at outputPath when the run planned it; only that is replaced.
     std::optional<FileKey> overwrites;
+    // The folders the result goes into, made when the file is converted; empty: the output folder.
+    ResultFolders folders;
 };
 
 // Decides every file's final name in list order, so that the outcome never depends on which job

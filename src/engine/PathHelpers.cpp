@@ -1,5 +1,7 @@
 #include "engine/PathHelpers.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QStringList>
 
@@ -122,6 +124,62 @@ bool MatchesFilePattern(const QString& name, const QString& pattern)
     if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
         return true;
     return globMatch(name, pattern);
+}
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// <0, 0 or >0 as a sorts before, with or after b.
+int naturalCompare(const QString& a, const QString& b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (isDigit(a[i]) && isDigit(b[j])) {
+            qsizetype ie = i, je = j;
+            while (ie < a.size() && a[ie] == QLatin1Char('0'))
+                ++ie;
+            while (je < b.size() && b[je] == QLatin1Char('0'))
+                ++je;
+            qsizetype is = ie, js = je;
+            while (ie < a.size() && isDigit(a[ie]))
+                ++ie;
+            while (je < b.size() && isDigit(b[je]))
+                ++je;
+            // Without leading zeros, the longer run of digits is the larger number.
+            if (ie - is != je - js)
+                return ie - is < je - js ? -1 : 1;
+            for (; is < ie; ++is, ++js)
+                if (a[is] != b[js])
+                    return a[is] < b[js] ? -1 : 1;
+            i = ie;
+            j = je;
+            continue;
+        }
+        const char32_t ca = a[i].toCaseFolded().unicode(), cb = b[j].toCaseFolded().unicode();
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size() || j < b.size())
+        return i < a.size() ? 1 : -1;
+    return a.compare(b); // "01" and "1", "a" and "A": still one order
+}
+
+} // namespace
+
+bool NaturalLess(const QString& a, const QString& b)
+{
+    return naturalCompare(a, b) < 0;
+}
+
+void SortNaturally(QStringList& names)
+{
+    std::sort(names.begin(), names.end(), NaturalLess);
 }
 
 } // namespace quillmoor

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace quillmoor {
 
@@ -38,5 +39,10 @@ QString AbsolutePath(const QString& workingFolder, const QString& path);
 // Case-insensitive match of a name against a pattern with "*" and "?", as the system's file search
 // matches; "*.*" matches every name, with or without a dot.
 bool MatchesFilePattern(const QString& name, const QString& pattern);
+
+// Natural name order, as file managers show names: runs of digits compare by their value ("2 Song"
+// before "10 Song"), letters without regard to case; names equal so compare by their code points.
+bool NaturalLess(const QString& a, const QString& b);
+void SortNaturally(QStringList& names);
 
 } // namespace quillmoor

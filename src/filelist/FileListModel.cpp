@@ -10,12 +10,20 @@ FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 QString FileListModel::OutcomeText(const FileOutcome& outcome)
 {
-    if (outcome.converted)
-        return outcome.savedUnderAnotherName
-                   ? tr("Converted as %1").arg(outcome.result.section(QLatin1Char('/'), -1))
-                   : tr("Converted");
+    if (outcome.converted && outcome.alreadyAtRate)
+        return tr("Already %1 kbps").arg(outcome.bitRate);
+    if (outcome.converted) {
+        QString text = outcome.savedUnderAnotherName
+                           ? tr("Converted as %1").arg(outcome.result.section(QLatin1Char('/'), -1))
+                           : tr("Converted");
+        if (outcome.resampledTo > 0)
+            text += tr(", resampled to %1 Hz").arg(GroupedNumber(outcome.resampledTo));
+        return text;
+    }
     if (outcome.failure == FailureKind::Stopped)
         return tr("Stopped");
+    if (IsSkipped(outcome))
+        return tr("Skipped: a file of that name is already there");
     return tr("Not converted: %1").arg(outcome.reason);
 }
 
@@ -25,13 +33,14 @@ void FileListModel::checkRow(int i) const
         throw QuillmoorError(35600, tr("Index out of bounds"));
 }
 
-void FileListModel::AddFileRow(const QString& path)
+void FileListModel::AddFileRow(const QString& path, const QString& baseFolder)
 {
     const int at = count();
     beginInsertRows(QModelIndex(), at, at);
     m_rows.append(path);
     auto mark = std::make_shared<RowHandle::Row>();
     mark->position = at;
+    mark->baseFolder = baseFolder;
     m_marks.push_back(std::move(mark));
     endInsertRows();
 }

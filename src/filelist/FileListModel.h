@@ -40,16 +40,20 @@ public:
         struct Row {
             int position = -1; // from 0; -1 once removed
             Status status;
+            QString baseFolder; // the scanned folder the file was found in; empty when added by itself
         };
         explicit RowHandle(std::shared_ptr<Row> row) : m_row(std::move(row)) {}
         std::shared_ptr<Row> m_row;
     };
 
-    // The status text of a finished file: "Converted", "Converted as <name>", "Not converted:
-    // <reason>" (the end message's reason) or "Stopped".
+    // The status text of a finished file: "Converted", "Converted as <name>" (either with ",
+    // resampled to <rate> Hz"), "Already <rate> kbps", "Skipped: ...", "Not converted: <reason>"
+    // (the end message's reason) or "Stopped".
     static QString OutcomeText(const FileOutcome& outcome);
 
-    void AddFileRow(const QString& path);
+    // baseFolder: the folder a scan found the file in (its result keeps its place below that
+    // folder's name); empty for a file added by itself.
+    void AddFileRow(const QString& path, const QString& baseFolder = {});
     void removeAllRows();
     int count() const { return static_cast<int>(m_rows.size()); }
     // Row i (1-based); throws when there is no such row.
@@ -66,6 +70,7 @@ public:
     // Row at position (from 0).
     RowHandle handle(int position) const { return RowHandle(m_marks.at(size_t(position))); }
     const Status& status(int position) const { return m_marks.at(size_t(position))->status; }
+    const QString& baseFolder(int position) const { return m_marks.at(size_t(position))->baseFolder; }
     bool isConverted(int position) const
     {
         return m_marks.at(size_t(position))->status.state == State::Converted;

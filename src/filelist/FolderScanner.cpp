@@ -142,6 +142,15 @@ bool FolderScanner::HasInvalidChars(const QByteArray& systemName)
     return !decodeName(systemName.constData(), name) || HasInvalidChars(name);
 }
 
+void FolderScanner::leaveOut(const QString& folder)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        m_leaveOut = QPair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
+    else
+        m_leaveOut.reset();
+}
+
 void FolderScanner::ScanFolderTree(const QString& folder, const QString& pattern, StepRunner* callerSteps)
 {
     QStringList folders;
@@ -171,6 +180,7 @@ void FolderScanner::ScanFolderTree(const QString& folder, const QString& pattern
             names = GetFilesInFolder(dir, pattern, &notUtf8);
             namesNotUtf8 = notUtf8;
         });
+        SortNaturally(names);
         // Such a name would have been a row, but no path held as text reaches the file.
         for (const QString& name : std::as_const(namesNotUtf8))
             if (!name.startsWith(QLatin1Char('~')))
@@ -201,6 +211,8 @@ void FolderScanner::collectSubFolders(QStringList& folders, bool walkDeeper)
 void FolderScanner::walkFolders(QStringList& folders, bool walkDeeper, Walk& walk)
 {
     StepRunner steps(m_reporter, ErrorTag::FolderScan);
+    if (m_leaveOut)
+        walk.seen.insert(*m_leaveOut);
     for (const QString& start : std::as_const(folders)) {
         struct stat st;
         if (::stat(QFile::encodeName(start).constData(), &st) == 0)
@@ -278,6 +290,7 @@ void FolderScanner::listSubFolders(const QString& folder, Walk& walk, QStringLis
         files->clear(); // a folder listed twice holds its files once
         walk.notUtf8Of.remove(folder);
     }
+    QStringList subFolders;
     const int err = ListFolderEntries(folder, [&](const FolderEntry& entry) {
         if (entry.isFile && files) {
             if (MatchesFilePattern(entry.name, *walk.pattern))
@@ -291,8 +304,11 @@ void FolderScanner::listSubFolders(const QString& folder, Walk& walk, QStringLis
             entry.name.contains(QLatin1Char('?')))
             return;
         if (walk.firstVisit(entry.status))
-            found.append(folder + entry.name + QLatin1Char('/'));
+            subFolders.append(entry.name);
     });
+    SortNaturally(subFolders);
+    for (const QString& name : std::as_const(subFolders))
+        found.append(folder + name + QLatin1Char('/'));
     if (err != 0)
         throw QuillmoorError(listingErrorNumber(err), folder);
 }

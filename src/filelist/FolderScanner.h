@@ -4,16 +4,19 @@
 #include "engine/EventPump.h"
 
 #include <QByteArray>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace quillmoor {
 
 class StepRunner;
 
 // Turns a folder tree into file-list rows, breadth first: every file of the chosen folder, then
-// those of its sub-folders, then those one level deeper. Knows nothing of widgets: the window hands
+// those of its sub-folders, then those one level deeper; the files of a folder, and its
+// sub-folders, in natural name order ("2 Song" before "10 Song"). Knows nothing of widgets: the window hands
 // it an event pump, the place rows go, and where a failure of the walk is reported.
 //
 // Symbolic links to folders are followed, but each real folder (device and inode) is walked at
@@ -36,6 +39,11 @@ public:
     // With callerSteps the file listing runs as the caller's numbered steps, so any other failure
     // is reported there; without, such a folder adds nothing either.
     void ScanFolderTree(const QString& folder, const QString& pattern, StepRunner* callerSteps = nullptr);
+    // Scans of this scanner never descend into this folder (the output folder, say, so that a
+    // second run does not take the first one's results), wherever it lies below a folder scanned;
+    // a folder given to ScanFolderTree itself is still scanned.
+    void leaveOut(const QString& folder);
+
     // Files the scans of this scanner left out only because their names are not valid UTF-8 (a
     // path the program holds as text cannot reach them): those that match the pattern and do not
     // begin with "~". The caller tells the user.
@@ -64,6 +72,7 @@ private:
     RowSink m_addFileRow;
     IErrorReporter* m_reporter;
     int m_filesWithNamesNotUtf8 = 0;
+    std::optional<QPair<quint64, quint64>> m_leaveOut; // device, inode
 };
 
 } // namespace quillmoor

@@ -125,6 +125,8 @@ void MainWindow::startConverting()
         request.jobs = JobCountFromText(m_deps.settings->LoadSetting(QStringLiteral("Jobs"), QString()));
         request.ifExists =
             IfExistsFromText(m_deps.settings->LoadSetting(QStringLiteral("IfExists"), QString()));
+        request.reencodeSameRate = m_deps.settings->LoadTruth(QStringLiteral("ReencodeSameRate"), false);
+        request.keepFolders = m_deps.settings->LoadTruth(QStringLiteral("KeepFolders"), true);
         requestReady = true;
     });
     if (!requestReady) {
@@ -160,6 +162,7 @@ void MainWindow::startConverting()
             if (skipConverted && m_fileList->isConverted(p))
                 continue;
             request.files.append(NormalizeSeparators(rows.at(p)));
+            request.baseFolders.append(m_fileList->baseFolder(p));
             m_runRows.push_back(m_fileList->handle(p));
         }
     });
@@ -188,8 +191,7 @@ void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
         fileFinished(outcome);
     m_runRows.clear();
     m_desktop->clearProgress();
-    const bool allConverted =
-        std::all_of(outcomes.cbegin(), outcomes.cend(), [](const FileOutcome& o) { return o.converted; });
+    const bool allConverted = std::all_of(outcomes.cbegin(), outcomes.cend(), WentWell);
     const QString text = EndMessage(outcomes, stopped);
     // Someone working in another window hears of the end; decided before the message takes focus.
     if (!isActiveWindow()) {

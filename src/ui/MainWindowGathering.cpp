@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRadioButton>
 #include <QStringDecoder>
 #include <QUrl>
 #include <memory>
@@ -52,11 +53,15 @@ EventPump scanPump(MainWindow* form)
     };
 }
 
-FolderScanner makeScanner(MainWindow* form)
+// Rows found below `base` remember it, so that their results keep their place below its name.
+FolderScanner makeScanner(MainWindow* form, const QString& base, const QString& leaveOut)
 {
     FileListModel* list = form->fileList();
-    return FolderScanner(
-        scanPump(form), [list](const QString& path) { list->AddFileRow(path); }, form);
+    FolderScanner scanner(
+        scanPump(form), [list, base](const QString& path) { list->AddFileRow(path, base); }, form);
+    if (!leaveOut.isEmpty())
+        scanner.leaveOut(leaveOut);
+    return scanner;
 }
 
 // A path whose bytes are not UTF-8 cannot be held as text: such files are left out and counted, and
@@ -162,10 +167,16 @@ void MainWindow::addFolder()
     steps.run(114, [&] { setPointer(Pointer::Busy); });
     // Pending events run during the scan: Clear List (refused while busy), another Add All (its
     // rows land as one block among these), drops and Start Converting can all arrive here.
-    FolderScanner scanner = makeScanner(this);
+    FolderScanner scanner = makeScanner(this, folder, scanLeavesOut());
     scanner.ScanFolderTree(folder, QStringLiteral("*.") + answer, &steps);
     steps.run(138, [&] { setPointer(Pointer::Default); });
     reportFilesWithNamesNotUtf8(this, scanner.filesWithNamesNotUtf8());
+}
+
+QString MainWindow::scanLeavesOut() const
+{
+    // The results of an earlier run are no new music for the next one.
+    return m_saveToFolderOption->isChecked() ? m_outputFolderEdit->text() : QString();
 }
 
 void MainWindow::chooseOutputFolder()
@@ -224,7 +235,7 @@ int MainWindow::addFileOrFolder(QString path, int attributes, const QString& fol
     if (attributes != -1 && (attributes & Attribute::Directory)) {
         while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
             path.chop(1);
-        FolderScanner scanner = makeScanner(this);
+        FolderScanner scanner = makeScanner(this, path, scanLeavesOut());
         scanner.ScanFolderTree(path, folderPattern);
         return scanner.filesWithNamesNotUtf8();
     }

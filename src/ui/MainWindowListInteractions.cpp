@@ -1,11 +1,14 @@
 #include "ui/MainWindow.h"
 
+#include "app/SettingsStore.h"
+#include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
 #include "filelist/IDialogs.h"
 #include "ui/CursorFile.h"
 #include "ui/FileListView.h"
 #include "ui/ObjectNames.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCursor>
 #include <QEvent>
@@ -160,6 +163,14 @@ void MainWindow::openResultFolder()
         QUrl::fromLocalFile(QFileInfo(m_fileList->status(row.row()).resultPath).absolutePath()));
 }
 
+void MainWindow::setKeepFolders(bool keep)
+{
+    StepRunner steps(this, ErrorTag::StartConverting);
+    steps.run(330, [&] {
+        m_deps.settings->StoreSetting(QStringLiteral("KeepFolders"), SettingsStore::TruthToText(keep));
+    });
+}
+
 void MainWindow::listContextMenu(const QPoint& globalPos)
 {
     // A menu of its own each time, so that its entries say what can be done now; it closes itself
@@ -179,6 +190,11 @@ void MainWindow::listContextMenu(const QPoint& globalPos)
         ->setEnabled(folderRow.isValid());
     if (folderRow.isValid() && m_fileList->isConverted(folderRow.row()))
         menu->addAction(tr("Open Result's Folder"), this, &MainWindow::openResultFolder);
+    menu->addSeparator();
+    QAction* keep = menu->addAction(tr("Keep Folders in the Output Folder"));
+    keep->setCheckable(true);
+    keep->setChecked(m_deps.settings->LoadTruth(QStringLiteral("KeepFolders"), true));
+    connect(keep, &QAction::toggled, this, &MainWindow::setKeepFolders);
     menu->popup(globalPos);
 }
 

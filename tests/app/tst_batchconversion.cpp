@@ -160,7 +160,8 @@ void TestBatchConversion::convertsWithoutDisplayAsTheWindowDoes()
                      .hasMatch(),
                  qPrintable(line));
     const QString batchOut = m_work->filePath(QStringLiteral("out"));
-    QCOMPARE(filesBelow(batchOut), QStringList({"a.mp3", "b.mp3", "c.MP3"}));
+    // The folder given keeps its tree below the output folder.
+    QCOMPARE(filesBelow(batchOut), QStringList({"music/Disc 2/c.MP3", "music/a.mp3", "music/b.mp3"}));
 
     TestWindow w;
     w->AddCommandLinePaths({m_work->filePath(QStringLiteral("music"))});
@@ -270,7 +271,7 @@ void TestBatchConversion::filesWithNamesNotUtf8AreNotConvertedSilently()
                                                "converted and were left out.")),
              qPrintable(batch.err));
     QVERIFY(batch.out.startsWith(QStringLiteral("Done.\n1 of 1 files converted.")));
-    QCOMPARE(filesBelow(m_work->filePath(QStringLiteral("out"))), QStringList{QStringLiteral("a.mp3")});
+    QCOMPARE(filesBelow(m_work->filePath(QStringLiteral("out"))), QStringList{QStringLiteral("lib/a.mp3")});
 }
 
 // Progress on a terminal is one redrawn line; --quiet shows none. (Standard error that is not a
@@ -379,8 +380,10 @@ void TestBatchConversion::twoRunsAtOnceWithTheSameTmpdir()
     QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("out1"))));
     QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("out2"))));
     QProcess a, b;
-    startBatch(a, {"--convert", "--bitrate", "128", "--jobs", "1", "--output-folder", "out1", "one"});
-    startBatch(b, {"--convert", "--bitrate", "128", "--jobs", "1", "--output-folder", "out2", "two"});
+    startBatch(a,
+               {"--convert", "--bitrate", "128", "--jobs", "1", "--flat", "--output-folder", "out1", "one"});
+    startBatch(b,
+               {"--convert", "--bitrate", "128", "--jobs", "1", "--flat", "--output-folder", "out2", "two"});
     QVERIFY(a.waitForFinished(120000));
     QVERIFY(b.waitForFinished(120000));
     QCOMPARE(a.exitCode(), 0);

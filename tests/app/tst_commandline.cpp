@@ -116,6 +116,10 @@ void TestCommandLine::parse_data()
     row("batch option without --convert", {"--bitrate", "128", "a.mp3"}, Mode::UsageError, 2,
         "--bitrate is only used with --convert.");
     row("quiet without --convert", {"--quiet"}, Mode::UsageError, 2, "--quiet is only used with --convert.");
+    row("dry run without --convert", {"--dry-run", "a.mp3"}, Mode::UsageError, 2,
+        "--dry-run is only used with --convert.");
+    row("flat without --convert", {"--flat", "a.mp3"}, Mode::UsageError, 2,
+        "--flat is only used with --convert.");
     row("new window with --convert",
         {"--convert", "--new-window", "--bitrate", "128", "--replace-originals", "a"}, Mode::UsageError, 2,
         "--new-window cannot be used with --convert.");
@@ -148,10 +152,10 @@ void TestCommandLine::parse()
 
 void TestCommandLine::validConvertRequest()
 {
-    const CommandLineRequest request =
-        CommandLine::parse({"quillmoor", "--convert", "--jobs", "3", "--bitrate", "96", "--output-folder",
-                            "out/", "--if-exists", "overwrite", "--quiet", "one.mp3", "sub/two.mp3"},
-                           m_dir.path());
+    const CommandLineRequest request = CommandLine::parse(
+        {"quillmoor", "--convert", "--jobs", "3", "--bitrate", "96", "--output-folder", "out/", "--if-exists",
+         "overwrite", "--quiet", "--flat", "--reencode", "--dry-run", "one.mp3", "sub/two.mp3"},
+        m_dir.path());
     QCOMPARE(request.mode, Mode::Convert);
     QCOMPARE(request.bitRate, 96);
     QCOMPARE(request.destination, Destination::OutputFolder);
@@ -159,6 +163,9 @@ void TestCommandLine::validConvertRequest()
     QCOMPARE(request.jobs, 3);
     QCOMPARE(request.ifExists, IfExists::Overwrite);
     QVERIFY(request.quiet);
+    QVERIFY(request.flat);
+    QVERIFY(request.reencode);
+    QVERIFY(request.dryRun);
     QCOMPARE(request.paths, QStringList({m_dir.filePath("one.mp3"), m_dir.filePath("sub/two.mp3")}));
 
     const CommandLineRequest defaults = CommandLine::parse(
@@ -167,6 +174,9 @@ void TestCommandLine::validConvertRequest()
     QCOMPARE(defaults.jobs, 0);
     QCOMPARE(defaults.ifExists, IfExists::Rename);
     QVERIFY(!defaults.quiet);
+    QVERIFY(!defaults.flat);
+    QVERIFY(!defaults.reencode);
+    QVERIFY(!defaults.dryRun);
 }
 
 // ".." is resolved as the kernel resolves it: "link/.." is the folder above the link's target, not

@@ -58,7 +58,10 @@ void TestReadAhead::readAheadCopiesAreBounded()
                                      .arg(log)));
     qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
     RunRecorder recorder;
-    const bool ended = RunToEnd(RequestInto(work.path(), files, 128, 1), recorder);
+    // The files are already at 128 kbps: only a forced encoder reads them.
+    ConversionRequest request = RequestInto(work.path(), files, 128, 1);
+    request.reencodeSameRate = true;
+    const bool ended = RunToEnd(request, recorder);
     qunsetenv("QUILLMOOR_SOX");
     QVERIFY(ended);
     QCOMPARE(recorder.outcomes.size(), 3);

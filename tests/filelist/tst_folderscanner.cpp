@@ -1,4 +1,5 @@
 #include "engine/FileHelpers.h"
+#include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "filelist/FolderScanner.h"
 
@@ -12,7 +13,6 @@
 #include <QTest>
 
 #include <cstdio>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,23 +69,6 @@ QStringList relative(const QStringList& rows, const QString& root)
     return out;
 }
 
-// Sub-folder names in the order the file system lists them.
-QStringList listedSubFolders(const QString& folder)
-{
-    QStringList names;
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
-    if (!dir)
-        return names;
-    while (dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String("..") &&
-            QFileInfo(folder + QLatin1Char('/') + name).isDir())
-            names.append(name);
-    }
-    ::closedir(dir);
-    return names;
-}
-
 // The child side of the lowered-rights case: scans argv[2] for argv[3] and prints rows and reports.
 int runScanChild(char* argv[])
 {
@@ -114,6 +97,8 @@ private slots:
     void hasInvalidCharsInSystemNames();
 
     void breadthFirstOrder();
+    void naturalOrder();
+    void leavesOutTheOutputFolder();
     void patterns_data();
     void patterns();
     void tildeAndAttributeRules();
@@ -199,19 +184,9 @@ void TestFolderScanner::breadthFirstOrder()
 {
     makeTree(m_root, {"top.mp3", "a/a1.mp3", "a/deep/d1.mp3", "a/deep/deeper/x.mp3", "b/b1.mp3",
                       "b/bdeep/bd.mp3", "c/"});
-    // Level by level, each level's folders in the order of their parents, siblings as listed.
-    QStringList expected{"top.mp3"};
-    QStringList level{""};
-    while (!level.isEmpty()) {
-        QStringList next;
-        for (const QString& parent : level)
-            for (const QString& sub : listedSubFolders(m_root + QLatin1Char('/') + parent))
-                next.append(parent + sub + QLatin1Char('/'));
-        for (const QString& folder : next)
-            for (const QString& name : QDir(m_root + QLatin1Char('/') + folder).entryList(QDir::Files))
-                expected.append(folder + name);
-        level = next;
-    }
+    // Level by level, each level's folders in the order of their parents, siblings in name order.
+    const QStringList expected{"top.mp3",       "a/a1.mp3",       "b/b1.mp3",
+                               "a/deep/d1.mp3", "b/bdeep/bd.mp3", "a/deep/deeper/x.mp3"};
     QCOMPARE(expected.size(), 6);
 
     const ScanResult result = scan(m_root, QStringLiteral("*.mp3"));
@@ -220,6 +195,40 @@ void TestFolderScanner::breadthFirstOrder()
     // The level boundary holds whatever the sibling order: nothing two levels down before level one ends.
     QVERIFY(result.rows.indexOf(m_root + QStringLiteral("/b/b1.mp3")) <
             result.rows.indexOf(m_root + QStringLiteral("/a/deep/d1.mp3")));
+}
+
+// As file managers show names: numbers by their value, letters without regard to case, in every
+// folder and among sub-folders alike.
+void TestFolderScanner::naturalOrder()
+{
+    makeTree(m_root, {"10 Song.mp3", "2 Song.mp3", "b.mp3", "A.mp3", "Track 02.mp3", "track 1.mp3",
+                      "Disc 10/x.mp3", "disc 9/x.mp3", "Disc 1/x.mp3"});
+    const QStringList expected{"2 Song.mp3",   "10 Song.mp3",  "A.mp3",        "b.mp3",        "track 1.mp3",
+                               "Track 02.mp3", "Disc 1/x.mp3", "disc 9/x.mp3", "Disc 10/x.mp3"};
+    QCOMPARE(relative(scan(m_root, QStringLiteral("*.mp3")).rows, m_root), expected);
+    QVERIFY(NaturalLess(QStringLiteral("a2"), QStringLiteral("a10")));
+    QVERIFY(!NaturalLess(QStringLiteral("a10"), QStringLiteral("a2")));
+    QVERIFY(NaturalLess(QStringLiteral("a"), QStringLiteral("a1")));
+    // Equal but for zeros or case: one order all the same.
+    QVERIFY(NaturalLess(QStringLiteral("01"), QStringLiteral("1")) !=
+            NaturalLess(QStringLiteral("1"), QStringLiteral("01")));
+}
+
+// The output folder below the scanned folder (also reached through a link) is never walked; given
+// itself, it is.
+void TestFolderScanner::leavesOutTheOutputFolder()
+{
+    makeTree(m_root, {"a.mp3", "out/Music/a.mp3", "sub/b.mp3"});
+    QVERIFY(QFile::link(m_root + QStringLiteral("/out"), m_root + QStringLiteral("/sub/again")));
+    QStringList rows;
+    FolderScanner scanner(
+        {}, [&](const QString& row) { rows.append(row); }, nullptr);
+    scanner.leaveOut(m_root + QStringLiteral("/out/"));
+    scanner.ScanFolderTree(m_root, QStringLiteral("*.mp3"));
+    QCOMPARE(relative(rows, m_root), QStringList({"a.mp3", "sub/b.mp3"}));
+    rows.clear();
+    scanner.ScanFolderTree(m_root + QStringLiteral("/out"), QStringLiteral("*.mp3"));
+    QCOMPARE(relative(rows, m_root), QStringList({"out/Music/a.mp3"}));
 }
 
 void TestFolderScanner::patterns_data()
