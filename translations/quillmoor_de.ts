@@ -41,79 +41,76 @@
         <translation>quillmoor: %1 (Schritt %2)
 </translation>
     </message>
+    <message>
+        <source>skip, a file of that name is already there</source>
+        <translation>überspringen, eine Datei dieses Namens ist schon vorhanden</translation>
+    </message>
+    <message>
+        <source>not converted: %1</source>
+        <translation>nicht konvertiert: %1</translation>
+    </message>
+    <message>
+        <source>not converted: the file no longer exists</source>
+        <translation>nicht konvertiert: die Datei existiert nicht mehr</translation>
+    </message>
+    <message>
+        <source>not converted: it is not a regular file (a folder, a pipe or a device)</source>
+        <translation>nicht konvertiert: keine gewöhnliche Datei (ein Ordner, eine Pipe oder ein Gerät)</translation>
+    </message>
+    <message>
+        <source>not an MP3 file</source>
+        <translation>keine MP3-Datei</translation>
+    </message>
+    <message>
+        <source>not converted: damaged or incomplete</source>
+        <translation>nicht konvertiert: beschädigt oder unvollständig</translation>
+    </message>
+    <message>
+        <source>leave the original untouched</source>
+        <translation>Original unverändert lassen</translation>
+    </message>
+    <message>
+        <source>copy unchanged</source>
+        <translation>unverändert kopieren</translation>
+    </message>
+    <message>
+        <source>replace the original</source>
+        <translation>Original ersetzen</translation>
+    </message>
+    <message>
+        <source>encode</source>
+        <translation>kodieren</translation>
+    </message>
+    <message>
+        <source>, resampled to %1 Hz for %2 kbps</source>
+        <translation>, auf %1 Hz umgerechnet für %2 kbps</translation>
+    </message>
+    <message>
+        <source>%1 files would be converted.
+Total size of the sources: %2 bytes.
+</source>
+        <translation>%1 Dateien würden konvertiert.
+Gesamtgröße der Quellen: %2 Bytes.
+</translation>
+    </message>
+    <message>
+        <source> (already %1 kbps, not encoded again)</source>
+        <translation> (bereits %1 kbps, nicht neu kodiert)</translation>
+    </message>
+    <message>
+        <source> (resampled to %1 Hz)</source>
+        <translation> (auf %1 Hz umgerechnet)</translation>
+    </message>
+    <message>
+        <source>skipped: %1: %2</source>
+        <translation>übersprungen: %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
     <message>
         <source>Try &apos;quillmoor --help&apos; for more information.</source>
         <translation>Weitere Informationen erhalten Sie mit »quillmoor --help«.</translation>
-    </message>
-    <message>
-        <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
-       quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
-                 [--jobs N] [--if-exists rename|skip|overwrite] [--quiet] FILE|FOLDER ...
-
-Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
-
-Without --convert, opens the window with the files listed; folders are searched,
-with all their sub-folders, for *.mp3 files. When a window is already open, the
-files are added to its list instead.
-
-Window:
-  --new-window              open another window even when one is open
-
-Converting without a window:
-  --convert                 convert the files and folders given, then exit
-  --bitrate KBPS            the constant bit rate, one of
-                            %1
-  --output-folder DIR       save the results in DIR
-  --replace-originals       save each result in place of its original
-  --jobs N                  convert up to N files at once (1 to %2;
-                            default: the number of processors)
-  --if-exists MODE          when a result&apos;s name is taken in DIR: rename (save as
-                            &quot;name (2).mp3&quot;, the default), skip, or overwrite
-  --quiet                   show no progress, only the summary
-
-  -h, --help                show this help and exit
-  -v, --version             show the version and exit
-
-Exit status: 0 when every file was converted, 1 when any was not, 2 on a usage
-error, 130 when stopped by Ctrl-C or SIGTERM.
-</source>
-        <translation>Aufruf: quillmoor [--new-window] [DATEI|ORDNER ...]
-        quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
-                  [--jobs N] [--if-exists rename|skip|overwrite] [--quiet] DATEI|ORDNER ...
-
-Konvertiert MP3-Dateien mit variabler Bitrate in MP3-Dateien mit einer konstanten
-Bitrate.
-
-Ohne --convert wird das Fenster mit den angegebenen Dateien geöffnet; Ordner werden
-samt allen Unterordnern nach *.mp3-Dateien durchsucht. Ist bereits ein Fenster
-geöffnet, werden die Dateien stattdessen zu dessen Liste hinzugefügt.
-
-Fenster:
-  --new-window              ein weiteres Fenster öffnen, auch wenn eines offen ist
-
-Konvertieren ohne Fenster:
-  --convert                 die angegebenen Dateien und Ordner konvertieren, dann
-                            beenden
-  --bitrate KBPS            die konstante Bitrate, eine von
-                            %1
-  --output-folder DIR       die Ergebnisse im Ordner DIR speichern
-  --replace-originals       jedes Ergebnis anstelle seines Originals speichern
-  --jobs N                  bis zu N Dateien gleichzeitig konvertieren (1 bis %2;
-                            Standard: die Anzahl der Prozessoren)
-  --if-exists MODUS         wenn der Name eines Ergebnisses in DIR belegt ist:
-                            rename (als &quot;name (2).mp3&quot; speichern, der Standard),
-                            skip (überspringen) oder overwrite (überschreiben)
-  --quiet                   keinen Fortschritt zeigen, nur die Zusammenfassung
-
-  -h, --help                diese Hilfe anzeigen und beenden
-  -v, --version             die Version anzeigen und beenden
-
-Rückgabewert: 0, wenn jede Datei konvertiert wurde, 1, wenn eine nicht konvertiert
-wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
-</translation>
     </message>
     <message>
         <source>--%1 is given more than once.</source>
@@ -189,6 +186,88 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
         <source>quillmoor: %1 name(s) given are not valid UTF-8 and were left out.
 </source>
         <translation>quillmoor: %1 angegebene(r) Name(n) ist bzw. sind kein gültiges UTF-8 und wurde(n) ausgelassen.
+</translation>
+    </message>
+    <message>
+        <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
+       quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
+                 [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
+                 [--dry-run] [--quiet] FILE|FOLDER ...
+
+Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
+
+Without --convert, opens the window with the files listed; folders are searched,
+with all their sub-folders, for *.mp3 files. When a window is already open, the
+files are added to its list instead.
+
+Window:
+  --new-window              open another window even when one is open
+
+Converting without a window:
+  --convert                 convert the files and folders given, then exit
+  --bitrate KBPS            the constant bit rate, one of
+                            %1
+  --output-folder DIR       save the results in DIR
+  --replace-originals       save each result in place of its original
+  --jobs N                  convert up to N files at once (1 to %2;
+                            default: the number of processors)
+  --if-exists MODE          when a result&apos;s name is taken in DIR: rename (save as
+                            &quot;name (2).mp3&quot;, the default), skip, or overwrite
+  --flat                    save every result straight into DIR; without it, the
+                            files of a folder go to DIR/&lt;folder&apos;s name&gt;/&lt;sub folders&gt;
+  --reencode                encode files already at KBPS too (without it, they are
+                            copied unchanged, or, replacing originals, left alone)
+  --dry-run                 change nothing: print what would be done to each file
+  --quiet                   show no progress, only the summary
+
+  -h, --help                show this help and exit
+  -v, --version             show the version and exit
+
+Exit status: 0 when every file was converted, 1 when any was not, 2 on a usage
+error, 130 when stopped by Ctrl-C or SIGTERM.
+</source>
+        <translation>Aufruf: quillmoor [--new-window] [DATEI|ORDNER ...]
+        quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
+                  [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
+                  [--dry-run] [--quiet] DATEI|ORDNER ...
+
+Konvertiert MP3-Dateien mit variabler Bitrate in MP3-Dateien mit einer konstanten
+Bitrate.
+
+Ohne --convert wird das Fenster mit den angegebenen Dateien geöffnet; Ordner werden
+samt allen Unterordnern nach *.mp3-Dateien durchsucht. Ist bereits ein Fenster
+geöffnet, werden die Dateien stattdessen zu dessen Liste hinzugefügt.
+
+Fenster:
+  --new-window              ein weiteres Fenster öffnen, auch wenn eines offen ist
+
+Konvertieren ohne Fenster:
+  --convert                 die angegebenen Dateien und Ordner konvertieren, dann
+                            beenden
+  --bitrate KBPS            die konstante Bitrate, eine von
+                            %1
+  --output-folder DIR       die Ergebnisse im Ordner DIR speichern
+  --replace-originals       jedes Ergebnis anstelle seines Originals speichern
+  --jobs N                  bis zu N Dateien gleichzeitig konvertieren (1 bis %2;
+                            Standard: die Anzahl der Prozessoren)
+  --if-exists MODUS         wenn der Name eines Ergebnisses in DIR belegt ist:
+                            rename (als &quot;name (2).mp3&quot; speichern, der Standard),
+                            skip (überspringen) oder overwrite (überschreiben)
+  --flat                    jedes Ergebnis direkt in DIR speichern; ohne diese
+                            Option kommen die Dateien eines Ordners nach
+                            DIR/&lt;Name des Ordners&gt;/&lt;Unterordner&gt;
+  --reencode                auch Dateien, die bereits KBPS haben, neu kodieren
+                            (sonst werden sie unverändert kopiert oder, beim
+                            Ersetzen der Originale, nicht angetastet)
+  --dry-run                 nichts ändern: nur zeigen, was mit jeder Datei
+                            geschähe
+  --quiet                   keinen Fortschritt zeigen, nur die Zusammenfassung
+
+  -h, --help                diese Hilfe anzeigen und beenden
+  -v, --version             die Version anzeigen und beenden
+
+Rückgabewert: 0, wenn jede Datei konvertiert wurde, 1, wenn eine nicht konvertiert
+wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
 </translation>
     </message>
 </context>
@@ -280,6 +359,18 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
     <message>
         <source><byte value="xd"/><byte value="xd"/>Not converted:<byte value="xd"/></source>
         <translation><byte value="xd"/><byte value="xd"/>Nicht konvertiert:<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Resampled to %1 Hz: %2 kbps exists only at that rate.</source>
+        <translation>Auf %1 Hz umgerechnet: %2 kbps gibt es nur bei dieser Abtastrate.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/><byte value="xd"/>Already at %1 kbps, not encoded again:<byte value="xd"/></source>
+        <translation><byte value="xd"/><byte value="xd"/>Bereits mit %1 kbps, nicht neu kodiert:<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source><byte value="xd"/><byte value="xd"/>Skipped, a file of that name is already there:<byte value="xd"/></source>
+        <translation><byte value="xd"/><byte value="xd"/>Übersprungen, eine Datei dieses Namens ist schon vorhanden:<byte value="xd"/></translation>
     </message>
 </context>
 <context>
@@ -515,6 +606,22 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
         <source>listed twice (it is converted once)</source>
         <translation>doppelt aufgeführt (wird einmal konvertiert)</translation>
     </message>
+    <message>
+        <source>its folder in the output folder is a link that leads out of it</source>
+        <translation>sein Ordner im Zielordner ist eine Verknüpfung, die aus ihm hinausführt</translation>
+    </message>
+    <message>
+        <source>a file stands where its folder in the output folder would be</source>
+        <translation>im Zielordner steht eine Datei, wo sein Ordner sein müsste</translation>
+    </message>
+    <message>
+        <source>the copy could not be written: </source>
+        <translation>die Kopie konnte nicht geschrieben werden: </translation>
+    </message>
+    <message>
+        <source>the copy could not be checked</source>
+        <translation>die Kopie konnte nicht geprüft werden</translation>
+    </message>
 </context>
 <context>
     <name>FileHelpers</name>
@@ -672,6 +779,18 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
     <message>
         <source>Status</source>
         <translation>Status</translation>
+    </message>
+    <message>
+        <source>Already %1 kbps</source>
+        <translation>Bereits %1 kbps</translation>
+    </message>
+    <message>
+        <source>, resampled to %1 Hz</source>
+        <translation>, auf %1 Hz umgerechnet</translation>
+    </message>
+    <message>
+        <source>Skipped: a file of that name is already there</source>
+        <translation>Übersprungen: eine Datei dieses Namens ist schon vorhanden</translation>
     </message>
 </context>
 <context>
@@ -839,6 +958,10 @@ Sollen sie erneut konvertiert werden?</translation>
     <message>
         <source>Choose output folder</source>
         <translation>Zielordner wählen</translation>
+    </message>
+    <message>
+        <source>Keep Folders in the Output Folder</source>
+        <translation>Ordner im Zielordner beibehalten</translation>
     </message>
 </context>
 <context>

@@ -41,78 +41,76 @@
         <translation>quillmoor: %1 (paso %2)
 </translation>
     </message>
+    <message>
+        <source>skip, a file of that name is already there</source>
+        <translation>omitir, ya existe un archivo con ese nombre</translation>
+    </message>
+    <message>
+        <source>not converted: %1</source>
+        <translation>no convertido: %1</translation>
+    </message>
+    <message>
+        <source>not converted: the file no longer exists</source>
+        <translation>no convertido: el archivo ya no existe</translation>
+    </message>
+    <message>
+        <source>not converted: it is not a regular file (a folder, a pipe or a device)</source>
+        <translation>no convertido: no es un archivo normal (una carpeta, una tubería o un dispositivo)</translation>
+    </message>
+    <message>
+        <source>not an MP3 file</source>
+        <translation>no es un archivo MP3</translation>
+    </message>
+    <message>
+        <source>not converted: damaged or incomplete</source>
+        <translation>no convertido: dañado o incompleto</translation>
+    </message>
+    <message>
+        <source>leave the original untouched</source>
+        <translation>dejar el original intacto</translation>
+    </message>
+    <message>
+        <source>copy unchanged</source>
+        <translation>copiar sin cambios</translation>
+    </message>
+    <message>
+        <source>replace the original</source>
+        <translation>reemplazar el original</translation>
+    </message>
+    <message>
+        <source>encode</source>
+        <translation>codificar</translation>
+    </message>
+    <message>
+        <source>, resampled to %1 Hz for %2 kbps</source>
+        <translation>, remuestreado a %1 Hz para %2 kbps</translation>
+    </message>
+    <message>
+        <source>%1 files would be converted.
+Total size of the sources: %2 bytes.
+</source>
+        <translation>Se convertirían %1 archivos.
+Tamaño total de los originales: %2 bytes.
+</translation>
+    </message>
+    <message>
+        <source> (already %1 kbps, not encoded again)</source>
+        <translation> (ya a %1 kbps, no se ha vuelto a codificar)</translation>
+    </message>
+    <message>
+        <source> (resampled to %1 Hz)</source>
+        <translation> (remuestreado a %1 Hz)</translation>
+    </message>
+    <message>
+        <source>skipped: %1: %2</source>
+        <translation>omitido: %1: %2</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
     <message>
         <source>Try &apos;quillmoor --help&apos; for more information.</source>
         <translation>Pruebe «quillmoor --help» para más información.</translation>
-    </message>
-    <message>
-        <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
-       quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
-                 [--jobs N] [--if-exists rename|skip|overwrite] [--quiet] FILE|FOLDER ...
-
-Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
-
-Without --convert, opens the window with the files listed; folders are searched,
-with all their sub-folders, for *.mp3 files. When a window is already open, the
-files are added to its list instead.
-
-Window:
-  --new-window              open another window even when one is open
-
-Converting without a window:
-  --convert                 convert the files and folders given, then exit
-  --bitrate KBPS            the constant bit rate, one of
-                            %1
-  --output-folder DIR       save the results in DIR
-  --replace-originals       save each result in place of its original
-  --jobs N                  convert up to N files at once (1 to %2;
-                            default: the number of processors)
-  --if-exists MODE          when a result&apos;s name is taken in DIR: rename (save as
-                            &quot;name (2).mp3&quot;, the default), skip, or overwrite
-  --quiet                   show no progress, only the summary
-
-  -h, --help                show this help and exit
-  -v, --version             show the version and exit
-
-Exit status: 0 when every file was converted, 1 when any was not, 2 on a usage
-error, 130 when stopped by Ctrl-C or SIGTERM.
-</source>
-        <translation>Uso: quillmoor [--new-window] [ARCHIVO|CARPETA ...]
-     quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
-               [--jobs N] [--if-exists rename|skip|overwrite] [--quiet] ARCHIVO|CARPETA ...
-
-Convierte archivos MP3 de tasa de bits variable en archivos MP3 de tasa de bits
-constante.
-
-Sin --convert, abre la ventana con los archivos indicados; en las carpetas se
-buscan archivos *.mp3, también en todas sus subcarpetas. Si ya hay una ventana
-abierta, los archivos se añaden a su lista.
-
-Ventana:
-  --new-window              abrir otra ventana aunque ya haya una abierta
-
-Conversión sin ventana:
-  --convert                 convertir los archivos y carpetas indicados y salir
-  --bitrate KBPS            la tasa de bits constante, una de
-                            %1
-  --output-folder DIR       guardar los resultados en DIR
-  --replace-originals       guardar cada resultado en lugar de su original
-  --jobs N                  convertir hasta N archivos a la vez (de 1 a %2;
-                            por omisión: el número de procesadores)
-  --if-exists MODO          si el nombre de un resultado ya existe en DIR: rename
-                            (guardar como &quot;nombre (2).mp3&quot;, por omisión), skip
-                            (omitir) u overwrite (sobrescribir)
-  --quiet                   no mostrar el progreso, solo el resumen
-
-  -h, --help                mostrar esta ayuda y salir
-  -v, --version             mostrar la versión y salir
-
-Estado de salida: 0 si se convirtieron todos los archivos, 1 si alguno no, 2 si hay
-un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
-</translation>
     </message>
     <message>
         <source>--%1 is given more than once.</source>
@@ -188,6 +186,87 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
         <source>quillmoor: %1 name(s) given are not valid UTF-8 and were left out.
 </source>
         <translation>quillmoor: %1 nombre(s) indicado(s) no es (son) UTF-8 válido y se ha(n) omitido.
+</translation>
+    </message>
+    <message>
+        <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
+       quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
+                 [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
+                 [--dry-run] [--quiet] FILE|FOLDER ...
+
+Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
+
+Without --convert, opens the window with the files listed; folders are searched,
+with all their sub-folders, for *.mp3 files. When a window is already open, the
+files are added to its list instead.
+
+Window:
+  --new-window              open another window even when one is open
+
+Converting without a window:
+  --convert                 convert the files and folders given, then exit
+  --bitrate KBPS            the constant bit rate, one of
+                            %1
+  --output-folder DIR       save the results in DIR
+  --replace-originals       save each result in place of its original
+  --jobs N                  convert up to N files at once (1 to %2;
+                            default: the number of processors)
+  --if-exists MODE          when a result&apos;s name is taken in DIR: rename (save as
+                            &quot;name (2).mp3&quot;, the default), skip, or overwrite
+  --flat                    save every result straight into DIR; without it, the
+                            files of a folder go to DIR/&lt;folder&apos;s name&gt;/&lt;sub folders&gt;
+  --reencode                encode files already at KBPS too (without it, they are
+                            copied unchanged, or, replacing originals, left alone)
+  --dry-run                 change nothing: print what would be done to each file
+  --quiet                   show no progress, only the summary
+
+  -h, --help                show this help and exit
+  -v, --version             show the version and exit
+
+Exit status: 0 when every file was converted, 1 when any was not, 2 on a usage
+error, 130 when stopped by Ctrl-C or SIGTERM.
+</source>
+        <translation>Uso: quillmoor [--new-window] [ARCHIVO|CARPETA ...]
+     quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
+               [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
+               [--dry-run] [--quiet] ARCHIVO|CARPETA ...
+
+Convierte archivos MP3 de tasa de bits variable en archivos MP3 de tasa de bits
+constante.
+
+Sin --convert, abre la ventana con los archivos indicados; en las carpetas se
+buscan archivos *.mp3, también en todas sus subcarpetas. Si ya hay una ventana
+abierta, los archivos se añaden a su lista.
+
+Ventana:
+  --new-window              abrir otra ventana aunque ya haya una abierta
+
+Conversión sin ventana:
+  --convert                 convertir los archivos y carpetas indicados y salir
+  --bitrate KBPS            la tasa de bits constante, una de
+                            %1
+  --output-folder DIR       guardar los resultados en DIR
+  --replace-originals       guardar cada resultado en lugar de su original
+  --jobs N                  convertir hasta N archivos a la vez (de 1 a %2;
+                            por omisión: el número de procesadores)
+  --if-exists MODO          si el nombre de un resultado ya existe en DIR: rename
+                            (guardar como &quot;nombre (2).mp3&quot;, por omisión), skip
+                            (omitir) u overwrite (sobrescribir)
+  --flat                    guardar cada resultado directamente en DIR; sin esta
+                            opción, los archivos de una carpeta van a
+                            DIR/&lt;nombre de la carpeta&gt;/&lt;subcarpetas&gt;
+  --reencode                codificar también los archivos que ya están a KBPS
+                            (sin ella, se copian sin cambios o, al reemplazar
+                            los originales, se dejan intactos)
+  --dry-run                 no cambiar nada: mostrar qué se haría con cada
+                            archivo
+  --quiet                   no mostrar el progreso, solo el resumen
+
+  -h, --help                mostrar esta ayuda y salir
+  -v, --version             mostrar la versión y salir
+
+Estado de salida: 0 si se convirtieron todos los archivos, 1 si alguno no, 2 si hay
+un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
 </translation>
     </message>
 </context>
@@ -279,6 +358,18 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
     <message>
         <source><byte value="xd"/><byte value="xd"/>Not converted:<byte value="xd"/></source>
         <translation><byte value="xd"/><byte value="xd"/>No convertidos:<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Resampled to %1 Hz: %2 kbps exists only at that rate.</source>
+        <translation>Remuestreado a %1 Hz: %2 kbps solo existe a esa frecuencia.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/><byte value="xd"/>Already at %1 kbps, not encoded again:<byte value="xd"/></source>
+        <translation><byte value="xd"/><byte value="xd"/>Ya a %1 kbps, no se han vuelto a codificar:<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source><byte value="xd"/><byte value="xd"/>Skipped, a file of that name is already there:<byte value="xd"/></source>
+        <translation><byte value="xd"/><byte value="xd"/>Omitidos, ya existe un archivo con ese nombre:<byte value="xd"/></translation>
     </message>
 </context>
 <context>
@@ -514,6 +605,22 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
         <source>listed twice (it is converted once)</source>
         <translation>aparece dos veces (se convierte una sola vez)</translation>
     </message>
+    <message>
+        <source>its folder in the output folder is a link that leads out of it</source>
+        <translation>su carpeta dentro de la carpeta de destino es un enlace que lleva fuera de ella</translation>
+    </message>
+    <message>
+        <source>a file stands where its folder in the output folder would be</source>
+        <translation>hay un archivo donde debería estar su carpeta en la carpeta de destino</translation>
+    </message>
+    <message>
+        <source>the copy could not be written: </source>
+        <translation>no se pudo escribir la copia: </translation>
+    </message>
+    <message>
+        <source>the copy could not be checked</source>
+        <translation>no se pudo comprobar la copia</translation>
+    </message>
 </context>
 <context>
     <name>FileHelpers</name>
@@ -671,6 +778,18 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
     <message>
         <source>Status</source>
         <translation>Estado</translation>
+    </message>
+    <message>
+        <source>Already %1 kbps</source>
+        <translation>Ya a %1 kbps</translation>
+    </message>
+    <message>
+        <source>, resampled to %1 Hz</source>
+        <translation>, remuestreado a %1 Hz</translation>
+    </message>
+    <message>
+        <source>Skipped: a file of that name is already there</source>
+        <translation>Omitido: ya existe un archivo con ese nombre</translation>
     </message>
 </context>
 <context>
@@ -838,6 +957,10 @@ Convert them again?</source>
     <message>
         <source>Choose output folder</source>
         <translation>Elegir la carpeta de destino</translation>
+    </message>
+    <message>
+        <source>Keep Folders in the Output Folder</source>
+        <translation>Mantener las carpetas en la carpeta de destino</translation>
     </message>
 </context>
 <context>

@@ -6,18 +6,18 @@
     <message>
         <source>quillmoor: %1 MP3 file(s) with names that are not valid UTF-8 cannot be converted and were left out.
 </source>
-        <translation>quillmoor : %1 fichier(s) MP3 dont le nom n&apos;est pas en UTF-8 valide ne peuvent pas être convertis et ont été ignorés.
+        <translation>quillmoor&#xa0;: %1 fichier(s) MP3 dont le nom n&apos;est pas en UTF-8 valide ne peuvent pas être convertis et ont été ignorés.
 </translation>
     </message>
     <message>
         <source>quillmoor: no MP3 files were found.
 </source>
-        <translation>quillmoor : aucun fichier MP3 n&apos;a été trouvé.
+        <translation>quillmoor&#xa0;: aucun fichier MP3 n&apos;a été trouvé.
 </translation>
     </message>
     <message>
         <source>Converting: %1%, %2 of %3 files done</source>
-        <translation>Conversion : %1 %, %2 fichiers sur %3 terminés</translation>
+        <translation>Conversion&#xa0;: %1&#xa0;%, %2 fichiers sur %3 terminés</translation>
     </message>
     <message>
         <source>, about %1 left</source>
@@ -25,33 +25,174 @@
     </message>
     <message>
         <source>converted: %1 as %2</source>
-        <translation>converti : %1 sous le nom %2</translation>
+        <translation>converti&#xa0;: %1 sous le nom %2</translation>
     </message>
     <message>
         <source>converted: %1</source>
-        <translation>converti : %1</translation>
+        <translation>converti&#xa0;: %1</translation>
     </message>
     <message>
         <source>not converted: %1: %2</source>
-        <translation>non converti : %1 : %2</translation>
+        <translation>non converti&#xa0;: %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>quillmoor: %1 (step %2)
 </source>
-        <translation>quillmoor : %1 (étape %2)
+        <translation>quillmoor&#xa0;: %1 (étape %2)
 </translation>
+    </message>
+    <message>
+        <source>skip, a file of that name is already there</source>
+        <translation>ignorer, un fichier de ce nom existe déjà</translation>
+    </message>
+    <message>
+        <source>not converted: %1</source>
+        <translation>non converti : %1</translation>
+    </message>
+    <message>
+        <source>not converted: the file no longer exists</source>
+        <translation>non converti : le fichier n&apos;existe plus</translation>
+    </message>
+    <message>
+        <source>not converted: it is not a regular file (a folder, a pipe or a device)</source>
+        <translation>non converti : ce n&apos;est pas un fichier ordinaire (un dossier, un tube ou un périphérique)</translation>
+    </message>
+    <message>
+        <source>not an MP3 file</source>
+        <translation>pas un fichier MP3</translation>
+    </message>
+    <message>
+        <source>not converted: damaged or incomplete</source>
+        <translation>non converti : endommagé ou incomplet</translation>
+    </message>
+    <message>
+        <source>leave the original untouched</source>
+        <translation>laisser l&apos;original intact</translation>
+    </message>
+    <message>
+        <source>copy unchanged</source>
+        <translation>copier tel quel</translation>
+    </message>
+    <message>
+        <source>replace the original</source>
+        <translation>remplacer l&apos;original</translation>
+    </message>
+    <message>
+        <source>encode</source>
+        <translation>encoder</translation>
+    </message>
+    <message>
+        <source>, resampled to %1 Hz for %2 kbps</source>
+        <translation>, rééchantillonné à %1 Hz pour %2 kbps</translation>
+    </message>
+    <message>
+        <source>%1 files would be converted.
+Total size of the sources: %2 bytes.
+</source>
+        <translation>%1 fichiers seraient convertis.
+Taille totale des sources : %2 octets.
+</translation>
+    </message>
+    <message>
+        <source> (already %1 kbps, not encoded again)</source>
+        <translation> (déjà à %1 kbps, non réencodé)</translation>
+    </message>
+    <message>
+        <source> (resampled to %1 Hz)</source>
+        <translation> (rééchantillonné à %1 Hz)</translation>
+    </message>
+    <message>
+        <source>skipped: %1: %2</source>
+        <translation>ignoré : %1 : %2</translation>
     </message>
 </context>
 <context>
     <name>CommandLine</name>
     <message>
         <source>Try &apos;quillmoor --help&apos; for more information.</source>
-        <translation>Saisissez « quillmoor --help » pour plus d&apos;informations.</translation>
+        <translation>Saisissez «&#xa0;quillmoor --help&#xa0;» pour plus d&apos;informations.</translation>
+    </message>
+    <message>
+        <source>--%1 is given more than once.</source>
+        <translation>--%1 est indiqué plus d&apos;une fois.</translation>
+    </message>
+    <message>
+        <source>An empty FILE or FOLDER name was given.</source>
+        <translation>Un nom de FICHIER ou de DOSSIER vide a été indiqué.</translation>
+    </message>
+    <message>
+        <source>--%1 is only used with --convert.</source>
+        <translation>--%1 ne s&apos;utilise qu&apos;avec --convert.</translation>
+    </message>
+    <message>
+        <source>quillmoor: %1 name(s) given are longer than a path can be (%2 bytes) and were left out.
+</source>
+        <translation>quillmoor&#xa0;: %1 nom(s) indiqué(s) dépasse(nt) la longueur maximale d&apos;un chemin (%2 octets) et a (ont) été ignoré(s).
+</translation>
+    </message>
+    <message>
+        <source>--new-window cannot be used with --convert.</source>
+        <translation>--new-window ne peut pas s&apos;utiliser avec --convert.</translation>
+    </message>
+    <message>
+        <source>--convert needs --bitrate KBPS.</source>
+        <translation>--convert nécessite --bitrate KBPS.</translation>
+    </message>
+    <message>
+        <source>Unknown bit rate &apos;%1&apos;: choose one of %2 (kbps).</source>
+        <translation>Débit inconnu «&#xa0;%1&#xa0;»&#xa0;: choisissez-en un parmi %2 (kbps).</translation>
+    </message>
+    <message>
+        <source>Choose either --output-folder or --replace-originals, not both.</source>
+        <translation>Choisissez soit --output-folder, soit --replace-originals, mais pas les deux.</translation>
+    </message>
+    <message>
+        <source>--convert needs --output-folder DIR or --replace-originals.</source>
+        <translation>--convert nécessite --output-folder DIR ou --replace-originals.</translation>
+    </message>
+    <message>
+        <source>--output-folder needs a folder name.</source>
+        <translation>--output-folder nécessite un nom de dossier.</translation>
+    </message>
+    <message>
+        <source>The output folder &apos;%1&apos; does not exist.</source>
+        <translation>Le dossier de destination «&#xa0;%1&#xa0;» n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <source>The output folder &apos;%1&apos; is not a folder.</source>
+        <translation>Le dossier de destination «&#xa0;%1&#xa0;» n&apos;est pas un dossier.</translation>
+    </message>
+    <message>
+        <source>--jobs must be a whole number from 1 to %1.</source>
+        <translation>--jobs doit être un nombre entier de 1 à %1.</translation>
+    </message>
+    <message>
+        <source>--if-exists must be rename, skip or overwrite, not &apos;%1&apos;.</source>
+        <translation>--if-exists doit valoir rename, skip ou overwrite, et non «&#xa0;%1&#xa0;».</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is longer than a path can be (%2 bytes).</source>
+        <translation>«&#xa0;%1&#xa0;» dépasse la longueur maximale d&apos;un chemin (%2 octets).</translation>
+    </message>
+    <message>
+        <source>--convert needs at least one FILE or FOLDER.</source>
+        <translation>--convert nécessite au moins un FICHIER ou un DOSSIER.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a valid UTF-8 name, so it cannot be converted; please rename it.</source>
+        <translation>«&#xa0;%1&#xa0;» n&apos;est pas un nom UTF-8 valide et ne peut donc pas être converti&#xa0;; veuillez le renommer.</translation>
+    </message>
+    <message>
+        <source>quillmoor: %1 name(s) given are not valid UTF-8 and were left out.
+</source>
+        <translation>quillmoor&#xa0;: %1 nom(s) indiqué(s) n&apos;est (ne sont) pas en UTF-8 valide et a (ont) été ignoré(s).
+</translation>
     </message>
     <message>
         <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
        quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
-                 [--jobs N] [--if-exists rename|skip|overwrite] [--quiet] FILE|FOLDER ...
+                 [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
+                 [--dry-run] [--quiet] FILE|FOLDER ...
 
 Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
 
@@ -72,6 +213,11 @@ Converting without a window:
                             default: the number of processors)
   --if-exists MODE          when a result&apos;s name is taken in DIR: rename (save as
                             &quot;name (2).mp3&quot;, the default), skip, or overwrite
+  --flat                    save every result straight into DIR; without it, the
+                            files of a folder go to DIR/&lt;folder&apos;s name&gt;/&lt;sub folders&gt;
+  --reencode                encode files already at KBPS too (without it, they are
+                            copied unchanged, or, replacing originals, left alone)
+  --dry-run                 change nothing: print what would be done to each file
   --quiet                   show no progress, only the summary
 
   -h, --help                show this help and exit
@@ -82,7 +228,8 @@ error, 130 when stopped by Ctrl-C or SIGTERM.
 </source>
         <translation>Utilisation : quillmoor [--new-window] [FICHIER|DOSSIER ...]
               quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
-                        [--jobs N] [--if-exists rename|skip|overwrite] [--quiet] FICHIER|DOSSIER ...
+                        [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
+                        [--dry-run] [--quiet] FICHIER|DOSSIER ...
 
 Convertit des fichiers MP3 à débit variable en fichiers MP3 à débit constant.
 
@@ -104,6 +251,14 @@ Conversion sans fenêtre :
   --if-exists MODE          si le nom d&apos;un résultat est déjà pris dans DIR :
                             rename (enregistrer sous &quot;nom (2).mp3&quot;, par défaut),
                             skip (ignorer) ou overwrite (écraser)
+  --flat                    enregistrer chaque résultat directement dans DIR ;
+                            sans elle, les fichiers d&apos;un dossier vont dans
+                            DIR/&lt;nom du dossier&gt;/&lt;sous-dossiers&gt;
+  --reencode                encoder aussi les fichiers déjà à KBPS (sans elle, ils
+                            sont copiés tels quels ou, en remplaçant les
+                            originaux, laissés intacts)
+  --dry-run                 ne rien changer : afficher ce qui serait fait de
+                            chaque fichier
   --quiet                   n&apos;afficher aucune progression, seulement le bilan
 
   -h, --help                afficher cette aide et quitter
@@ -113,88 +268,12 @@ Code de retour : 0 si tous les fichiers ont été convertis, 1 si l&apos;un d&a
 pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par Ctrl-C ou SIGTERM.
 </translation>
     </message>
-    <message>
-        <source>--%1 is given more than once.</source>
-        <translation>--%1 est indiqué plus d&apos;une fois.</translation>
-    </message>
-    <message>
-        <source>An empty FILE or FOLDER name was given.</source>
-        <translation>Un nom de FICHIER ou de DOSSIER vide a été indiqué.</translation>
-    </message>
-    <message>
-        <source>--%1 is only used with --convert.</source>
-        <translation>--%1 ne s&apos;utilise qu&apos;avec --convert.</translation>
-    </message>
-    <message>
-        <source>quillmoor: %1 name(s) given are longer than a path can be (%2 bytes) and were left out.
-</source>
-        <translation>quillmoor : %1 nom(s) indiqué(s) dépasse(nt) la longueur maximale d&apos;un chemin (%2 octets) et a (ont) été ignoré(s).
-</translation>
-    </message>
-    <message>
-        <source>--new-window cannot be used with --convert.</source>
-        <translation>--new-window ne peut pas s&apos;utiliser avec --convert.</translation>
-    </message>
-    <message>
-        <source>--convert needs --bitrate KBPS.</source>
-        <translation>--convert nécessite --bitrate KBPS.</translation>
-    </message>
-    <message>
-        <source>Unknown bit rate &apos;%1&apos;: choose one of %2 (kbps).</source>
-        <translation>Débit inconnu « %1 » : choisissez-en un parmi %2 (kbps).</translation>
-    </message>
-    <message>
-        <source>Choose either --output-folder or --replace-originals, not both.</source>
-        <translation>Choisissez soit --output-folder, soit --replace-originals, mais pas les deux.</translation>
-    </message>
-    <message>
-        <source>--convert needs --output-folder DIR or --replace-originals.</source>
-        <translation>--convert nécessite --output-folder DIR ou --replace-originals.</translation>
-    </message>
-    <message>
-        <source>--output-folder needs a folder name.</source>
-        <translation>--output-folder nécessite un nom de dossier.</translation>
-    </message>
-    <message>
-        <source>The output folder &apos;%1&apos; does not exist.</source>
-        <translation>Le dossier de destination « %1 » n&apos;existe pas.</translation>
-    </message>
-    <message>
-        <source>The output folder &apos;%1&apos; is not a folder.</source>
-        <translation>Le dossier de destination « %1 » n&apos;est pas un dossier.</translation>
-    </message>
-    <message>
-        <source>--jobs must be a whole number from 1 to %1.</source>
-        <translation>--jobs doit être un nombre entier de 1 à %1.</translation>
-    </message>
-    <message>
-        <source>--if-exists must be rename, skip or overwrite, not &apos;%1&apos;.</source>
-        <translation>--if-exists doit valoir rename, skip ou overwrite, et non « %1 ».</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; is longer than a path can be (%2 bytes).</source>
-        <translation>« %1 » dépasse la longueur maximale d&apos;un chemin (%2 octets).</translation>
-    </message>
-    <message>
-        <source>--convert needs at least one FILE or FOLDER.</source>
-        <translation>--convert nécessite au moins un FICHIER ou un DOSSIER.</translation>
-    </message>
-    <message>
-        <source>&apos;%1&apos; is not a valid UTF-8 name, so it cannot be converted; please rename it.</source>
-        <translation>« %1 » n&apos;est pas un nom UTF-8 valide et ne peut donc pas être converti ; veuillez le renommer.</translation>
-    </message>
-    <message>
-        <source>quillmoor: %1 name(s) given are not valid UTF-8 and were left out.
-</source>
-        <translation>quillmoor : %1 nom(s) indiqué(s) n&apos;est (ne sont) pas en UTF-8 valide et a (ont) été ignoré(s).
-</translation>
-    </message>
 </context>
 <context>
     <name>EncoderStaging</name>
     <message>
         <source>The folder %1 for the encoder cannot be read: %2</source>
-        <translation>Le dossier %1 de l&apos;encodeur ne peut pas être lu : %2</translation>
+        <translation>Le dossier %1 de l&apos;encodeur ne peut pas être lu&#xa0;: %2</translation>
     </message>
     <message>
         <source>is a symbolic link</source>
@@ -218,7 +297,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>The temporary folder %1 cannot be read: %2</source>
-        <translation>Le dossier temporaire %1 ne peut pas être lu : %2</translation>
+        <translation>Le dossier temporaire %1 ne peut pas être lu&#xa0;: %2</translation>
     </message>
     <message>
         <source>can be changed by other users (it is writable by others and has no sticky bit)</source>
@@ -226,7 +305,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>The temporary folder %1 %2, so another user could replace the encoder while it runs. Please set TMPDIR to a folder of your own and start again.</source>
-        <translation>Le dossier temporaire %1 %2 : un autre utilisateur pourrait donc remplacer l&apos;encodeur pendant qu&apos;il tourne. Veuillez faire pointer TMPDIR vers un dossier à vous et recommencer.</translation>
+        <translation>Le dossier temporaire %1 %2&#xa0;: un autre utilisateur pourrait donc remplacer l&apos;encodeur pendant qu&apos;il tourne. Veuillez faire pointer TMPDIR vers un dossier à vous et recommencer.</translation>
     </message>
     <message>
         <source>The encoder named by QUILLMOOR_SOX (%1) does not exist.</source>
@@ -238,7 +317,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>The encoder %1 cannot be read: %2</source>
-        <translation>L&apos;encodeur %1 ne peut pas être lu : %2</translation>
+        <translation>L&apos;encodeur %1 ne peut pas être lu&#xa0;: %2</translation>
     </message>
     <message>
         <source>The encoder %1 is empty.</source>
@@ -269,15 +348,27 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source><byte value="xd"/><byte value="xd"/>Saved under another name:<byte value="xd"/></source>
-        <translation><byte value="xd"/><byte value="xd"/>Enregistrés sous un autre nom :<byte value="xd"/></translation>
+        <translation><byte value="xd"/><byte value="xd"/>Enregistrés sous un autre nom&#xa0;:<byte value="xd"/></translation>
     </message>
     <message>
         <source><byte value="xd"/><byte value="xd"/>Please note:<byte value="xd"/></source>
-        <translation><byte value="xd"/><byte value="xd"/>À noter :<byte value="xd"/></translation>
+        <translation><byte value="xd"/><byte value="xd"/>À noter&#xa0;:<byte value="xd"/></translation>
     </message>
     <message>
         <source><byte value="xd"/><byte value="xd"/>Not converted:<byte value="xd"/></source>
-        <translation><byte value="xd"/><byte value="xd"/>Non convertis :<byte value="xd"/></translation>
+        <translation><byte value="xd"/><byte value="xd"/>Non convertis&#xa0;:<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Resampled to %1 Hz: %2 kbps exists only at that rate.</source>
+        <translation>Rééchantillonné à %1 Hz : %2 kbps n&apos;existe qu&apos;à cette fréquence.</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/><byte value="xd"/>Already at %1 kbps, not encoded again:<byte value="xd"/></source>
+        <translation><byte value="xd"/><byte value="xd"/>Déjà à %1 kbps, non réencodés :<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source><byte value="xd"/><byte value="xd"/>Skipped, a file of that name is already there:<byte value="xd"/></source>
+        <translation><byte value="xd"/><byte value="xd"/>Ignorés, un fichier de ce nom existe déjà :<byte value="xd"/></translation>
     </message>
 </context>
 <context>
@@ -315,7 +406,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>The encoder %1 cannot be run: %2</source>
-        <translation>L&apos;encodeur %1 ne peut pas être exécuté : %2</translation>
+        <translation>L&apos;encodeur %1 ne peut pas être exécuté&#xa0;: %2</translation>
     </message>
     <message>
         <source>Overflow</source>
@@ -331,7 +422,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>the encoder failed: </source>
-        <translation>échec de l&apos;encodeur : </translation>
+        <translation>échec de l&apos;encodeur&#xa0;: </translation>
     </message>
     <message>
         <source>the encoder ended with exit code %1</source>
@@ -339,7 +430,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>the encoder could not write the whole result: </source>
-        <translation>l&apos;encodeur n&apos;a pas pu écrire tout le résultat : </translation>
+        <translation>l&apos;encodeur n&apos;a pas pu écrire tout le résultat&#xa0;: </translation>
     </message>
     <message>
         <source>it could not be read as an MP3 file (%1)</source>
@@ -351,7 +442,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>the result is not a complete MP3 file: </source>
-        <translation>le résultat n&apos;est pas un fichier MP3 complet : </translation>
+        <translation>le résultat n&apos;est pas un fichier MP3 complet&#xa0;: </translation>
     </message>
     <message>
         <source>the result is not at one constant bit rate (it holds %1 kbps)</source>
@@ -379,11 +470,11 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>the result cannot be written: </source>
-        <translation>le résultat ne peut pas être écrit : </translation>
+        <translation>le résultat ne peut pas être écrit&#xa0;: </translation>
     </message>
     <message>
         <source>the result could not take the name %1: %2</source>
-        <translation>le résultat n&apos;a pas pu prendre le nom %1 : %2</translation>
+        <translation>le résultat n&apos;a pas pu prendre le nom %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>a file of that name is already in the output folder</source>
@@ -451,7 +542,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>the tags could not be copied: </source>
-        <translation>les balises n&apos;ont pas pu être copiées : </translation>
+        <translation>les balises n&apos;ont pas pu être copiées&#xa0;: </translation>
     </message>
     <message>
         <source>its tags could not be copied to the result</source>
@@ -459,11 +550,11 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>the audio changed while the tags were written: </source>
-        <translation>l&apos;audio a changé pendant l&apos;écriture des balises : </translation>
+        <translation>l&apos;audio a changé pendant l&apos;écriture des balises&#xa0;: </translation>
     </message>
     <message>
         <source>the result could not be written to disk: </source>
-        <translation>le résultat n&apos;a pas pu être écrit sur le disque : </translation>
+        <translation>le résultat n&apos;a pas pu être écrit sur le disque&#xa0;: </translation>
     </message>
     <message>
         <source>changed while it was being converted</source>
@@ -507,11 +598,27 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>%1 cannot be checked: %2</source>
-        <translation>%1 ne peut pas être vérifié : %2</translation>
+        <translation>%1 ne peut pas être vérifié&#xa0;: %2</translation>
     </message>
     <message>
         <source>listed twice (it is converted once)</source>
         <translation>listé deux fois (il n&apos;est converti qu&apos;une fois)</translation>
+    </message>
+    <message>
+        <source>its folder in the output folder is a link that leads out of it</source>
+        <translation>son dossier dans le dossier de destination est un lien qui mène hors de celui-ci</translation>
+    </message>
+    <message>
+        <source>a file stands where its folder in the output folder would be</source>
+        <translation>un fichier occupe la place de son dossier dans le dossier de destination</translation>
+    </message>
+    <message>
+        <source>the copy could not be written: </source>
+        <translation>la copie n&apos;a pas pu être écrite : </translation>
+    </message>
+    <message>
+        <source>the copy could not be checked</source>
+        <translation>la copie n&apos;a pas pu être vérifiée</translation>
     </message>
 </context>
 <context>
@@ -537,11 +644,11 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>The settings file %1 could not be read as settings, and it could not be set aside (%2). It is left as it is: changed settings are not saved.</source>
-        <translation>Le fichier de réglages %1 n&apos;a pas pu être lu comme réglages ni être mis de côté (%2). Il reste tel quel : les réglages modifiés ne sont pas enregistrés.</translation>
+        <translation>Le fichier de réglages %1 n&apos;a pas pu être lu comme réglages ni être mis de côté (%2). Il reste tel quel&#xa0;: les réglages modifiés ne sont pas enregistrés.</translation>
     </message>
     <message>
         <source>The settings file %1 could not be read as settings and is left as it is: the setting was not saved</source>
-        <translation>Le fichier de réglages %1 n&apos;a pas pu être lu comme réglages et reste tel quel : le réglage n&apos;a pas été enregistré</translation>
+        <translation>Le fichier de réglages %1 n&apos;a pas pu être lu comme réglages et reste tel quel&#xa0;: le réglage n&apos;a pas été enregistré</translation>
     </message>
     <message>
         <source>The settings file %1 could not be written</source>
@@ -572,7 +679,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>the open window takes at most 100,000 files and folders (16 MB of names) at once; give the folder that holds them, or use --new-window</source>
-        <translation>la fenêtre ouverte accepte au plus 100 000 fichiers et dossiers (16 Mo de noms) à la fois ; indiquez le dossier qui les contient ou utilisez --new-window</translation>
+        <translation>la fenêtre ouverte accepte au plus 100&#xa0;000 fichiers et dossiers (16 Mo de noms) à la fois&#xa0;; indiquez le dossier qui les contient ou utilisez --new-window</translation>
     </message>
     <message>
         <source>another start of the program did not finish setting up</source>
@@ -580,7 +687,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>the socket %1 cannot be used: %2</source>
-        <translation>le socket %1 ne peut pas être utilisé : %2</translation>
+        <translation>le socket %1 ne peut pas être utilisé&#xa0;: %2</translation>
     </message>
     <message>
         <source>the socket %1 belongs to another user</source>
@@ -592,7 +699,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>the open window did not answer; try again, or use --new-window</source>
-        <translation>la fenêtre ouverte n&apos;a pas répondu ; réessayez ou utilisez --new-window</translation>
+        <translation>la fenêtre ouverte n&apos;a pas répondu&#xa0;; réessayez ou utilisez --new-window</translation>
     </message>
     <message>
         <source>the open window kept closing the connection</source>
@@ -604,7 +711,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>cannot listen on %1: %2</source>
-        <translation>impossible d&apos;écouter sur %1 : %2</translation>
+        <translation>impossible d&apos;écouter sur %1&#xa0;: %2</translation>
     </message>
 </context>
 <context>
@@ -619,13 +726,13 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     <message>
         <source>quillmoor: cannot open a window: no display. To convert without a window: quillmoor --convert ... (see --help).
 </source>
-        <translation>quillmoor : impossible d&apos;ouvrir une fenêtre : aucun affichage. Pour convertir sans fenêtre : quillmoor --convert ... (voir --help).
+        <translation>quillmoor&#xa0;: impossible d&apos;ouvrir une fenêtre&#xa0;: aucun affichage. Pour convertir sans fenêtre&#xa0;: quillmoor --convert ... (voir --help).
 </translation>
     </message>
     <message>
         <source>quillmoor: %1; later starts will open windows of their own.
 </source>
-        <translation>quillmoor : %1 ; les lancements suivants ouvriront leur propre fenêtre.
+        <translation>quillmoor&#xa0;: %1&#xa0;; les lancements suivants ouvriront leur propre fenêtre.
 </translation>
     </message>
 </context>
@@ -645,7 +752,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>Not converted: %1</source>
-        <translation>Non converti : %1</translation>
+        <translation>Non converti&#xa0;: %1</translation>
     </message>
     <message>
         <source>Index out of bounds</source>
@@ -661,7 +768,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>Converting %1%</source>
-        <translation>Conversion : %1 %</translation>
+        <translation>Conversion&#xa0;: %1&#xa0;%</translation>
     </message>
     <message>
         <source>MP3 File(s)</source>
@@ -671,12 +778,24 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
         <source>Status</source>
         <translation>État</translation>
     </message>
+    <message>
+        <source>Already %1 kbps</source>
+        <translation>Déjà à %1 kbps</translation>
+    </message>
+    <message>
+        <source>, resampled to %1 Hz</source>
+        <translation>, rééchantillonné à %1 Hz</translation>
+    </message>
+    <message>
+        <source>Skipped: a file of that name is already there</source>
+        <translation>Ignoré : un fichier de ce nom existe déjà</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::MainWindow</name>
     <message>
         <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
-        <translation>Voulez-vous que le logiciel ouvre le dossier où se trouvent ces fichiers d&apos;exemple (pour les consulter avant de travailler avec) ?</translation>
+        <translation>Voulez-vous que le logiciel ouvre le dossier où se trouvent ces fichiers d&apos;exemple (pour les consulter avant de travailler avec)&#xa0;?</translation>
     </message>
     <message>
         <source>Help</source>
@@ -716,7 +835,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>Save results to this folder:</source>
-        <translation>Enregistrer dans ce dossier :</translation>
+        <translation>Enregistrer dans ce dossier&#xa0;:</translation>
     </message>
     <message>
         <source>Output folder</source>
@@ -732,11 +851,11 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>Please make a backup of your MP3 files before working with this software.<byte value="xd"/><byte value="xd"/>Questions? Please contact Team Marrowby at %1</source>
-        <translation>Veuillez sauvegarder vos fichiers MP3 avant d&apos;utiliser ce logiciel.<byte value="xd"/><byte value="xd"/>Des questions ? Contactez l&apos;équipe Marrowby à l&apos;adresse %1</translation>
+        <translation>Veuillez sauvegarder vos fichiers MP3 avant d&apos;utiliser ce logiciel.<byte value="xd"/><byte value="xd"/>Des questions&#xa0;? Contactez l&apos;équipe Marrowby à l&apos;adresse %1</translation>
     </message>
     <message>
         <source>Processing: %1</source>
-        <translation>Traitement : %1</translation>
+        <translation>Traitement&#xa0;: %1</translation>
     </message>
     <message>
         <source> (%1 of %2 done, about %3 left)</source>
@@ -764,7 +883,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
 Convert them again?</source>
         <translation>%1 des %2 fichiers de la liste ont déjà été convertis.
 
-Les convertir à nouveau ?</translation>
+Les convertir à nouveau&#xa0;?</translation>
     </message>
     <message>
         <source>Convert Again</source>
@@ -800,15 +919,15 @@ Les convertir à nouveau ?</translation>
     </message>
     <message>
         <source>You&apos;ve selected too many files to add.<byte value="xd"/><byte value="xd"/>Please try adding via the &quot;Add All&quot; button.</source>
-        <translation>Vous avez sélectionné trop de fichiers à ajouter.<byte value="xd"/><byte value="xd"/>Essayez plutôt le bouton « Ajouter tous les MP3 du dossier ».</translation>
+        <translation>Vous avez sélectionné trop de fichiers à ajouter.<byte value="xd"/><byte value="xd"/>Essayez plutôt le bouton «&#xa0;Ajouter tous les MP3 du dossier&#xa0;».</translation>
     </message>
     <message>
         <source>Enter file extension to load:<byte value="xd"/><byte value="xd"/>(* for all files, txt for all txt files, doc for all doc files, etc.)</source>
-        <translation>Extension des fichiers à charger :<byte value="xd"/><byte value="xd"/>(* pour tous les fichiers, txt pour tous les fichiers txt, doc pour tous les fichiers doc, etc.)</translation>
+        <translation>Extension des fichiers à charger&#xa0;:<byte value="xd"/><byte value="xd"/>(* pour tous les fichiers, txt pour tous les fichiers txt, doc pour tous les fichiers doc, etc.)</translation>
     </message>
     <message>
         <source>Please select folder:</source>
-        <translation>Veuillez choisir un dossier :</translation>
+        <translation>Veuillez choisir un dossier&#xa0;:</translation>
     </message>
     <message>
         <source>Remove</source>
@@ -837,6 +956,10 @@ Les convertir à nouveau ?</translation>
     <message>
         <source>Choose output folder</source>
         <translation>Choisir le dossier de destination</translation>
+    </message>
+    <message>
+        <source>Keep Folders in the Output Folder</source>
+        <translation>Garder les dossiers dans le dossier de destination</translation>
     </message>
 </context>
 <context>
