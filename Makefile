@@ -19,7 +19,7 @@ FUZZ_SECONDS ?= 60
 TSAN_TESTS ?= ^tst_(conversionrun|conversionsafety|exactlength|tagcopier|batchconversion|conversionwindow)$$
 
 .PHONY: setup setup-checks configure build run test bench package format format-check test-sanitize \
-	test-tsan fuzz translations-update clean
+	test-tsan fuzz lint translations-update clean
 
 setup:
 	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
@@ -62,6 +62,10 @@ format:
 format-check:
 	@$(MAKE) --no-print-directory setup PACKAGES=clang-format
 	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
+
+# clang-tidy over the program's sources, with the compile commands of the build.
+lint: setup-checks build
+	find src -name '*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD_DIR) --quiet
 
 # Every test on a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer. Leaks are not
 # checked here: Qt and fontconfig keep allocations for the process's life (the fuzz targets check
