@@ -163,6 +163,28 @@ bool completeResult(const QString& path, mode_t mode, int& err)
     return err == 0;
 }
 
+// Copies what is left of `in` to `out` in bounded pieces; returns 0 or the errno that stopped it, and
+// counts the bytes copied.
+int copyAll(int in, int out, qint64& copied)
+{
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(in, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got < 0 ? errno : 0;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
+            if (put < 0 && errno != EINTR)
+                return errno;
+            if (put > 0)
+                done += put;
+        }
+        copied += got;
+    }
+}
+
 // The copy of the last resort: a newly created file (never one that was there), filled, on the
 // disk, then the source removed.
 int copyWithoutReplacing(const QByteArray& from, const QByteArray& to)
@@ -182,26 +204,8 @@ int copyWithoutReplacing(const QByteArray& from, const QByteArray& to)
         ::close(in);
         return err;
     }
-    int err = 0;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(in, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            err = got < 0 ? errno : 0;
-            break;
-        }
-        for (ssize_t done = 0; done < got && err == 0;) {
-            const ssize_t put = ::write(out, buffer + done, size_t(got - done));
-            if (put < 0 && errno != EINTR)
-                err = errno;
-            else if (put > 0)
-                done += put;
-        }
-        if (err)
-            break;
-    }
+    qint64 copied = 0;
+    int err = copyAll(in, out, copied);
     if (err == 0 && (::fchmod(out, st.st_mode & 07777) != 0 || ::fsync(out) != 0))
         err = errno;
     struct stat made, there;
@@ -653,28 +657,8 @@ FinishedFile CopyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
                     errnoText(err));
             return;
         }
-        int err = 0;
         qint64 copied = 0;
-        char buffer[1 << 16];
-        for (;;) {
-            const ssize_t got = ::read(in, buffer, sizeof buffer);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                err = got < 0 ? errno : 0;
-                break;
-            }
-            for (ssize_t done = 0; done < got && err == 0;) {
-                const ssize_t put = ::write(out, buffer + done, size_t(got - done));
-                if (put < 0 && errno != EINTR)
-                    err = errno;
-                else if (put > 0)
-                    done += put;
-            }
-            if (err)
-                break;
-            copied += got;
-        }
+        const int err = copyAll(in, out, copied);
         struct stat st;
         const bool sameOriginal = ::fstat(in, &st) == 0 && identityOf(st) == input.identity;
         ::close(out);

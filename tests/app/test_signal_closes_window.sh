@@ -46,7 +46,8 @@ for signal in TERM HUP; do
   [ -s "$work/encoder.pid" ] || fail "SIG$signal: the encoder was not started"
   sleep 0.5
   encoder_pids=$(cat "$work/encoder.pid")
-  ls -A "$work/out" | grep -q 'quillmoor-' || fail "SIG$signal: no temporary result was being written"
+  # The folder given keeps its name under the output folder.
+  find "$work/out" -name '*quillmoor-*' | grep -q . || fail "SIG$signal: no temporary result was being written"
 
   kill -s "$signal" "$app_pid"
   for _ in $(seq 40); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done
@@ -59,7 +60,7 @@ for signal in TERM HUP; do
   for pid in $encoder_pids; do
     kill -0 "$pid" 2>/dev/null && fail "SIG$signal: encoder $pid still runs after the program ended"
   done
-  left=$(ls -A "$work/out")
+  left=$(find "$work/out" -type f)
   [ -z "$left" ] || fail "SIG$signal: files left in the output folder: $left"
   staged=$(ls -A "$TMPDIR")
   [ -z "$staged" ] || fail "SIG$signal: left in the temporary folder: $staged"
