@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two set-up commands of the README: `make run` and `make test`.
 # Each installs what is missing on a Debian 12 machine, builds, then runs the program or the tests.
 BUILD_DIR ?= build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frame walk over a file's bytes: every input must give a scan, never a crash or a hang.
 #include "FuzzSupport.h"
 

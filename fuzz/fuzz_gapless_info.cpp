@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LAME/Xing/VBRI header reader on a first frame's bytes.
 #include "FuzzSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Info frame writer: whatever it accepts, the frame it writes must read back with the same
 // frame count and the padding that leaves the music's length.
 #include "FuzzSupport.h"

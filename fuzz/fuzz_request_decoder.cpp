@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one-window request decoder, fed the input in pieces of the sizes its first byte picks, as a
 // socket may deliver it.
 #include "FuzzSupport.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file reader: any file must open as a store (or be set aside), never crash.
 #include "FuzzSupport.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tag copy and the search for audio after a broken tag, on files made of the input: the first
 // two bytes say where the source ends and the result begins.
 #include "FuzzSupport.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes the seed corpus of every fuzz target into the folder given (one sub-folder per target):
 # small MP3 files made by sox, with and without tags, the program's own pointer files, and a few
 # settings files and one-window requests. Seeds kept in fuzz/corpus/ (inputs that once failed) are

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every fuzz target of a fuzz build for the given number of seconds, from the generated seeds
 # and the kept regression inputs (fuzz/corpus/<target>/), and fails on any crash, leak, sanitizer
 # report or time-out. Prints each target's executions. An input that fails is left in

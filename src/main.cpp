@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/BatchConversion.h"
 #include "app/CommandLine.h"
 #include "app/SettingsStore.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints what a running program's list shows, read through the desktop's accessibility tree (AT-SPI),
 as a screen reader reads it: one line per row, its first cell (the column headers left out).
 

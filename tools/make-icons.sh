@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the application icon's PNG sizes from its SVG drawings into packaging/icons/.
 # 16, 24 and 32 come from their own drawings on a pixel grid; the larger sizes from quillmoor.svg.
 # The PNGs are committed, so building never needs this script; run it after changing a drawing

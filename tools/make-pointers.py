@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Draws Quillmoor's own mouse pointers and writes them beside the other fixed files.
 
 resources/HAND-M.CUR  the pointing hand shown over the push buttons (Windows cursor, hotspot at the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Synthesises the sample files shipped in resources/Samples: short variable-bit-rate MP3s made only
 # from tones, chords and noise, at several sample rates, in mono and stereo, each with a title tag.
 set -euo pipefail

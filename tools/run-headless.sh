@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs the program on a virtual X display, saves a screenshot of its window and closes it.
 # Usage: run-headless.sh PROGRAM SCREENSHOT.png [SECONDS]
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converts 8 generated VBR files of 60 s with the real program's batch mode
 // (`quillmoor --convert --jobs 2`, no display) and with a bare `xargs -P 2` of sox on the same files,
 // and prints both times and their ratio; then the same files as a folder tree of 4 albums with the

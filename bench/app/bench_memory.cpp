@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Peak memory (the largest resident set, from the child's resource usage) of the real program's
 // batch mode (`quillmoor --convert`, no display) over files that are large for what they hold: a
 // 512 MB file that starts with an ID3 header and holds no audio, and songs with a 100 MB cover

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time from process start to the main window being shown, as the program starts: Qt set-up, the
 // settings store, the window, its start-up sequence and the first exposed frame (offscreen).
 #include "TestWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converts 8 generated VBR files of 60 s through "Start Converting" in the real window (offscreen)
 // with two files at once and with one, against a bare `xargs -P 2` of sox and a bare one-at-a-time
 // loop, and prints the times, their ratios and the longest time the window went without

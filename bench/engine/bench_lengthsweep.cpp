@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converts, for each family of MPEG sample rates (1152-sample frames at 44.1 kHz, 576-sample frames
 // at 22.05 and 11.025 kHz), one source for every music length in one frame's range, and counts the
 // results whose Info frame is missing or announces another length than the source's. Every length

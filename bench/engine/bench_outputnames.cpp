@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plans the output names of 10,000 files that share one name ("01.mp3" in 10,000 album folders)
 // and of 10,000 files with different names, into one output folder, and prints both times and
 // their ratio. Goal: the shared name within 2 x the different names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file list shown in the window (offscreen): 100,000 paths appended one by one, as the gatherers
 // append them, then "Clear List". Prints the times (each including the window's event processing
 // and repaint that follows) and the peak memory of the process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Add All" on a music library: the time to put every .mp3 file of a generated tree in the list of
 // the real window (offscreen), against `find DIR -type f -iname '*.mp3'`, and the longest time the
 // window went without processing its events during the scan.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dragging a row through a list of 100,000 rows in the shown window (offscreen): the time of 1,000
 // row swaps made by mouse moves. Each scenario runs twice: the moves alone (what a move costs the
 // list: two texts, the selection, the scroll), then with the window repainted after every move.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sets the status of every row of the window's list (offscreen, shown) as a run does: "Waiting",
 // "Converting 0%", "Converting 50%", then the outcome, through the run's row handles. Lists of
 // several sizes up to 100,000 rows; the time per row must stay the same as the list grows. A second

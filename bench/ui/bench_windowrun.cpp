@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Converts 2,000 short VBR files (a second each) in the window (offscreen, shown, the status column
 // updated for every file) and with batch mode (`quillmoor --convert`), the same files and two jobs,
 // and prints both times and their ratio. Goal: ratio at most 1.05, so that the list's statuses

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/FolderChooser.h"
 
 #include "filelist/IDialogs.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program in a real window, starts a conversion with a slow encoder, closes the
 # window, and checks that the program ends at once and leaves nothing half-done: no encoder still
 # running, no temporary result, no staged encoder.

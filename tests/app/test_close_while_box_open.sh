@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program in a real window, opens a modal box (the Help message box, the
 # extension input box of "Add All", the file dialog of "Add MP3 File(s)"), asks the main window to
 # close as a window manager's close button does, and checks that the program ends at once.

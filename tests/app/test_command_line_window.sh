@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program in a real window (Xvfb) with files and a folder on its command line and
 # reads its list as a screen reader does (the accessibility tree); then a second start with a file
 # must add it to that window and end, a start without files must end as well, --new-window must open

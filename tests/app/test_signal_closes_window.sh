@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Starts the real program in a real window with a file on its command line, starts converting it
 # with a slow encoder, then sends SIGTERM (kill, a shutdown) or SIGHUP (logging out) and checks that
 # the program closes as its close button does: it ends at once, and leaves no encoder running, no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole library through `quillmoor --convert`: folder trees kept, files already at the rate left
 // alone, re-runs that skip what is there, and plans printed before a run.
 #include "Mp3Fixtures.h"

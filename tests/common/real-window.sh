@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the tests that drive the real program in a real window; sourced after `set -euo pipefail`.
 # Gives: $work (a folder of the test's own, removed at the end), fail, start_xvfb (a private X
 # display, exported as DISPLAY) and wait_for_main_window (sets $win). A test may set app_pid and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a conversion must never do to the user's files, whatever happens around it: a changed or
 // deleted original, links, private modes and attributes, a pipe swapped in, a tag copy that fails.
 

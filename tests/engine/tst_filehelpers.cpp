@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/FileHelpers.h"
 #include "engine/QuillmoorError.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Shared by the packaging tests (sourced): checks an installed copy of the program through its launcher.
 # Expects `work` (a private temporary folder, removed by the caller's trap) to be set.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package with cpack, checks what it says and holds, unpacks it with dpkg -x and
 # runs the unpacked program through its launcher.
 # Usage: test_deb.sh APPDIR BUILDDIR

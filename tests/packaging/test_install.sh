@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary prefix and runs the installed program through its launcher.
 # Usage: test_install.sh APPDIR BUILDDIR
 set -euo pipefail

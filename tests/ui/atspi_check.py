@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads the running program's accessibility tree over AT-SPI, as a screen reader does, and checks
 what it says: the controls' names and keys, the bit-rate box's label, and that a message box's text
 is read once.

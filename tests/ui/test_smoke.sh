@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End-to-end smoke test: starts the real program in a real X window (Xvfb, xcb platform), checks
 # the window's client area, its centred position and where its controls stand, reads its
 # accessibility tree over AT-SPI as a screen reader does (atspi_check.py), then closes it.

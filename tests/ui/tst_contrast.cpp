@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestWindow.h"
 #include "filelist/FileListModel.h"
 #include "ui/FileListView.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a run tells the desktop, heard by a stand-in notification service and taskbar on a private
 // session bus of the test's own.
 #include "Mp3Fixtures.h"

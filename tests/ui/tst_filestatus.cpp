@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list's status column, the second Start's question, the context menu and the end message's
 // details, with the real encoder and the real window.
 #include "Mp3Fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder trees kept in the output folder, from every way the window gathers a folder, with the real
 // encoder and the real window.
 #include "Mp3Fixtures.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in German, French and Spanish: the texts the user sees follow the desktop's language,
 // every caption still fits its control, and the translation files hold a finished translation of
 // every source text. English (LANG=C) shows the source texts unchanged.
