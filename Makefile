@@ -78,11 +78,12 @@ test-sanitize: setup-checks
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The threaded tests with GCC's ThreadSanitizer; reports wholly inside Qt are suppressed in
-# tools/tsan.supp.
+# tools/tsan.supp. QProcess forks from a program with threads, which ThreadSanitizer refuses unless
+# told to carry on (die_after_fork=0).
 test-tsan: setup-checks
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_WERROR=ON -DQUILLMOOR_SANITIZE=thread
 	cmake --build $(TSAN_DIR) -j $(JOBS)
-	cd $(TSAN_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1 second_deadlock_stack=1" \
+	cd $(TSAN_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1 second_deadlock_stack=1 die_after_fork=0" \
 		ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
 
 # Brings translations/*.ts up to date with the texts of the source (lupdate); new texts come in
