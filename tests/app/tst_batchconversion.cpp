@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Mp3Fixtures.h"
+#include "ProgramRuns.h"
 #include "TestWindow.h"
 #include "engine/Mp3FrameReader.h"
 #include "filelist/FileListModel.h"
@@ -26,22 +27,7 @@ namespace {
 
 const QString Program = QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor");
 
-struct Finished {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Every file below the folder, hidden ones too, as paths relative to it.
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(folder).relativeFilePath(it.next()));
-    files.sort();
-    return files;
-}
+using ProgramRuns::Finished;
 
 } // namespace
 
@@ -125,13 +111,7 @@ Finished TestBatchConversion::runBatch(const QStringList& arguments) const
 {
     QProcess process;
     startBatch(process, arguments);
-    Finished finished;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return finished;
-    finished.exitCode = process.exitCode();
-    finished.out = QString::fromUtf8(process.readAllStandardOutput());
-    finished.err = QString::fromUtf8(process.readAllStandardError());
-    return finished;
+    return ProgramRuns::WaitForProgram(process);
 }
 
 QString TestBatchConversion::copyOf(const QString& fixture, const QString& relativePath) const
@@ -162,7 +142,8 @@ void TestBatchConversion::convertsWithoutDisplayAsTheWindowDoes()
                  qPrintable(line));
     const QString batchOut = m_work->filePath(QStringLiteral("out"));
     // The folder given keeps its tree below the output folder.
-    QCOMPARE(filesBelow(batchOut), QStringList({"music/Disc 2/c.MP3", "music/a.mp3", "music/b.mp3"}));
+    QCOMPARE(ProgramRuns::FilesBelow(batchOut),
+             QStringList({"music/Disc 2/c.MP3", "music/a.mp3", "music/b.mp3"}));
 
     TestWindow w;
     w->AddCommandLinePaths({m_work->filePath(QStringLiteral("music"))});
@@ -178,8 +159,8 @@ void TestBatchConversion::convertsWithoutDisplayAsTheWindowDoes()
     QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 120000);
     QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r3 of 3 files converted.")});
 
-    QCOMPARE(filesBelow(windowOut), filesBelow(batchOut));
-    for (const QString& name : filesBelow(batchOut)) {
+    QCOMPARE(ProgramRuns::FilesBelow(windowOut), ProgramRuns::FilesBelow(batchOut));
+    for (const QString& name : ProgramRuns::FilesBelow(batchOut)) {
         const QByteArray result = ReadAll(batchOut + QLatin1Char('/') + name);
         QVERIFY(ReadMp3Frames(batchOut + QLatin1Char('/') + name).valid);
         QVERIFY2(result == ReadAll(windowOut + QLatin1Char('/') + name), qPrintable(name));
@@ -272,7 +253,8 @@ void TestBatchConversion::filesWithNamesNotUtf8AreNotConvertedSilently()
                                                "converted and were left out.")),
              qPrintable(batch.err));
     QVERIFY(batch.out.startsWith(QStringLiteral("Done.\n1 of 1 files converted.")));
-    QCOMPARE(filesBelow(m_work->filePath(QStringLiteral("out"))), QStringList{QStringLiteral("lib/a.mp3")});
+    QCOMPARE(ProgramRuns::FilesBelow(m_work->filePath(QStringLiteral("out"))),
+             QStringList{QStringLiteral("lib/a.mp3")});
 }
 
 // Progress on a terminal is one redrawn line; --quiet shows none. (Standard error that is not a
@@ -349,7 +331,8 @@ void TestBatchConversion::interruptLeavesEveryOriginal()
     QVERIFY(process.waitForStarted());
     const pid_t pid = pid_t(process.processId());
     // Mid-run: the encoders are writing their hidden temporary results.
-    QTRY_VERIFY_WITH_TIMEOUT(filesBelow(m_work->filePath(QStringLiteral("lib"))).size() > 4, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ProgramRuns::FilesBelow(m_work->filePath(QStringLiteral("lib"))).size() > 4,
+                             30000);
     if (ctrlCIgnored) {
         QVERIFY(::kill(-pid, SIGINT) == 0);
         QVERIFY(!process.waitForFinished(300));
@@ -362,13 +345,13 @@ void TestBatchConversion::interruptLeavesEveryOriginal()
     QVERIFY2(out.startsWith(QStringLiteral("Stopped.\n0 of 4 files converted.")), qPrintable(out));
     QVERIFY(out.contains(QStringLiteral("stopped before it was converted")));
 
-    QCOMPARE(filesBelow(m_work->filePath(QStringLiteral("lib"))),
+    QCOMPARE(ProgramRuns::FilesBelow(m_work->filePath(QStringLiteral("lib"))),
              QStringList({"1.mp3", "2.mp3", "3.mp3", "4.mp3"}));
     for (const QString& path : std::as_const(originals))
         QVERIFY2(ReadAll(path) == original, qPrintable(path));
     // No encoder goes on, and the run's staged tool is gone.
     QTRY_VERIFY(::kill(-pid, 0) == -1 && errno == ESRCH);
-    QCOMPARE(filesBelow(stagingFolder()), QStringList());
+    QCOMPARE(ProgramRuns::FilesBelow(stagingFolder()), QStringList());
 }
 
 void TestBatchConversion::twoRunsAtOnceWithTheSameTmpdir()
@@ -391,14 +374,14 @@ void TestBatchConversion::twoRunsAtOnceWithTheSameTmpdir()
     QCOMPARE(b.exitCode(), 0);
     for (const char* folder : {"out1", "out2"}) {
         const QString out = m_work->filePath(QLatin1String(folder));
-        QCOMPARE(filesBelow(out), QStringList({"1.mp3", "2.mp3", "3.mp3"}));
-        for (const QString& name : filesBelow(out)) {
+        QCOMPARE(ProgramRuns::FilesBelow(out), QStringList({"1.mp3", "2.mp3", "3.mp3"}));
+        for (const QString& name : ProgramRuns::FilesBelow(out)) {
             const Mp3Scan scan = ReadMp3Frames(out + QLatin1Char('/') + name);
             QVERIFY2(scan.valid, qPrintable(name));
             QCOMPARE(scan.bitRates, QList<int>{128});
         }
     }
-    QCOMPARE(filesBelow(stagingFolder()), QStringList());
+    QCOMPARE(ProgramRuns::FilesBelow(stagingFolder()), QStringList());
 }
 
 // A run is known by the lock it holds, not by its process number: a run in another pid namespace (a
@@ -435,20 +418,20 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
     first.start(unshare.first(), unshare.mid(1) + QStringList{Program, "--convert", "--bitrate", "128",
                                                               "--output-folder", "out", "lib/a.mp3"});
     QVERIFY(first.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(filesBelow(out).size(), 2, 30000);
-    QStringList inOut = filesBelow(out);
+    QTRY_COMPARE_WITH_TIMEOUT(ProgramRuns::FilesBelow(out).size(), 2, 30000);
+    QStringList inOut = ProgramRuns::FilesBelow(out);
     inOut.removeAll(QStringLiteral(".backup.quillmoor-99999-abcdef.mp3"));
     const QString temporary = out + QLatin1Char('/') + inOut.first();
     QVERIFY2(temporary.contains(QStringLiteral("/.a.quillmoor-")), qPrintable(temporary));
-    QTRY_VERIFY(filesBelow(stagingFolder()).filter(QStringLiteral("/sox")).size() == 1);
-    const QStringList staged = filesBelow(stagingFolder());
+    QTRY_VERIFY(ProgramRuns::FilesBelow(stagingFolder()).filter(QStringLiteral("/sox")).size() == 1);
+    const QStringList staged = ProgramRuns::FilesBelow(stagingFolder());
 
     // Another run into the same folder, from outside the namespace, while the first one lives.
     const Finished second =
         runBatch({"--convert", "--bitrate", "128", "--output-folder", "out", "lib/b.mp3"});
     QCOMPARE(second.exitCode, 0);
     QVERIFY(QFileInfo::exists(temporary));
-    QCOMPARE(filesBelow(stagingFolder()), staged);
+    QCOMPARE(ProgramRuns::FilesBelow(stagingFolder()), staged);
 
     // Killed: nothing of it removes anything any more.
     first.kill();
@@ -458,9 +441,9 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
     // The next start of batch mode, even one that finds nothing to convert, sweeps.
     const Finished third = runBatch({"--convert", "--bitrate", "128", "--output-folder", "out", "empty"});
     QCOMPARE(third.exitCode, 0);
-    QCOMPARE(filesBelow(out), QStringList({".backup.quillmoor-99999-abcdef.mp3", "b.mp3"}));
+    QCOMPARE(ProgramRuns::FilesBelow(out), QStringList({".backup.quillmoor-99999-abcdef.mp3", "b.mp3"}));
     QCOMPARE(ReadAll(lookalike), QByteArray("the user's own"));
-    QCOMPARE(filesBelow(stagingFolder()), QStringList());
+    QCOMPARE(ProgramRuns::FilesBelow(stagingFolder()), QStringList());
 }
 
 // A name holding terminal escapes or a line break is shown escaped, as `ls -b` shows it, in the
@@ -491,7 +474,7 @@ void TestBatchConversion::controlCharactersInNamesAreEscaped()
                                 m_work->filePath(QStringLiteral("lib/")) + shownForged +
                                 QStringLiteral(": not an MP3 file")),
              qPrintable(batch.out));
-    QCOMPARE(filesBelow(m_work->filePath(QStringLiteral("out"))), QStringList{hostile});
+    QCOMPARE(ProgramRuns::FilesBelow(m_work->filePath(QStringLiteral("out"))), QStringList{hostile});
 
     if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
         QSKIP("script (util-linux) is needed for a terminal");

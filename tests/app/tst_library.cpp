@@ -2,6 +2,7 @@
 // A whole library through `quillmoor --convert`: folder trees kept, files already at the rate left
 // alone, re-runs that skip what is there, and plans printed before a run.
 #include "Mp3Fixtures.h"
+#include "ProgramRuns.h"
 #include "engine/Mp3FrameReader.h"
 
 #include <QDir>
@@ -23,22 +24,7 @@ namespace {
 
 const QString Program = QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor");
 
-struct Finished {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// Every file below the folder, hidden ones too, as paths relative to it.
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(folder).relativeFilePath(it.next()));
-    files.sort();
-    return files;
-}
+using ProgramRuns::Finished;
 
 struct stat statOf(const QString& path)
 {
@@ -126,13 +112,7 @@ Finished TestLibrary::runBatch(const QStringList& arguments) const
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(m_work->path());
     process.start(Program, arguments);
-    Finished finished;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
-        return finished;
-    finished.exitCode = process.exitCode();
-    finished.out = QString::fromUtf8(process.readAllStandardOutput());
-    finished.err = QString::fromUtf8(process.readAllStandardError());
-    return finished;
+    return ProgramRuns::WaitForProgram(process);
 }
 
 int TestLibrary::encoderRuns() const
@@ -157,7 +137,7 @@ void TestLibrary::skippedIsNotFailed()
     Finished first = runBatch(arguments);
     QCOMPARE(first.exitCode, 0);
     QCOMPARE(encoderRuns(), 2);
-    const QStringList results = filesBelow(work(QStringLiteral("out")));
+    const QStringList results = ProgramRuns::FilesBelow(work(QStringLiteral("out")));
     QCOMPARE(results, QStringList({"a.mp3", "b.mp3"}));
 
     const Finished again = runBatch(arguments);
@@ -169,7 +149,7 @@ void TestLibrary::skippedIsNotFailed()
                  .arg(m_work->path()));
     QVERIFY2(again.err.contains(QStringLiteral("skipped: %1/lib/a.mp3").arg(m_work->path())),
              qPrintable(again.err));
-    QCOMPARE(filesBelow(work(QStringLiteral("out"))), results);
+    QCOMPARE(ProgramRuns::FilesBelow(work(QStringLiteral("out"))), results);
 
     // A skip beside a real failure: only the failure makes the status 1.
     QVERIFY(WriteAll(work(QStringLiteral("lib/text.mp3")), "not music"));
@@ -250,7 +230,7 @@ void TestLibrary::alreadyAtTheRate()
     QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     if (!replace) // no temporary copy left behind
-        QCOMPARE(filesBelow(work(QStringLiteral("out"))), QStringList{"song.mp3"});
+        QCOMPARE(ProgramRuns::FilesBelow(work(QStringLiteral("out"))), QStringList{"song.mp3"});
 }
 
 // Two albums with the same track names: each keeps its folder below the output folder, with the
@@ -280,7 +260,7 @@ void TestLibrary::foldersKept()
                                     options);
     QCOMPARE(batch.exitCode, 0);
     QVERIFY2(batch.out.startsWith(QStringLiteral("Done.\n5 of 5 files converted.\n")), qPrintable(batch.out));
-    QCOMPARE(filesBelow(work(QStringLiteral("out"))), expected);
+    QCOMPARE(ProgramRuns::FilesBelow(work(QStringLiteral("out"))), expected);
     for (const QString& result : expected)
         QVERIFY(ReadMp3Frames(work(QStringLiteral("out/") + result)).valid);
     if (options.isEmpty()) {
@@ -306,7 +286,7 @@ void TestLibrary::linkOutOfTheOutputFolder()
                                 "is a link that leads out of it")
                      .arg(m_work->path())),
              qPrintable(batch.out));
-    QCOMPARE(filesBelow(work(QStringLiteral("elsewhere"))), QStringList{});
+    QCOMPARE(ProgramRuns::FilesBelow(work(QStringLiteral("elsewhere"))), QStringList{});
     QVERIFY(ReadMp3Frames(work(QStringLiteral("out/Music/real/b.mp3"))).valid);
     // The plan says the same before anything is written.
     const Finished plan =
@@ -323,11 +303,11 @@ void TestLibrary::outputFolderInsideTheTree()
     const QStringList arguments = {"--convert", "--bitrate",   "96",   "--output-folder",
                                    "Music/cbr", "--if-exists", "skip", "Music"};
     QCOMPARE(runBatch(arguments).exitCode, 0);
-    QCOMPARE(filesBelow(work(QStringLiteral("Music/cbr"))), QStringList{"Music/a.mp3"});
+    QCOMPARE(ProgramRuns::FilesBelow(work(QStringLiteral("Music/cbr"))), QStringList{"Music/a.mp3"});
     const Finished again = runBatch(arguments);
     QCOMPARE(again.exitCode, 0);
     QVERIFY2(again.out.startsWith(QStringLiteral("Done.\n0 of 1 files converted.\n")), qPrintable(again.out));
-    QCOMPARE(filesBelow(work(QStringLiteral("Music/cbr"))), QStringList{"Music/a.mp3"});
+    QCOMPARE(ProgramRuns::FilesBelow(work(QStringLiteral("Music/cbr"))), QStringList{"Music/a.mp3"});
     QCOMPARE(encoderRuns(), 1);
 }
 
@@ -416,7 +396,7 @@ void TestLibrary::dryRun()
     QCOMPARE(printed.mid(0, expected.size()), expected);
     QCOMPARE(printed.at(expected.size()), QStringLiteral("%1 files would be converted.").arg(converted));
     QVERIFY(printed.last().startsWith(QStringLiteral("Total size of the sources: ")));
-    QCOMPARE(filesBelow(work(QStringLiteral("out"))), QStringList{"lib/taken.mp3"});
+    QCOMPARE(ProgramRuns::FilesBelow(work(QStringLiteral("out"))), QStringList{"lib/taken.mp3"});
     QCOMPARE(ReadAll(work(QStringLiteral("lib/a.mp3"))), before);
     QCOMPARE(encoderRuns(), 0);
 }

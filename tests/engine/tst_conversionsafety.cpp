@@ -3,6 +3,7 @@
 // deleted original, links, private modes and attributes, a pipe swapped in, a tag copy that fails.
 
 #include "Mp3Fixtures.h"
+#include "ProgramRuns.h"
 #include "RunRecorder.h"
 #include "engine/ConversionRun.h"
 #include "engine/FileConversion.h"
@@ -60,35 +61,10 @@ QByteArray bigTag(int size)
     return header + frame;
 }
 
-// Root writes and enters whatever the modes say, so as root a permission case runs again in a child
-// process with the rights of "nobody", which must pass it. The child runs a copy of this program
-// from a folder of its own, so the build tree's modes do not matter.
+// As root, runs the permission case again as "nobody" (see ProgramRuns).
 void rerunAsOrdinaryUser()
 {
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    QVERIFY2(!setpriv.isEmpty(), "setpriv (util-linux) is needed to run the permission case as nobody");
-    constexpr uid_t Nobody = 65534;
-    // Outside the test's own temporary folder, which only root may enter.
-    QTemporaryDir home(QStringLiteral("/tmp/quillmoor-nobody-XXXXXX"));
-    QVERIFY(home.isValid());
-    QVERIFY(::chown(QFile::encodeName(home.path()).constData(), Nobody, Nobody) == 0);
-    const QString program = home.filePath(QStringLiteral("tst_conversionsafety"));
-    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
-
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), home.path());
-    environment.insert(QStringLiteral("HOME"), home.path());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const QString function = QString::fromLatin1(QTest::currentTestFunction());
-    child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "--", program, function});
-    QVERIFY(child.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-    QVERIFY2(output.contains(QStringLiteral("PASS   : TestConversionSafety::%1(").arg(function)) &&
-                 !output.contains(QStringLiteral("SKIP")),
-             qPrintable(output));
+    ProgramRuns::RerunAsOrdinaryUser(QStringLiteral("PASS   : TestConversionSafety::%1("), 120000);
 }
 
 // A small FAT file system (names in any letter case are one) mounted from an image for as long as

@@ -2,6 +2,8 @@
 #include "engine/FileHelpers.h"
 #include "engine/QuillmoorError.h"
 
+#include "ProgramRuns.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -26,35 +28,10 @@ bool runningAsRoot()
     return ::geteuid() == 0;
 }
 
-// Root reads, writes and deletes whatever the modes say, so as root a permission case runs again in
-// a child process with the rights of "nobody", which must pass it. The child runs a copy of this
-// program from a folder of its own, so the build tree's modes do not matter.
+// As root, runs the permission case again as "nobody" (see ProgramRuns).
 void rerunAsOrdinaryUser()
 {
-    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
-    QVERIFY2(!setpriv.isEmpty(), "setpriv (util-linux) is needed to run the permission case as nobody");
-    constexpr uid_t Nobody = 65534;
-    QTemporaryDir home;
-    QVERIFY(home.isValid());
-    QVERIFY(::chown(QFile::encodeName(home.path()).constData(), Nobody, Nobody) == 0);
-    const QString program = home.filePath(QStringLiteral("tst_filehelpers"));
-    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
-
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), home.path());
-    environment.insert(QStringLiteral("HOME"), home.path());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    const QString function = QString::fromLatin1(QTest::currentTestFunction());
-    child.start(setpriv, {"--reuid=65534", "--regid=65534", "--clear-groups", "--", program, function});
-    QVERIFY(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-    // Ran and passed, not skipped.
-    QVERIFY2(output.contains(QStringLiteral("PASS   : TestFileHelpers::%1()").arg(function)) &&
-                 !output.contains(QStringLiteral("SKIP")),
-             qPrintable(output));
+    ProgramRuns::RerunAsOrdinaryUser(QStringLiteral("PASS   : TestFileHelpers::%1()"), 60000);
 }
 
 // Lowers the largest file this process may write, so that a write fails part-way (EFBIG) the way

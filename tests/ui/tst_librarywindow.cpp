@@ -2,6 +2,7 @@
 // Folder trees kept in the output folder, from every way the window gathers a folder, with the real
 // encoder and the real window.
 #include "Mp3Fixtures.h"
+#include "ProgramRuns.h"
 #include "TestWindow.h"
 #include "filelist/FileListModel.h"
 #include "ui/FileListView.h"
@@ -26,16 +27,6 @@ using namespace quillmoor;
 using namespace Mp3Fixtures;
 
 namespace {
-
-QStringList filesBelow(const QString& folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(folder).relativeFilePath(it.next()));
-    files.sort();
-    return files;
-}
 
 QAction* menuAction(QMenu* menu, const QString& text)
 {
@@ -149,7 +140,7 @@ void TestLibraryWindow::foldersKept()
 
     w->m_startButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
-    QCOMPARE(filesBelow(out), expected);
+    QCOMPARE(ProgramRuns::FilesBelow(out), expected);
     QCOMPARE(w.dialogs.messages().size(), 1);
     QVERIFY2(w.dialogs.messages().first().startsWith(QStringLiteral("Done.\r3 of 3 files converted.")),
              qPrintable(w.dialogs.messages().first()));

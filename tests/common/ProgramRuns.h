@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+
+// Helpers for tests that run a program and look at what it left: the real program's output, the
+// files below a folder, and a permission case run again as an ordinary user.
+namespace ProgramRuns {
+
+// What a finished program said and how it ended; exitCode is -1 when it did not end normally in time.
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Waits (up to two minutes) for a started process and collects its output.
+Finished WaitForProgram(QProcess& process);
+
+// Every file below the folder, hidden ones too, as paths relative to it, sorted.
+QStringList FilesBelow(const QString& folder);
+
+// Root writes and enters whatever the modes say, so as root a permission case runs again in a child
+// process with the rights of "nobody", which must pass it: the current test function of a copy of
+// this program, run from a folder of its own so the build tree's modes do not matter. `passLine` is
+// the start of the line the child must print for the function ("PASS   : TestClass::function(").
+// Fails the current test otherwise.
+void RerunAsOrdinaryUser(const QString& passLine, int timeoutMs);
+
+} // namespace ProgramRuns
