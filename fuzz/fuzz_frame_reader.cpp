@@ -2,7 +2,7 @@
 // The frame walk over a file's bytes: every input must give a scan, never a crash or a hang.
 #include "FuzzSupport.h"
 
-#include "engine/Mp3FrameReader.h"
+#include "mp3/Mp3FrameReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

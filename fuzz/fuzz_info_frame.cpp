@@ -3,8 +3,8 @@
 // frame count and the padding that leaves the music's length.
 #include "FuzzSupport.h"
 
-#include "engine/ExactLength.h"
-#include "engine/Mp3FrameReader.h"
+#include "mp3/ExactLength.h"
+#include "mp3/Mp3FrameReader.h"
 
 #include <cstring>
 

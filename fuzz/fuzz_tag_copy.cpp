@@ -3,8 +3,8 @@
 // two bytes say where the source ends and the result begins.
 #include "FuzzSupport.h"
 
-#include "engine/Mp3FrameReader.h"
-#include "engine/TagCopier.h"
+#include "mp3/Mp3FrameReader.h"
+#include "mp3/TagCopier.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

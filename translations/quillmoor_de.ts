@@ -967,10 +967,6 @@ Sollen sie erneut konvertiert werden?</translation>
 <context>
     <name>quillmoor::ProgressBar</name>
     <message>
-        <source>Please wait.. </source>
-        <translation>Bitte warten … </translation>
-    </message>
-    <message>
         <source>Progress Bar</source>
         <translation>Fortschrittsanzeige</translation>
     </message>

@@ -966,10 +966,6 @@ Convert them again?</source>
 <context>
     <name>quillmoor::ProgressBar</name>
     <message>
-        <source>Please wait.. </source>
-        <translation>Espere… </translation>
-    </message>
-    <message>
         <source>Progress Bar</source>
         <translation>Barra de progreso</translation>
     </message>

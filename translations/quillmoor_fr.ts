@@ -965,10 +965,6 @@ Les convertir à nouveau&#xa0;?</translation>
 <context>
     <name>quillmoor::ProgressBar</name>
     <message>
-        <source>Please wait.. </source>
-        <translation>Veuillez patienter… </translation>
-    </message>
-    <message>
         <source>Progress Bar</source>
         <translation>Barre de progression</translation>
     </message>

@@ -13,8 +13,8 @@
 #include "Mp3Fixtures.h"
 #include "TestWindow.h"
 #include "app/SettingsStore.h"
-#include "engine/Mp3FrameReader.h"
 #include "filelist/FileListModel.h"
+#include "mp3/Mp3FrameReader.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -11,8 +11,8 @@
 
 #include "Mp3Fixtures.h"
 #include "RunRecorder.h"
-#include "engine/ExactLength.h"
-#include "engine/Mp3FrameReader.h"
+#include "mp3/ExactLength.h"
+#include "mp3/Mp3FrameReader.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -5,10 +5,10 @@
 #include "engine/EncoderCommand.h"
 #include "engine/FileConversion.h"
 #include "engine/FileHelpers.h"
-#include "engine/Mp3FrameReader.h"
 #include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "filelist/FolderScanner.h"
+#include "mp3/Mp3FrameReader.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/EventPump.h"
+#include "filelist/EventPump.h"
 
 #include <QCoreApplication>
 #include <QString>

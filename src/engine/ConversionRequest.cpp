@@ -34,19 +34,6 @@ IfExists IfExistsFromText(const QString& text)
     return IfExists::Rename;
 }
 
-QString IfExistsText(IfExists ifExists)
-{
-    switch (ifExists) {
-    case IfExists::Skip:
-        return QStringLiteral("Skip");
-    case IfExists::Overwrite:
-        return QStringLiteral("Overwrite");
-    case IfExists::Rename:
-        break;
-    }
-    return QStringLiteral("Rename");
-}
-
 int DefaultJobCount()
 {
     return std::clamp(QThread::idealThreadCount(), 1, MaxJobs);

@@ -23,7 +23,6 @@ enum class IfExists {
 
 // "Rename", "Skip" or "Overwrite" in any letter case; anything else is Rename.
 IfExists IfExistsFromText(const QString& text);
-QString IfExistsText(IfExists ifExists);
 
 // Everything a run converts, taken when it starts: changes to the list or the options afterwards
 // apply to the next run.

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/ChildProcessRunner.h"
-#include "engine/ExactLength.h"
-#include "engine/Mp3FrameReader.h"
+#include "mp3/ExactLength.h"
+#include "mp3/Mp3FrameReader.h"
 
 #include <QString>
 #include <QStringList>

@@ -90,7 +90,7 @@ QString rearrangeableProblem(const QString& temporaryFolder)
 }
 
 // Removes the regular files in the folder (never following a link), then the folder.
-void removeFolderWithFiles(const QString& folder, const EventPump& pumpEvents)
+void removeFolderWithFiles(const QString& folder)
 {
     if (DIR* dir = ::opendir(native(folder).constData())) {
         while (const dirent* entry = ::readdir(dir)) {
@@ -100,7 +100,7 @@ void removeFolderWithFiles(const QString& folder, const EventPump& pumpEvents)
             const QString path = folder + QLatin1Char('/') + QFile::decodeName(name);
             struct stat st;
             if (::lstat(native(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
-                DeleteFileQuietly(path, pumpEvents);
+                DeleteFileQuietly(path);
         }
         ::closedir(dir);
     }
@@ -184,7 +184,7 @@ void RemoveAbandonedRunFolders()
         if (!folderProblem(path, false).isEmpty() || ClaimRunFolder(path) != RunState::Abandoned)
             continue;
         RemoveRecordedResults(path);
-        removeFolderWithFiles(path, {});
+        removeFolderWithFiles(path);
         ReleaseRunLock(path);
     }
 }
@@ -222,7 +222,7 @@ QString WriteEncoderTool(const QString& runFolder, const QByteArray& bytes)
     return target;
 }
 
-void RemoveRunFolder(const QString& runFolder, const EventPump& pumpEvents)
+void RemoveRunFolder(const QString& runFolder)
 {
     if (runFolder.isEmpty())
         return;
@@ -233,7 +233,7 @@ void RemoveRunFolder(const QString& runFolder, const EventPump& pumpEvents)
         return;
     }
     RemoveRecordedResults(runFolder);
-    removeFolderWithFiles(runFolder, pumpEvents);
+    removeFolderWithFiles(runFolder);
     ReleaseRunLock(runFolder);
     ::rmdir(native(folder).constData()); // only when empty; another run may still use it
 }

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/EventPump.h"
-
 #include <QByteArray>
 #include <QString>
 
@@ -44,6 +42,6 @@ QString WriteEncoderTool(const QString& runFolder, const QByteArray& bytes);
 // Removes the temporary results the run's journal still lists, deletes the run's folder with what is
 // in it and lets go of its lock, then deletes the per-user folder when it is empty. A folder that
 // fails the checks above is left alone. Never throws.
-void RemoveRunFolder(const QString& runFolder, const EventPump& pumpEvents = {});
+void RemoveRunFolder(const QString& runFolder);
 
 } // namespace quillmoor

@@ -7,7 +7,8 @@
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "engine/RunJournal.h"
-#include "engine/TagCopier.h"
+#include "mp3/RegularFile.h"
+#include "mp3/TagCopier.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -601,8 +602,11 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
         // Tried is enough to check again: a write that failed half-way changed the file too.
         const bool infoTried = input.exactMusicSamples.has_value();
         if (infoTried)
-            lengthNote =
-                WriteInfoFrame(input.temporaryPath, *input.exactMusicSamples, input.encoderTool).note();
+            lengthNote = WriteInfoFrame(input.temporaryPath, *input.exactMusicSamples, [&] {
+                             // Only when the result's own frames do not name the library.
+                             return input.encoderTool.isEmpty() ? QByteArray()
+                                                                : LameVersionOfEncoder(input.encoderTool);
+                         }).note();
         int err = 0;
         const bool tagsWritten = CopyTags(input.source, input.temporaryPath,
                                           ResultAudio::of(verified, input.exactMusicSamples), &err);

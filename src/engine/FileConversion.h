@@ -3,9 +3,9 @@
 
 #include "engine/ChildProcessRunner.h"
 #include "engine/ConversionRequest.h"
-#include "engine/ExactLength.h"
-#include "engine/Mp3FrameReader.h"
+#include "engine/ExactLengthPlan.h"
 #include "engine/OutputNames.h"
+#include "mp3/Mp3FrameReader.h"
 
 #include <QList>
 #include <QString>

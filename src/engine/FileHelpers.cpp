@@ -64,76 +64,6 @@ int listFolder(const QString& folder, Visit visit, VisitNotUtf8 visitNotUtf8)
 
 } // namespace
 
-int OpenRegularFile(const QString& path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
-}
-
-std::optional<QByteArray> ReadToEnd(int fd, qint64 from)
-{
-    struct stat st;
-    if (::fstat(fd, &st) != 0)
-        return std::nullopt;
-    QByteArray data;
-    data.resize(static_cast<qsizetype>(std::max<qint64>(0, st.st_size - from)));
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::pread(fd, data.data() + done, size_t(data.size() - done), from + done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        done += n;
-    }
-    data.truncate(done);
-    return data;
-}
-
-bool ReadAt(int fd, void* data, qint64 n, qint64 offset)
-{
-    auto* bytes = static_cast<char*>(data);
-    for (qint64 done = 0; done < n;) {
-        const ssize_t got = ::pread(fd, bytes + done, size_t(n - done), offset + done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            if (got == 0)
-                errno = 0;
-            return false;
-        }
-        done += got;
-    }
-    return true;
-}
-
-bool WriteAt(int fd, const void* data, qint64 n, qint64 offset)
-{
-    const auto* bytes = static_cast<const char*>(data);
-    for (qint64 done = 0; done < n;) {
-        const ssize_t put = ::pwrite(fd, bytes + done, size_t(n - done), offset + done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0) {
-            if (put == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += put;
-    }
-    return true;
-}
-
 int ListFolderEntries(const QString& folder, const std::function<void(const FolderEntry&)>& visit)
 {
     const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
@@ -240,9 +170,8 @@ QStringList GetFilesInFolder(const QString& folder, const QString& pattern, QStr
     return names;
 }
 
-void DeleteFileQuietly(const QString& path, const EventPump& pumpEvents)
+void DeleteFileQuietly(const QString& path)
 {
-    pump(pumpEvents);
     if (path.isEmpty() || QFile::remove(path))
         return;
     try {
@@ -269,60 +198,6 @@ void DeleteFileForced(const QString& path)
             ::chmod(native.constData(), st.st_mode & 07777);
         throw QuillmoorError::fromErrno(err, path);
     }
-}
-
-namespace {
-
-// Only blanks count as surrounding space here, as in the names the program is handed.
-bool isBlank(const QString& text)
-{
-    for (const QChar c : text)
-        if (c != QLatin1Char(' '))
-            return false;
-    return true;
-}
-
-} // namespace
-
-void CopyFileIfPresent(const QString& source, const QString& target)
-{
-    if (isBlank(source) || isBlank(target))
-        return;
-    const QString from = NormalizeSeparators(source);
-    QString to = NormalizeSeparators(target);
-    // "?" and "*" are legal in Linux file names: an existing file of that name is copied as itself,
-    // never taken for a pattern (the result of a conversion would otherwise be lost).
-    const bool existing = IsExistingFile(from);
-    if (!existing && hasWildcard(from))
-        to = GetFolderPart(to);
-    if (existing && FolderExists(GetFolderPart(to)))
-        CopyFileOverwrite(from, to);
-}
-
-void CopyFileOverwrite(const QString& source, const QString& target)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly))
-        return;
-    // A copy in the target's folder, renamed over the target only when complete.
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return;
-    char buffer[1 << 16];
-    for (;;) {
-        const qint64 n = in.read(buffer, sizeof buffer);
-        if (n < 0) {
-            out.cancelWriting();
-            return;
-        }
-        if (n == 0)
-            break;
-        if (out.write(buffer, n) != n) {
-            out.cancelWriting();
-            return;
-        }
-    }
-    out.commit();
 }
 
 void WriteBytesToFile(const QByteArray& bytes, const QString& path)

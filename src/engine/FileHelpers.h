@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/EventPump.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -28,19 +26,6 @@ bool IsExistingFile(const QString& path);
 QStringList GetFilesInFolder(const QString& folder, const QString& pattern,
                              QStringList* namesNotUtf8 = nullptr);
 
-// Opens a user's file without blocking and checks on the opened descriptor that it is a regular
-// file, so that a named pipe or device swapped in for it can never hold the caller. Returns the
-// descriptor (close-on-exec), or -1 with errno set (EINVAL for anything but a regular file).
-int OpenRegularFile(const QString& path, int flags);
-// The bytes of the open file from `from` to its end; nothing when it cannot be read.
-std::optional<QByteArray> ReadToEnd(int fd, qint64 from = 0);
-// Reads exactly n bytes at the offset (retrying interrupted and short reads). False with errno set
-// on a failure, or with errno 0 when the file ends first.
-bool ReadAt(int fd, void* data, qint64 n, qint64 offset);
-// Writes exactly n bytes at the offset. False with errno set on a failure (ENOSPC when nothing
-// more could be written).
-bool WriteAt(int fd, const void* data, qint64 n, qint64 offset);
-
 // One entry of a folder listing.
 struct FolderEntry {
     const char* raw = nullptr; // the name's bytes as the system gave them
@@ -54,16 +39,10 @@ struct FolderEntry {
 // The one folder listing of the program: every entry but "." and "..", in the system's order. A
 // dangling link is left out. Returns 0, or the errno of a folder that cannot be opened or read.
 int ListFolderEntries(const QString& folder, const std::function<void(const FolderEntry&)>& visit);
-// Lets the window process its events, deletes the file, falls back to a forced delete; never throws.
-void DeleteFileQuietly(const QString& path, const EventPump& pumpEvents = {});
+// Deletes the file, falls back to a forced delete; never throws.
+void DeleteFileQuietly(const QString& path);
 // Deletes the file, read-only or not; throws on failure.
 void DeleteFileForced(const QString& path);
-// Copies when the source is an existing file and the target's folder exists; otherwise nothing. A
-// source that is no existing file but holds "?" or "*" is a pattern, which is never copied.
-void CopyFileIfPresent(const QString& source, const QString& target);
-// Copies to a temporary name beside the target, then renames it over the target in one step;
-// every failure is ignored.
-void CopyFileOverwrite(const QString& source, const QString& target);
 // Creates or truncates the file and writes the whole block; throws on failure (76 for a missing
 // folder, 70 permission denied, 61 disk full), leaving no partly written file behind.
 void WriteBytesToFile(const QByteArray& bytes, const QString& path);

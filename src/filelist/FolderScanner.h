@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/ErrorReport.h"
-#include "engine/EventPump.h"
+#include "filelist/EventPump.h"
 
 #include <QByteArray>
 #include <QPair>

@@ -189,6 +189,8 @@ void MainWindow::chooseOutputFolder()
     steps.run(100, [&] { chosen = BrowseForFolder(dialogs(), tr("Please select folder:"), start); });
     if (chosen.isEmpty()) // 102
         return;
+    // Never read back here: the key is part of the settings file's stored format, which other
+    // readers of that file expect to find, so it is still written.
     steps.run(104, [&] { settings().StoreSetting(QStringLiteral("LastFolderDot"), chosen); });
     if (!chosen.endsWith(QLatin1Char('/')))
         steps.run(106, [&] { m_outputFolderEdit->setText(chosen + QLatin1Char('/')); });

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ProgressDisplay.h"
-
 #include <QElapsedTimer>
 #include <QProgressBar>
 #include <QTimer>
@@ -13,15 +11,16 @@ namespace quillmoor {
 // placeholder) and a value above the maximum is kept as given while the bar shows it full. The
 // accessible name follows the text at most once a second, and at once when the text names another
 // file (what comes before " (" changes), so that screen readers are not flooded.
-class ProgressBar : public QProgressBar, public IProgressDisplay {
+class ProgressBar : public QProgressBar {
     Q_OBJECT
 public:
     explicit ProgressBar(QWidget* parent = nullptr);
 
-    int value() const override { return m_value; }
-    void setValue(int value) override;
-    QString text() const override { return m_text; }
-    void setText(const QString& text) override;
+    // The value and text as given (they hide QProgressBar's, which show them bounded and formatted).
+    int value() const { return m_value; }
+    void setValue(int value);
+    QString text() const { return m_text; }
+    void setText(const QString& text);
 
 private:
     void announce();

@@ -2,8 +2,8 @@
 #include "Mp3Fixtures.h"
 #include "ProgramRuns.h"
 #include "TestWindow.h"
-#include "engine/Mp3FrameReader.h"
 #include "filelist/FileListModel.h"
+#include "mp3/Mp3FrameReader.h"
 
 #include <QComboBox>
 #include <QDir>

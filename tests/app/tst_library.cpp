@@ -3,7 +3,7 @@
 // alone, re-runs that skip what is there, and plans printed before a run.
 #include "Mp3Fixtures.h"
 #include "ProgramRuns.h"
-#include "engine/Mp3FrameReader.h"
+#include "mp3/Mp3FrameReader.h"
 
 #include <QDir>
 #include <QDirIterator>

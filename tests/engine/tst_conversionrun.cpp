@@ -7,7 +7,7 @@
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "engine/RunJournal.h"
-#include "engine/TagCopier.h"
+#include "mp3/TagCopier.h"
 
 #include <QDir>
 #include <QFile>

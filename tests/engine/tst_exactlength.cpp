@@ -3,7 +3,7 @@
 #include "RunRecorder.h"
 #include "engine/ConversionRun.h"
 #include "engine/EncoderStaging.h"
-#include "engine/ExactLength.h"
+#include "mp3/ExactLength.h"
 
 #include <QDir>
 #include <QFile>

@@ -80,12 +80,6 @@ private slots:
     void deleteFileQuietlySwallowsFailures();
     void deleteFileForced();
 
-    void copyFileIfPresent_data();
-    void copyFileIfPresent();
-    void copyFileIfPresentNameWithWildcardChars();
-    void copyFileOverwriteReplacesAtomically();
-    void copyFileOverwriteFailuresLeaveTarget();
-
     void writeBytesToFile();
     void writeBytesToFileFailures();
 
@@ -318,19 +312,11 @@ void TestFileHelpers::getFilesInFolderNamesNotUtf8()
 void TestFileHelpers::deleteFileQuietly()
 {
     const QString file = path(QStringLiteral("m/song.mp3"));
-    int pumped = 0;
-    bool presentWhenPumped = false;
-    DeleteFileQuietly(file, [&] {
-        ++pumped;
-        presentWhenPumped = QFile::exists(file);
-    });
-    QCOMPARE(pumped, 1);
-    QVERIFY(presentWhenPumped); // events run before the delete
+    DeleteFileQuietly(file);
     QVERIFY(!QFile::exists(file));
 
-    // A missing file: quiet, and the events still run.
-    DeleteFileQuietly(file, [&] { ++pumped; });
-    QCOMPARE(pumped, 2);
+    // A missing file: quiet.
+    DeleteFileQuietly(file);
     DeleteFileQuietly(QString());
 
     const QString readOnly = path(QStringLiteral("m/Other.MP3"));
@@ -383,117 +369,6 @@ void TestFileHelpers::deleteFileForced()
     }
     QVERIFY_THROWS_EXCEPTION(QuillmoorError, DeleteFileForced(path(QStringLiteral("m/sub.mp3"))));
     QVERIFY(FolderExists(path(QStringLiteral("m/sub.mp3"))));
-}
-
-void TestFileHelpers::copyFileIfPresent_data()
-{
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("copied"); // where the copy lands; empty when nothing is copied
-
-    QTest::newRow("new target") << "m/song.mp3"
-                                << "empty/out.mp3"
-                                << "empty/out.mp3";
-    QTest::newRow("replaces a target") << "m/song.mp3"
-                                       << "m/notes.txt"
-                                       << "m/notes.txt";
-    QTest::newRow("doubled separators") << "m//song.mp3"
-                                        << "empty//out.mp3"
-                                        << "empty/out.mp3";
-    QTest::newRow("hidden source") << "m/.secret.mp3"
-                                   << "empty/s.mp3"
-                                   << "empty/s.mp3";
-    QTest::newRow("missing target folder") << "m/song.mp3"
-                                           << "gone/out.mp3"
-                                           << "";
-    QTest::newRow("missing source") << "m/gone.mp3"
-                                    << "empty/out.mp3"
-                                    << "";
-    QTest::newRow("folder as source") << "m/sub.mp3"
-                                      << "empty/out.mp3"
-                                      << "";
-    QTest::newRow("pattern source") << "m/*.mp3"
-                                    << "empty/out.mp3"
-                                    << "";
-    QTest::newRow("blank source") << "  "
-                                  << "empty/out.mp3"
-                                  << "";
-    QTest::newRow("blank target") << "m/song.mp3"
-                                  << " "
-                                  << "";
-}
-
-void TestFileHelpers::copyFileIfPresent()
-{
-    QFETCH(QString, source);
-    QFETCH(QString, target);
-    QFETCH(QString, copied);
-    makeFile(QStringLiteral("m/song.mp3"), "song bytes");
-    makeFile(QStringLiteral("m/.secret.mp3"), "song bytes");
-
-    auto absolute = [&](const QString& p) {
-        return p.trimmed().isEmpty() ? p : path(p);
-    };
-    CopyFileIfPresent(absolute(source), absolute(target));
-
-    QStringList emptyFolder = QDir(path(QStringLiteral("empty"))).entryList(QDir::Files | QDir::Hidden);
-    if (copied.isEmpty()) {
-        QCOMPARE(emptyFolder, QStringList());
-        QVERIFY(!QFileInfo::exists(path(QStringLiteral("gone"))));
-        QCOMPARE(contents(QStringLiteral("m/notes.txt")), QByteArray("data"));
-    } else {
-        QCOMPARE(contents(copied), QByteArray("song bytes"));
-        QCOMPARE(contents(source), QByteArray("song bytes"));
-    }
-}
-
-void TestFileHelpers::copyFileIfPresentNameWithWildcardChars()
-{
-    // "?" is legal in a Linux file name. Such a file is copied like any other, never treated as a
-    // pattern (a converted result would otherwise never reach its original's name).
-    makeFile(QStringLiteral("m/what?_tmp.mp3"), "converted");
-    CopyFileIfPresent(path(QStringLiteral("m/what?_tmp.mp3")), path(QStringLiteral("m/what?.mp3")));
-    QCOMPARE(contents(QStringLiteral("m/what?.mp3")), QByteArray("converted"));
-}
-
-void TestFileHelpers::copyFileOverwriteReplacesAtomically()
-{
-    makeFile(QStringLiteral("m/new.mp3"), QByteArray(300000, 'n'));
-    makeFile(QStringLiteral("m/old.mp3"), "old");
-    // A second name of the old file shows whether it was rewritten in place or replaced whole.
-    QVERIFY(::link(QFile::encodeName(path(QStringLiteral("m/old.mp3"))).constData(),
-                   QFile::encodeName(path(QStringLiteral("keep.mp3"))).constData()) == 0);
-
-    CopyFileOverwrite(path(QStringLiteral("m/new.mp3")), path(QStringLiteral("m/old.mp3")));
-
-    QCOMPARE(contents(QStringLiteral("m/old.mp3")), QByteArray(300000, 'n'));
-    QCOMPARE(contents(QStringLiteral("keep.mp3")), QByteArray("old"));
-    QCOMPARE(contents(QStringLiteral("m/new.mp3")), QByteArray(300000, 'n'));
-    // No temporary copy is left beside the target.
-    QStringList names = QDir(path(QStringLiteral("m"))).entryList(QDir::Files | QDir::Hidden);
-    names.sort();
-    QCOMPARE(names, (QStringList{".secret.mp3", "Other.MP3", "README", "linked.wav", "new.mp3", "notes.txt",
-                                 "old.mp3", "song.mp3"}));
-}
-
-void TestFileHelpers::copyFileOverwriteFailuresLeaveTarget()
-{
-    // Every failure is swallowed, and a target is only ever replaced by a complete copy.
-    makeFile(QStringLiteral("m/old.mp3"), "old");
-    CopyFileOverwrite(path(QStringLiteral("m/gone.mp3")), path(QStringLiteral("m/old.mp3")));
-    CopyFileOverwrite(path(QStringLiteral("m/sub.mp3")), path(QStringLiteral("m/old.mp3")));
-    CopyFileOverwrite(path(QStringLiteral("m/song.mp3")), path(QStringLiteral("gone/old.mp3")));
-    QCOMPARE(contents(QStringLiteral("m/old.mp3")), QByteArray("old"));
-
-    makeFile(QStringLiteral("m/big.mp3"), QByteArray(64 * 1024, 'b'));
-    {
-        FileSizeLimit limit(4096); // the copy fails part-way
-        CopyFileOverwrite(path(QStringLiteral("m/big.mp3")), path(QStringLiteral("m/old.mp3")));
-    }
-    QCOMPARE(contents(QStringLiteral("m/old.mp3")), QByteArray("old"));
-    const QStringList leftovers =
-        QDir(path(QStringLiteral("m"))).entryList({QStringLiteral("old.mp3?*")}, QDir::Files | QDir::Hidden);
-    QCOMPARE(leftovers, QStringList());
 }
 
 void TestFileHelpers::writeBytesToFile()

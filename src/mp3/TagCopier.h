@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/Mp3FrameReader.h"
+#include "mp3/Mp3FrameReader.h"
 
 #include <QString>
 #include <optional>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Mp3Fixtures.h"
 #include "TestWindow.h"
-#include "engine/ExactLength.h"
-#include "engine/Mp3FrameReader.h"
-#include "engine/TagCopier.h"
 #include "filelist/FileListModel.h"
+#include "mp3/ExactLength.h"
+#include "mp3/Mp3FrameReader.h"
+#include "mp3/TagCopier.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Mp3Fixtures.h"
-#include "engine/Mp3FrameReader.h"
+#include "mp3/Mp3FrameReader.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -316,12 +316,10 @@ private slots:
         // Larger than the reader's window, so the walk crosses refills.
         const QString path = m_dir.filePath(QStringLiteral("long.mp3"));
         QVERIFY(MakeVbrMp3(path, 48000, 2, 60.0));
-        int pumps = 0;
-        const Mp3Scan fromFile = ReadMp3Frames(path, [&] { ++pumps; });
+        const Mp3Scan fromFile = ReadMp3Frames(path);
         const Mp3Scan fromMemory = ReadMp3Frames(ReadAll(path));
         QVERIFY2(fromFile.valid, qPrintable(fromFile.problem));
         QVERIFY(fromFile.fileSize > 512 * 1024);
-        QVERIFY(pumps >= 2); // the window may process its events between the parts
         QCOMPARE(fromFile.frameCount, fromMemory.frameCount);
         QCOMPARE(fromFile.bitRates, fromMemory.bitRates);
         QVERIFY(qAbs(fromFile.durationSeconds - 60.0) < 0.1);

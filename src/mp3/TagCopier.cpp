@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/TagCopier.h"
+#include "mp3/TagCopier.h"
 
-#include "engine/ExactLength.h"
-#include "engine/FileHelpers.h"
+#include "mp3/ExactLength.h"
+#include "mp3/RegularFile.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -1,21 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/ExactLength.h"
+#include "mp3/ExactLength.h"
 
-#include "engine/FileHelpers.h"
+#include "mp3/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
-#include <QMap>
-#include <QProcess>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,8 +27,6 @@ constexpr int LameDelayAndPadding = 21;
 constexpr int LameMusicLength = 28;
 constexpr int LameMusicCrc = 32;
 constexpr int LameTagCrc = 34;
-// What sox's decoder needs after a frame to decode it (libmad's MAD_BUFFER_GUARD).
-constexpr int DecoderGuardBytes = 8;
 // Bytes of a result file read or moved at once: writing the Info frame holds no more than this (twice
 // over), whatever the length of the result.
 constexpr qint64 Piece = 1 << 20;
@@ -181,11 +174,11 @@ QByteArray lameVersionIn(ResultBytes& bytes, qint64 from, qint64 to)
 
 // The Info frame names the library: from the result's own frames, else from the run's encoder
 // (at low rates libmp3lame has no spare bits to write it into), else "LAME" alone, still true.
-QByteArray lameEncoderString(ResultBytes& bytes, qint64 from, qint64 to, const QString& encoderTool)
+QByteArray lameEncoderString(ResultBytes& bytes, qint64 from, qint64 to, const EncoderVersion& encoderVersion)
 {
     QByteArray version = lameVersionIn(bytes, from, to);
-    if (version.isEmpty() && !encoderTool.isEmpty())
-        version = LameVersionOfEncoder(encoderTool);
+    if (version.isEmpty() && encoderVersion)
+        version = encoderVersion();
     return version.isEmpty() ? QByteArray("LAME") + QByteArray(5, '\0') : version;
 }
 
@@ -346,39 +339,8 @@ std::optional<TrimArguments> MusicTrimArguments(const MusicSpan& music, qint64 s
     return trim;
 }
 
-QString WriteDecoderCopy(const QString& path, qint64 from, qint64 to, const QString& folder)
+DecoderReading DecoderReadingOf(const Mp3Scan& scan)
 {
-    QFile source(path);
-    if (from < 0 || to < from || !source.open(QIODevice::ReadOnly) || !source.seek(from))
-        return {};
-    QTemporaryFile copy(folder + QStringLiteral("/input-XXXXXX.mp3"));
-    if (!copy.open())
-        return {};
-    char buffer[1 << 16];
-    for (qint64 left = to - from; left > 0;) {
-        const qint64 n = source.read(buffer, std::min<qint64>(left, sizeof buffer));
-        if (n <= 0 || copy.write(buffer, n) != n)
-            return {};
-        left -= n;
-    }
-    if (copy.write(QByteArray(DecoderGuardBytes, '\0')) != DecoderGuardBytes || !copy.flush())
-        return {};
-    copy.setAutoRemove(false);
-    return copy.fileName();
-}
-
-ScratchFile::~ScratchFile()
-{
-    QFile::remove(m_path);
-}
-
-std::optional<ExactLengthPlan> PlanExactLength(const QString& encoderInput, const Mp3Scan& scan,
-                                               std::optional<int> outputSampleRate,
-                                               const QString& scratchFolder)
-{
-    const std::optional<MusicSpan> music = ReadMusicSpan(encoderInput, scan);
-    if (!music || music->length <= 0 || scan.firstAudioFrameOffset < 0)
-        return std::nullopt;
     const qint64 frameSamples = samplesPerFrame(scan.version);
     // The decoder reads a copy of the frames alone when nothing follows the last frame (it would
     // drop that frame), and when a tag frame stands before a stream cut from a longer one (it would
@@ -386,24 +348,12 @@ std::optional<ExactLengthPlan> PlanExactLength(const QString& encoderInput, cons
     const bool cutStream = scan.firstMainDataBegin > 0 || scan.framesWithoutReservoir > 0;
     const bool copy = scan.audioEnd >= scan.fileSize || (!scan.tagFrame.isEmpty() && cutStream);
     const qint64 tagSamples = !copy && !scan.tagFrame.isEmpty() ? frameSamples : 0;
-    const std::optional<TrimArguments> arguments =
-        MusicTrimArguments(*music, tagSamples - scan.framesWithoutReservoir * frameSamples);
-    if (!arguments)
-        return std::nullopt;
-    ExactLengthPlan plan;
-    plan.music = *music;
-    plan.resultSamples = ResultMusicSamples(*music, outputSampleRate);
-    plan.encoderInput = encoderInput;
-    plan.arguments = *arguments;
-    if (copy) {
-        const QString path =
-            WriteDecoderCopy(encoderInput, scan.firstAudioFrameOffset, scan.audioEnd, scratchFolder);
-        if (path.isEmpty())
-            return std::nullopt;
-        plan.guardCopy = std::make_shared<ScratchFile>(path);
-        plan.encoderInput = path;
-    }
-    return plan;
+    return {copy, tagSamples - scan.framesWithoutReservoir * frameSamples};
+}
+
+QByteArray LameVersionIn(const QByteArray& bytes)
+{
+    return lameVersionIn(bytes, 0, bytes.size());
 }
 
 namespace {
@@ -423,7 +373,8 @@ struct NoInfoFrame {
 };
 
 std::optional<InfoFramePlacement> infoFrameFor(ResultBytes& result, qint64 musicSamples,
-                                               const QString& encoderTool, NoInfoFrame* why = nullptr)
+                                               const EncoderVersion& encoderVersion,
+                                               NoInfoFrame* why = nullptr)
 {
     const Mp3Scan scan = result.scan();
     if (!scan.valid || !scan.hasAudio() || musicSamples <= 0)
@@ -508,7 +459,7 @@ std::optional<InfoFramePlacement> infoFrameFor(ResultBytes& result, qint64 music
     // x + 116: quality indicator, not known for this encode and left 0.
 
     char* lame = x + XingSize;
-    const QByteArray encoder = lameEncoderString(result, audioStart, audioEnd, encoderTool);
+    const QByteArray encoder = lameEncoderString(result, audioStart, audioEnd, encoderVersion);
     std::memcpy(lame, encoder.constData(), 9);
     lame[9] = 0x01; // tag revision 0, constant bit rate
     lame[20] = char(std::min(audio->bitRate, 255));
@@ -564,10 +515,10 @@ bool moveBytes(int fd, qint64 from, qint64 to, qint64 length)
 } // namespace
 
 std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSamples,
-                                        const QString& encoderTool)
+                                        const EncoderVersion& encoderVersion)
 {
     ResultBytes bytes(result);
-    const std::optional<InfoFramePlacement> info = infoFrameFor(bytes, musicSamples, encoderTool);
+    const std::optional<InfoFramePlacement> info = infoFrameFor(bytes, musicSamples, encoderVersion);
     if (!info)
         return std::nullopt;
     QByteArray out;
@@ -593,7 +544,8 @@ QString InfoFrameOutcome::note() const
         .arg(*samplesAdded);
 }
 
-InfoFrameOutcome WriteInfoFrame(const QString& resultPath, qint64 musicSamples, const QString& encoderTool)
+InfoFrameOutcome WriteInfoFrame(const QString& resultPath, qint64 musicSamples,
+                                const EncoderVersion& encoderVersion)
 {
     InfoFrameOutcome outcome;
     try {
@@ -614,7 +566,7 @@ InfoFrameOutcome WriteInfoFrame(const QString& resultPath, qint64 musicSamples, 
         {
             ResultBytes bytes(fd, size);
             NoInfoFrame why;
-            info = infoFrameFor(bytes, musicSamples, encoderTool, &why);
+            info = infoFrameFor(bytes, musicSamples, encoderVersion, &why);
             outcome.samplesAdded = why.samplesAdded;
         }
         if (!info)
@@ -633,46 +585,6 @@ InfoFrameOutcome WriteInfoFrame(const QString& resultPath, qint64 musicSamples, 
         // Like the tag copy, this never costs the user the conversion itself.
     }
     return outcome;
-}
-
-QByteArray LameVersionOfEncoder(const QString& toolPath)
-{
-    // One probe for each run's tool: results of one run are finished on several threads at once.
-    static std::mutex mutex;
-    static QMap<QString, QByteArray> found;
-    const std::lock_guard<std::mutex> lock(mutex);
-    if (const auto known = found.constFind(toolPath); known != found.constEnd())
-        return known.value();
-    if (found.size() >= 16)
-        found.clear(); // an earlier run's tools are gone with their folders
-
-    QByteArray version;
-    QTemporaryFile probe(QFileInfo(toolPath).absolutePath() + QStringLiteral("/probe-XXXXXX.mp3"));
-    if (probe.open()) {
-        probe.close();
-        // 50 ms of silence at 320 kbps: frames with spare bits enough for the version.
-        QProcess encoder;
-        encoder.setStandardInputFile(QProcess::nullDevice());
-        encoder.setProcessChannelMode(QProcess::MergedChannels);
-        encoder.start(toolPath,
-                      {QStringLiteral("--no-glob"), QStringLiteral("-q"), QStringLiteral("-r"),
-                       QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("1"),
-                       QStringLiteral("-n"), QStringLiteral("-C"), QStringLiteral("320"), probe.fileName(),
-                       QStringLiteral("trim"), QStringLiteral("0"), QStringLiteral("0.05")});
-        constexpr int ProbeMs = 5000;
-        if (!encoder.waitForFinished(ProbeMs)) {
-            encoder.kill();
-            encoder.waitForFinished(1000);
-        } else if (encoder.exitStatus() == QProcess::NormalExit && encoder.exitCode() == 0) {
-            QFile file(probe.fileName());
-            if (file.open(QIODevice::ReadOnly)) {
-                const QByteArray bytes = file.read(64 * 1024);
-                version = lameVersionIn(bytes, 0, bytes.size());
-            }
-        }
-    }
-    found.insert(toolPath, version);
-    return version;
 }
 
 } // namespace quillmoor

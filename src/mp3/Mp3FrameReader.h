@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/EventPump.h"
-
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -83,10 +81,9 @@ struct Mp3Scan {
 };
 
 // Walks every frame of the file. Reads only regular files: anything else (a folder, a named pipe,
-// a device) is reported as not valid without being read. A long file is read in parts, and the
-// window may process its events between them.
-Mp3Scan ReadMp3Frames(const QString& path, const EventPump& pumpEvents = {});
-Mp3Scan ReadMp3Frames(QIODevice& device, const EventPump& pumpEvents = {});
+// a device) is reported as not valid without being read. A long file is read in parts.
+Mp3Scan ReadMp3Frames(const QString& path);
+Mp3Scan ReadMp3Frames(QIODevice& device);
 Mp3Scan ReadMp3Frames(const QByteArray& bytes);
 
 } // namespace quillmoor

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/Mp3FrameReader.h"
+#include "mp3/Mp3FrameReader.h"
 
-#include "engine/FileHelpers.h"
+#include "mp3/RegularFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -39,10 +39,7 @@ quint32 littleEndian32(const unsigned char* p)
 // long file is never held in memory as a whole.
 class ByteSource {
 public:
-    ByteSource(QIODevice& device, const EventPump& pumpEvents)
-        : m_device(&device), m_size(device.size()), m_pump(pumpEvents)
-    {
-    }
+    explicit ByteSource(QIODevice& device) : m_device(&device), m_size(device.size()) {}
     explicit ByteSource(const QByteArray& bytes) : m_memory(&bytes), m_size(bytes.size()) {}
 
     qint64 size() const { return m_size; }
@@ -56,7 +53,6 @@ public:
             return reinterpret_cast<const unsigned char*>(m_memory->constData()) + pos;
         if (pos < m_windowStart || pos + n > m_windowStart + m_window.size()) {
             constexpr qint64 WindowSize = 256 * 1024;
-            pump(m_pump);
             if (!m_device->seek(pos))
                 return nullptr;
             m_window = m_device->read(std::max(n, WindowSize));
@@ -78,7 +74,6 @@ private:
     QIODevice* m_device = nullptr;
     const QByteArray* m_memory = nullptr;
     qint64 m_size = 0;
-    EventPump m_pump;
     QByteArray m_window;
     qint64 m_windowStart = 0;
 };
@@ -424,9 +419,9 @@ double Mp3Scan::declaredDurationSeconds() const
     return double(declaredFrames) * (version == MpegVersion::Mpeg1 ? 1152 : 576) / sampleRate;
 }
 
-Mp3Scan ReadMp3Frames(QIODevice& device, const EventPump& pumpEvents)
+Mp3Scan ReadMp3Frames(QIODevice& device)
 {
-    ByteSource source(device, pumpEvents);
+    ByteSource source(device);
     return scanSource(source);
 }
 
@@ -436,7 +431,7 @@ Mp3Scan ReadMp3Frames(const QByteArray& bytes)
     return scanSource(source);
 }
 
-Mp3Scan ReadMp3Frames(const QString& path, const EventPump& pumpEvents)
+Mp3Scan ReadMp3Frames(const QString& path)
 {
     Mp3Scan scan;
     // Opened without blocking and checked before any read: a named pipe would otherwise hold the
@@ -456,7 +451,7 @@ Mp3Scan ReadMp3Frames(const QString& path, const EventPump& pumpEvents)
         scan.problem = QCoreApplication::translate("FileConversion", "the file cannot be read");
         return scan;
     }
-    return ReadMp3Frames(file, pumpEvents);
+    return ReadMp3Frames(file);
 }
 
 } // namespace quillmoor

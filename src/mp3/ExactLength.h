@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/Mp3FrameReader.h"
+#include "mp3/Mp3FrameReader.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-#include <memory>
+#include <functional>
 #include <optional>
 
 // Sample-exact results: the encoder keeps exactly the source's music, as FFmpeg and mpg123 decode
@@ -14,8 +14,8 @@
 // frame tells decoders where the new encoder's delay and padding lie, so that they give exactly the
 // source's samples.
 //
-// Measured on this machine with a one-sample click (tests/engine/tst_exactlength.cpp keeps
-// checking it, with FFmpeg and mpg123 as the judges):
+// Measured on this machine with a one-sample click (tests/engine/tst_exactlength.cpp and
+// tests/mp3/tst_infoframe.cpp keep checking it, with FFmpeg and mpg123 as the judges):
 // - sox decodes (through libmad) a Xing/Info/VBRI frame as one frame of silence, then every audio
 //   frame: a source's first sample of music comes after that frame, the encoder delay its LAME tag
 //   announces and the decoder's own 529 samples (1152 + 576 + 529 = 2257 samples for a LAME VBR
@@ -97,55 +97,33 @@ struct TrimArguments {
 // silence FFmpeg and mpg123 give there is padded back). Nothing when no music is left to encode.
 std::optional<TrimArguments> MusicTrimArguments(const MusicSpan& music, qint64 streamStart);
 
-// Writes a copy of the bytes from to to of the file, with the 8 bytes sox's decoder needs after
-// the last frame, into folder; returns its path, or an empty text when it cannot be written
-// (nothing is left behind then).
-QString WriteDecoderCopy(const QString& path, qint64 from, qint64 to, const QString& folder);
-
-// A file written for the encoder to read, removed when the last holder lets go of it.
-class ScratchFile {
-public:
-    explicit ScratchFile(QString path) : m_path(std::move(path)) {}
-    ~ScratchFile();
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-    const QString& path() const { return m_path; }
-
-private:
-    QString m_path;
+// How the encoder's decoder reads a source whose frames a scan describes, for its music to be kept
+// exactly: from a copy of the audio frames alone (with the bytes it needs after the last one), or
+// from the source itself; and where the audio frames' stream then begins in what it decodes (the
+// streamStart of MusicTrimArguments).
+struct DecoderReading {
+    bool fromCopy = false;
+    qint64 streamStart = 0;
 };
+DecoderReading DecoderReadingOf(const Mp3Scan& scan);
 
-// One source's sample-exact conversion, planned before the encoder runs.
-struct ExactLengthPlan {
-    MusicSpan music;
-    qint64 resultSamples = 0; // what the result's Info frame announces
-    QString encoderInput;     // the input the encoder reads: the given one, or a copy of its frames
-    TrimArguments arguments;
-    std::shared_ptr<ScratchFile> guardCopy; // holds the copy, when one was written
-};
+// The short version libmp3lame wrote into these bytes, such as "LAME3.100"; empty when they hold
+// none.
+QByteArray LameVersionIn(const QByteArray& bytes);
 
-// Plans the conversion of encoderInput (the source or a copy of its audio), whose frames scan
-// describes, into a result at outputSampleRate (nothing: the source's rate). A guard copy, when
-// needed, goes into scratchFolder. Nothing when the source cannot be read this way or the copy
-// cannot be written: the file then converts as it always did.
-std::optional<ExactLengthPlan> PlanExactLength(const QString& encoderInput, const Mp3Scan& scan,
-                                               std::optional<int> outputSampleRate,
-                                               const QString& scratchFolder);
-
-// The short version of the libmp3lame the encoder tool uses, such as "LAME3.100": the one it wrote
-// into a short probe encode of silence (in the tool's folder), found once for each tool path and
-// remembered. Empty when the probe gives none.
-QByteArray LameVersionOfEncoder(const QString& toolPath);
+// Gives the encoder string for an Info frame when the result's own frames hold none; asked only
+// then. It may be empty (no function): "LAME" alone is written.
+using EncoderVersion = std::function<QByteArray()>;
 
 // The encoder's result (bytes of a whole file) with a LAME-compatible Info frame as its first
 // frame, in place of any tag frame it has: frame count, byte count, seek table, libmp3lame's delay
 // and the padding that leaves musicSamples samples, the music's length and CRC, the tag's CRC, and
-// the encoder string: the one libmp3lame left in the audio, else the version encoderTool gives
-// (LameVersionOfEncoder), else "LAME". Leading and trailing tags and every audio frame stay as they
+// the encoder string: the one libmp3lame left in the audio, else the one encoderVersion gives,
+// else "LAME". Leading and trailing tags and every audio frame stay as they
 // are. Nothing when the bytes are not one clean stream of frames or the frames are not the ones
 // libmp3lame writes for musicSamples samples.
 std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSamples,
-                                        const QString& encoderTool = {});
+                                        const EncoderVersion& encoderVersion = {});
 
 // What writing the Info frame gave.
 struct InfoFrameOutcome {
@@ -159,6 +137,6 @@ struct InfoFrameOutcome {
 // WithInfoFrame on the file at path, rewritten in place; when it cannot be done, the file is left
 // as it was (a write that fails half-way changes it: the caller checks the audio again).
 InfoFrameOutcome WriteInfoFrame(const QString& resultPath, qint64 musicSamples,
-                                const QString& encoderTool = {});
+                                const EncoderVersion& encoderVersion = {});
 
 } // namespace quillmoor

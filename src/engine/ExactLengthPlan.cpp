@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/ExactLengthPlan.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <mutex>
+
+namespace quillmoor {
+
+namespace {
+
+// What sox's decoder needs after a frame to decode it (libmad's MAD_BUFFER_GUARD).
+constexpr int DecoderGuardBytes = 8;
+
+} // namespace
+
+QString WriteDecoderCopy(const QString& path, qint64 from, qint64 to, const QString& folder)
+{
+    QFile source(path);
+    if (from < 0 || to < from || !source.open(QIODevice::ReadOnly) || !source.seek(from))
+        return {};
+    QTemporaryFile copy(folder + QStringLiteral("/input-XXXXXX.mp3"));
+    if (!copy.open())
+        return {};
+    char buffer[1 << 16];
+    for (qint64 left = to - from; left > 0;) {
+        const qint64 n = source.read(buffer, std::min<qint64>(left, sizeof buffer));
+        if (n <= 0 || copy.write(buffer, n) != n)
+            return {};
+        left -= n;
+    }
+    if (copy.write(QByteArray(DecoderGuardBytes, '\0')) != DecoderGuardBytes || !copy.flush())
+        return {};
+    copy.setAutoRemove(false);
+    return copy.fileName();
+}
+
+ScratchFile::~ScratchFile()
+{
+    QFile::remove(m_path);
+}
+
+std::optional<ExactLengthPlan> PlanExactLength(const QString& encoderInput, const Mp3Scan& scan,
+                                               std::optional<int> outputSampleRate,
+                                               const QString& scratchFolder)
+{
+    const std::optional<MusicSpan> music = ReadMusicSpan(encoderInput, scan);
+    if (!music || music->length <= 0 || scan.firstAudioFrameOffset < 0)
+        return std::nullopt;
+    const DecoderReading reading = DecoderReadingOf(scan);
+    const std::optional<TrimArguments> arguments = MusicTrimArguments(*music, reading.streamStart);
+    if (!arguments)
+        return std::nullopt;
+    ExactLengthPlan plan;
+    plan.music = *music;
+    plan.resultSamples = ResultMusicSamples(*music, outputSampleRate);
+    plan.encoderInput = encoderInput;
+    plan.arguments = *arguments;
+    if (reading.fromCopy) {
+        const QString path =
+            WriteDecoderCopy(encoderInput, scan.firstAudioFrameOffset, scan.audioEnd, scratchFolder);
+        if (path.isEmpty())
+            return std::nullopt;
+        plan.guardCopy = std::make_shared<ScratchFile>(path);
+        plan.encoderInput = path;
+    }
+    return plan;
+}
+
+QByteArray LameVersionOfEncoder(const QString& toolPath)
+{
+    // One probe for each run's tool: results of one run are finished on several threads at once.
+    static std::mutex mutex;
+    static QMap<QString, QByteArray> found;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const auto known = found.constFind(toolPath); known != found.constEnd())
+        return known.value();
+    if (found.size() >= 16)
+        found.clear(); // an earlier run's tools are gone with their folders
+
+    QByteArray version;
+    QTemporaryFile probe(QFileInfo(toolPath).absolutePath() + QStringLiteral("/probe-XXXXXX.mp3"));
+    if (probe.open()) {
+        probe.close();
+        // 50 ms of silence at 320 kbps: frames with spare bits enough for the version.
+        QProcess encoder;
+        encoder.setStandardInputFile(QProcess::nullDevice());
+        encoder.setProcessChannelMode(QProcess::MergedChannels);
+        encoder.start(toolPath,
+                      {QStringLiteral("--no-glob"), QStringLiteral("-q"), QStringLiteral("-r"),
+                       QStringLiteral("44100"), QStringLiteral("-c"), QStringLiteral("1"),
+                       QStringLiteral("-n"), QStringLiteral("-C"), QStringLiteral("320"), probe.fileName(),
+                       QStringLiteral("trim"), QStringLiteral("0"), QStringLiteral("0.05")});
+        constexpr int ProbeMs = 5000;
+        if (!encoder.waitForFinished(ProbeMs)) {
+            encoder.kill();
+            encoder.waitForFinished(1000);
+        } else if (encoder.exitStatus() == QProcess::NormalExit && encoder.exitCode() == 0) {
+            QFile file(probe.fileName());
+            if (file.open(QIODevice::ReadOnly))
+                version = LameVersionIn(file.read(64 * 1024));
+        }
+    }
+    found.insert(toolPath, version);
+    return version;
+}
+
+} // namespace quillmoor
