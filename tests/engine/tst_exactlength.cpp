@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClickSources.h"
 #include "Mp3Fixtures.h"
 #include "RunRecorder.h"
 #include "engine/ConversionRun.h"
@@ -45,68 +46,6 @@ QString convertOne(const QString& source, const QString& outputFolder, int bitRa
 // so a result one sample early or late fails. A resampled click lies between two samples.
 constexpr qint64 ClickTolerance = 0;
 constexpr double ResampledClickTolerance = 1.0;
-constexpr int ClickLevel = 30000;
-
-// 16-bit PCM: a quiet tone with one loud sample (on every channel) at each of clicks.
-bool writeClickWav(const QString& path, int sampleRate, int channels, qint64 samples,
-                   const QList<qint64>& clicks)
-{
-    QByteArray pcm;
-    pcm.reserve(samples * channels * 2);
-    for (qint64 i = 0; i < samples; ++i) {
-        const qint16 value = clicks.contains(i)
-                                 ? qint16(ClickLevel)
-                                 : qint16(2000 * std::sin(2 * M_PI * 440.0 * double(i) / sampleRate));
-        for (int c = 0; c < channels; ++c) {
-            pcm.append(char(value & 0xFF));
-            pcm.append(char((value >> 8) & 0xFF));
-        }
-    }
-    auto le32 = [](quint32 v) {
-        QByteArray b(4, '\0');
-        for (int i = 0; i < 4; ++i)
-            b[i] = char((v >> (8 * i)) & 0xFF);
-        return b;
-    };
-    auto le16 = [](quint16 v) {
-        return QByteArray(1, char(v & 0xFF)) + char(v >> 8);
-    };
-    QByteArray wav = "RIFF" + le32(quint32(36 + pcm.size())) + "WAVEfmt " + le32(16) + le16(1) +
-                     le16(quint16(channels)) + le32(quint32(sampleRate)) +
-                     le32(quint32(sampleRate * channels * 2)) + le16(quint16(channels * 2)) + le16(16) +
-                     "data" + le32(quint32(pcm.size())) + pcm;
-    return WriteAll(path, wav);
-}
-
-// The bytes of the file without its first frame (a Xing/Info frame).
-QByteArray withoutTagFrame(const QByteArray& mp3)
-{
-    const Mp3Scan scan = ReadMp3Frames(mp3);
-    const auto header = Mp3FrameHeader::parse(reinterpret_cast<const unsigned char*>(mp3.constData()) +
-                                              scan.firstFrameOffset);
-    return mp3.left(scan.firstFrameOffset) + mp3.mid(scan.firstFrameOffset + header->frameLength);
-}
-
-// The first count audio frames after the first frame.
-QByteArray audioFrames(const QByteArray& mp3, int count)
-{
-    const auto* data = reinterpret_cast<const unsigned char*>(mp3.constData());
-    const qint64 start = ReadMp3Frames(mp3).firstFrameOffset;
-    qint64 pos = start + Mp3FrameHeader::parse(data + start)->frameLength;
-    const qint64 from = pos;
-    for (int i = 0; i < count; ++i)
-        pos += Mp3FrameHeader::parse(data + pos)->frameLength;
-    return mp3.mid(from, pos - from);
-}
-
-QByteArray firstFrame(const QByteArray& mp3)
-{
-    const Mp3Scan scan = ReadMp3Frames(mp3);
-    const auto header = Mp3FrameHeader::parse(reinterpret_cast<const unsigned char*>(mp3.constData()) +
-                                              scan.firstFrameOffset);
-    return mp3.mid(scan.firstFrameOffset, header->frameLength);
-}
-
 enum class Decoder { FFmpeg, Mpg123 };
 
 struct Decoded {
@@ -194,7 +133,7 @@ MutagenView readWithMutagen(const QString& path)
 // The padding the Info frame of a result announces; -1 without one.
 int announcedPadding(const QString& path)
 {
-    const auto info = ReadGaplessInfo(firstFrame(ReadAll(path)));
+    const auto info = ReadGaplessInfo(FirstFrame(ReadAll(path)));
     return info && info->tagFrame == QLatin1String("Info") ? info->padding.value_or(-1) : -1;
 }
 
@@ -207,24 +146,10 @@ private:
     std::unique_ptr<OwnTempFolder> m_temp;
     QTemporaryDir m_dir;
 
-    // A VBR source made by the real sox from a click file of the given length, with the LAME tag
-    // sox writes or without it, and with ID3v2 and ID3v1 tags around it when asked.
     QString makeSource(const QString& name, int sampleRate, int channels, qint64 samples,
                        const QList<qint64>& clicks, bool lameTag, bool id3Tags)
     {
-        const QString wav = m_dir.filePath(name + QStringLiteral(".wav"));
-        const QString mp3 = m_dir.filePath(name + QStringLiteral(".mp3"));
-        if (!writeClickWav(wav, sampleRate, channels, samples, clicks) ||
-            !RunSox({wav, QStringLiteral("-C"), QStringLiteral("-4.2"), mp3}))
-            return {};
-        QByteArray bytes = ReadAll(mp3);
-        if (ReadMp3Frames(bytes).tagFrame != QLatin1String("Xing"))
-            return {}; // sox no longer writes the tag these tests are about
-        if (!lameTag)
-            bytes = withoutTagFrame(bytes);
-        if (id3Tags)
-            bytes = Id3v2Tag(300) + bytes + Id3v1Tag();
-        return WriteAll(mp3, bytes) ? mp3 : QString();
+        return MakeClickSource(m_dir.path(), name, sampleRate, channels, samples, clicks, lameTag, id3Tags);
     }
 
     // A source made by the LAME command-line encoder from a click file of the given length.
@@ -233,7 +158,7 @@ private:
     {
         const QString wav = m_dir.filePath(name + QStringLiteral(".wav"));
         const QString mp3 = m_dir.filePath(name + QStringLiteral(".mp3"));
-        return writeClickWav(wav, sampleRate, channels, samples, clicks) &&
+        return WriteClickWav(wav, sampleRate, channels, samples, clicks) &&
                        MakeLameMp3(wav, mp3, {QStringLiteral("-V2")})
                    ? mp3
                    : QString();
@@ -442,7 +367,7 @@ private slots:
             QList<qint64> clicks;
             for (double at : {1.0, 2.5, 4.0, 5.5, 6.6, 7.6})
                 clicks << qint64(at * sampleRate) + 13;
-            QVERIFY(writeClickWav(wav, sampleRate, 2, qint64(sampleRate) * 8, clicks));
+            QVERIFY(WriteClickWav(wav, sampleRate, 2, qint64(sampleRate) * 8, clicks));
             QVERIFY(MakeLameMp3(wav, folder + QStringLiteral("/album.mp3"), {quality}));
             sources = CutWithSegmentMuxer(folder + QStringLiteral("/album.mp3"), 3, folder,
                                           QStringLiteral("track"));
@@ -455,7 +380,7 @@ private slots:
             for (int i = 1; i <= 3; ++i) {
                 const qint64 length = sampleRate * 2 + 1000 * i;
                 wavs << folder + QStringLiteral("/track%1.wav").arg(i);
-                QVERIFY(writeClickWav(wavs.last(), sampleRate, 2, length,
+                QVERIFY(WriteClickWav(wavs.last(), sampleRate, 2, length,
                                       {length / 3 + i, length * 2 / 3 + 7 * i}));
                 sources << folder + QStringLiteral("/track%1.mp3").arg(i);
             }
@@ -463,7 +388,7 @@ private slots:
                             QStringList{QStringLiteral("--quiet"), quality, QStringLiteral("--nogap"),
                                         QStringLiteral("--nogaptags")} +
                                 wavs));
-            const auto first = ReadGaplessInfo(firstFrame(ReadAll(sources[0])));
+            const auto first = ReadGaplessInfo(FirstFrame(ReadAll(sources[0])));
             QVERIFY(first && first->padding == 0);
         }
         RunRecorder recorder;
@@ -498,7 +423,7 @@ private slots:
         const QString result = convertOne(source, out, bitRate);
         QVERIFY(!result.isEmpty());
         QCOMPARE(encoderFFmpegReads(result), QStringLiteral("LAME3.100"));
-        const auto info = ReadGaplessInfo(firstFrame(ReadAll(result)));
+        const auto info = ReadGaplessInfo(FirstFrame(ReadAll(result)));
         QVERIFY(info);
         QCOMPARE(info->encoder, QByteArray("LAME3.100"));
         // Mutagen names it as it names a file of the LAME encoder, and takes its delay and padding.
@@ -561,227 +486,6 @@ private slots:
         QVERIFY(!result.isEmpty());
         QVERIFY2(!commandLine.contains(QStringLiteral("trim")), qPrintable(commandLine));
         QVERIFY(ReadMp3Frames(result).tagFrame.isEmpty());
-    }
-
-    // LAME's own tag, as sox writes it: its delay and padding, and both of its CRCs as this program
-    // computes them.
-    void readsLameTagOfTheRealEncoder()
-    {
-        const qint64 length = 44100 * 2 + 123;
-        const QString source = makeSource(QStringLiteral("lame"), 44100, 2, length, {500}, true, false);
-        QVERIFY(!source.isEmpty());
-        const QByteArray bytes = ReadAll(source);
-        const QByteArray frame = firstFrame(bytes);
-        const auto info = ReadGaplessInfo(frame);
-        QVERIFY(info);
-        QCOMPARE(info->tagFrame, QStringLiteral("Xing"));
-        QVERIFY(info->encoder.startsWith("LAME"));
-        QCOMPARE(info->encoderDelay, LameEncoderDelay);
-        const Mp3Scan scan = ReadMp3Frames(bytes);
-        QCOMPARE(info->frames.value_or(-1), scan.frameCount);
-        QCOMPARE(scan.frameCount * 1152 - info->encoderDelay - info->padding.value_or(0), length);
-        QVERIFY(info->tagCrcMatches);
-        // The music CRC (the two bytes before the tag's CRC) covers every frame after the tag frame.
-        const qsizetype crcAt = 4 + 32 + 120 + 32;
-        const quint16 musicCrc = quint16((quint8(frame[crcAt]) << 8) | quint8(frame[crcAt + 1]));
-        QCOMPARE(LameCrc16(bytes.constData() + frame.size(), bytes.size() - frame.size()), musicCrc);
-
-        const auto span = ReadMusicSpan(source, scan);
-        QVERIFY(span);
-        QCOMPARE(span->start, LameEncoderDelay + Mp3DecoderDelay);
-        QCOMPARE(span->length, length);
-    }
-
-    // Tags that give less than a LAME tag, or that no longer fit the file.
-    void musicSpanWithoutFullInformation_data()
-    {
-        QTest::addColumn<QByteArray>("change");
-        QTest::addColumn<qint64>("start");
-        QTest::newRow("no tag frame") << QByteArray("cut tag frame") << qint64(0);
-        QTest::newRow("Xing frame of an encoder FFmpeg does not trust") << QByteArray("GOGO") << qint64(0);
-        QTest::newRow("frames added after encoding")
-            << QByteArray("append frames") << qint64(LameEncoderDelay + Mp3DecoderDelay);
-    }
-    // Without a padding that fits the file, the whole decoded stream after the start counts.
-    void musicSpanWithoutFullInformation()
-    {
-        QFETCH(QByteArray, change);
-        QFETCH(qint64, start);
-        const QString source = makeSource(QStringLiteral("span"), 44100, 2, 44100, {500}, true, false);
-        QVERIFY(!source.isEmpty());
-        QByteArray bytes = ReadAll(source);
-        const QByteArray frame = firstFrame(bytes);
-        if (change == "cut tag frame")
-            bytes = withoutTagFrame(bytes);
-        else if (change == "GOGO")
-            bytes.replace(4 + 32 + 120, 4, "GOGO");
-        else
-            bytes += audioFrames(bytes, 4);
-        const QString path = m_dir.filePath(QStringLiteral("span-changed.mp3"));
-        QVERIFY(WriteAll(path, bytes));
-        const Mp3Scan scan = ReadMp3Frames(path);
-        QVERIFY(scan.valid);
-        const auto span = ReadMusicSpan(path, scan);
-        QVERIFY(span);
-        QCOMPARE(span->start, start);
-        QCOMPARE(span->start + span->length, scan.frameCount * 1152);
-    }
-
-    void readsVbriHeader()
-    {
-        // A 160 kbps MPEG-1 frame with "VBRI", version 1, delay 1105, quality 75, bytes, 250 frames.
-        QByteArray frame(522, '\0');
-        frame[0] = char(0xFF);
-        frame[1] = char(0xFB);
-        frame[2] = char(0xA0);
-        frame[3] = char(0x00);
-        frame.replace(36, 18,
-                      QByteArray::fromHex("56425249"
-                                          "0001"
-                                          "0451"
-                                          "004b"
-                                          "00010000"
-                                          "000000fa"));
-        const auto info = ReadGaplessInfo(frame);
-        QVERIFY(info);
-        QCOMPARE(info->tagFrame, QStringLiteral("VBRI"));
-        QCOMPARE(info->encoderDelay, 1105);
-        QCOMPARE(info->frames.value_or(-1), 250);
-        QVERIFY(!info->padding);
-        // Nothing at all in an audio frame.
-        frame.replace(36, 4, "xxxx");
-        QVERIFY(!ReadGaplessInfo(frame));
-    }
-
-    void resampledLengthScales()
-    {
-        const MusicSpan music{22050, 0, 110263};
-        QCOMPARE(ResultMusicSamples(music, std::nullopt), 110263);
-        QCOMPARE(ResultMusicSamples(music, 22050), 110263);
-        QCOMPARE(ResultMusicSamples(music, 32000), 160019); // 160018.6, as sox's rate effect gives it
-    }
-
-    // The Info frame on a result of the real encoder: what it announces, and that it stays out of
-    // the audio (one bit rate) even where the stream's own frames are too small to hold it.
-    void infoFrameOfAResult_data()
-    {
-        QTest::addColumn<int>("bitRate");
-        QTest::addColumn<int>("sampleRate");
-        QTest::addColumn<int>("channels");
-        QTest::newRow("128 kbps, 44.1 kHz stereo") << 128 << 44100 << 2;
-        QTest::newRow("8 kbps, 8 kHz mono: a larger Info frame") << 8 << 8000 << 1;
-        QTest::newRow("32 kbps, 48 kHz stereo: a larger Info frame") << 32 << 48000 << 2;
-    }
-    void infoFrameOfAResult()
-    {
-        QFETCH(int, bitRate);
-        QFETCH(int, sampleRate);
-        QFETCH(int, channels);
-        const QString path = m_dir.filePath(QStringLiteral("cbr-%1-%2.mp3").arg(bitRate).arg(sampleRate));
-        QVERIFY(MakeCbrMp3(path, bitRate, sampleRate, channels, 1.5));
-        const QByteArray encoded = ReadAll(path);
-        const Mp3Scan before = ReadMp3Frames(encoded);
-        QVERIFY(before.tagFrame.isEmpty());
-        const int frameSamples = before.version == MpegVersion::Mpeg1 ? 1152 : 576;
-        const qint64 music = before.frameCount * frameSamples - LameEncoderDelay - LameMinimumPadding - 10;
-
-        const auto tagged = WithInfoFrame(encoded, music);
-        QVERIFY(tagged);
-        const Mp3Scan after = ReadMp3Frames(*tagged);
-        QVERIFY2(after.valid, qPrintable(after.problem));
-        QCOMPARE(after.tagFrame, QStringLiteral("Info"));
-        QCOMPARE(after.frameCount, before.frameCount);
-        QCOMPARE(after.bitRates, QList<int>{bitRate});
-        const QByteArray frame = firstFrame(*tagged);
-        QCOMPARE(tagged->mid(frame.size()), encoded);
-
-        const auto info = ReadGaplessInfo(frame);
-        QVERIFY(info);
-        QCOMPARE(info->frames.value_or(-1), before.frameCount);
-        QCOMPARE(info->encoderDelay, LameEncoderDelay);
-        QCOMPARE(info->padding.value_or(-1), LameMinimumPadding + 10);
-        QVERIFY(info->tagCrcMatches);
-        QVERIFY(info->encoder.startsWith("LAME"));
-        if (encoded.contains("LAME3."))
-            QVERIFY(info->encoder.startsWith("LAME3."));
-
-        // Written again, the frame takes the place of the one there, not a second place.
-        QCOMPARE(WithInfoFrame(*tagged, music).value_or(QByteArray()), *tagged);
-        // More music than the frames hold, or a frame less than they hold: the encoder was fed
-        // another length, and the result is left alone.
-        QVERIFY(!WithInfoFrame(encoded, music + 11));
-        QVERIFY(!WithInfoFrame(encoded, music - frameSamples));
-    }
-
-    // A result file gains the Info frame in place, read and moved in pieces: its bytes end as
-    // WithInfoFrame gives them, with a music CRC that holds over every piece; a result of another
-    // length is left as it was.
-    void infoFrameWrittenInPlace_data()
-    {
-        QTest::addColumn<QString>("start");
-        QTest::newRow("no tag frame: the audio moves towards the end") << QStringLiteral("none");
-        QTest::newRow("its own Info frame: rewritten where it stands") << QStringLiteral("own");
-        QTest::newRow("a larger tag frame: the audio moves towards the start") << QStringLiteral("larger");
-        QTest::newRow("another length: left as it was") << QStringLiteral("other length");
-    }
-    void infoFrameWrittenInPlace()
-    {
-        QFETCH(QString, start);
-        // 80 s at 128 kbps, longer than the pieces the file is read in, between ID3v2 and ID3v1 tags.
-        const QString second = m_dir.filePath(QStringLiteral("second-128.mp3"));
-        QVERIFY(MakeCbrMp3(second, 128, 44100, 2, 1.0));
-        const QByteArray encoded = ReadAll(second).repeated(80);
-        const Mp3Scan scan = ReadMp3Frames(encoded);
-        QVERIFY(scan.valid && scan.tagFrame.isEmpty());
-        QVERIFY(encoded.size() > 1200 * 1024);
-        const qint64 music = scan.frameCount * 1152 - LameEncoderDelay - LameMinimumPadding - 10;
-        QByteArray audio = encoded;
-        if (start != QLatin1String("none") && start != QLatin1String("other length"))
-            audio = WithInfoFrame(encoded, music).value_or(QByteArray());
-        if (start == QLatin1String("larger")) {
-            // The same frame announced as a 320 kbps one, its extra bytes zero.
-            const qsizetype length = firstFrame(audio).size();
-            audio[2] = char((14 << 4) | (audio[2] & 0x0C));
-            audio.insert(length, QByteArray(144000 * 320 / 44100 - length, '\0'));
-            QCOMPARE(firstFrame(audio).size(), 144000 * 320 / 44100);
-            QCOMPARE(ReadMp3Frames(audio).tagFrame, QStringLiteral("Info"));
-        }
-        const QByteArray before = Id3v2Tag(300) + audio + Id3v1Tag();
-        const QString path = m_dir.filePath(QStringLiteral("in-place-%1.mp3").arg(start));
-        QVERIFY(WriteAll(path, before));
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-
-        if (start == QLatin1String("other length")) {
-            const InfoFrameOutcome outcome = WriteInfoFrame(path, music + 11);
-            QVERIFY(!outcome.written);
-            QCOMPARE(outcome.samplesAdded.value_or(-1), scan.frameCount * 1152 - music - 11);
-            QCOMPARE(ReadAll(path), before);
-            return;
-        }
-        const std::optional<QByteArray> expected = WithInfoFrame(before, music);
-        QVERIFY(expected);
-        const InfoFrameOutcome outcome = WriteInfoFrame(path, music);
-        QVERIFY(outcome.written);
-        QCOMPARE(outcome.samplesAdded.value_or(-1), 0);
-        const QByteArray after = ReadAll(path);
-        QCOMPARE(after.size(), expected->size());
-        QVERIFY(after == *expected);
-        QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                  QFileDevice::ReadGroup | QFileDevice::ReadOther),
-                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-
-        const QByteArray frame = firstFrame(after);
-        const auto info = ReadGaplessInfo(frame);
-        QVERIFY(info && info->tagCrcMatches);
-        QCOMPARE(info->padding.value_or(-1), LameMinimumPadding + 10);
-        const Mp3Scan written = ReadMp3Frames(after);
-        QCOMPARE(written.frameCount, scan.frameCount);
-        const QByteArray frames =
-            after.mid(written.firstAudioFrameOffset, written.audioEnd - written.firstAudioFrameOffset);
-        QCOMPARE(frames, encoded);
-        const qsizetype crcAt = 4 + 32 + 120 + 32; // header, stereo side information, Xing block
-        const quint16 crc = quint16((quint8(frame[crcAt]) << 8) | quint8(frame[crcAt + 1]));
-        QCOMPARE(crc, LameCrc16(frames.constData(), frames.size()));
     }
 };
 
