@@ -107,7 +107,8 @@ QString joinPath(const QString& folder, const QString& name)
 {
     if (folder.isEmpty())
         return name;
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    return folder.endsWith(QLatin1Char('/')) ? QString(folder + name)
+                                             : QString(folder + QLatin1Char('/') + name);
 }
 
 // The relative path below dirfd, resolved by the kernel without leaving dirfd's tree (links inside it
