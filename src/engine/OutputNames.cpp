@@ -3,6 +3,7 @@
 
 #include "engine/FileConversion.h"
 #include "engine/PathHelpers.h"
+#include "engine/QuillmoorError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -317,7 +318,7 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
         const Failure failure =
             FailureFromErrno(err, request.outputFolder,
                              QCoreApplication::translate("FileConversion", "%1 cannot be checked: %2")
-                                 .arg(path, QString::fromLocal8Bit(std::strerror(err))));
+                                 .arg(path, ErrnoText(err)));
         plan.failure = failure.kind;
         plan.reason = failure.reason;
         plan.detail = failure.detail;
