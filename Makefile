@@ -64,9 +64,12 @@ format-check:
 	@$(MAKE) --no-print-directory setup PACKAGES=clang-format
 	find src tests bench fuzz -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run --Werror
 
-# clang-tidy over the program's sources, with the compile commands of the build.
-lint: setup-checks build
-	find src -name '*.cpp' | xargs -P $(JOBS) -n 4 clang-tidy -p $(BUILD_DIR) --quiet
+# clang-tidy over the program's sources, with the compile commands of the configured build (the
+# sources include nothing generated, so nothing needs building first). One file per run keeps both
+# cores busy to the end; a warning flag only GCC knows must not stop clang.
+lint: setup-checks configure
+	find src -name '*.cpp' | xargs -P $(JOBS) -n 1 clang-tidy -p $(BUILD_DIR) --quiet \
+		--extra-arg=-Wno-unknown-warning-option
 
 # Every test on a Debug build with AddressSanitizer and UndefinedBehaviorSanitizer. Leaks are not
 # checked here: Qt and fontconfig keep allocations for the process's life (the fuzz targets check

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/ChildProcessRunner.h"
 
+#include "engine/QuillmoorError.h"
+
 #include <QFile>
 #include <QStandardPaths>
 
@@ -66,7 +68,7 @@ int ErrnoFromStartFailure(const QString& description)
     if (openFilesRunningOut())
         return EMFILE;
     for (int err = 1; err < 134; ++err) {
-        const QString text = QString::fromLocal8Bit(std::strerror(err));
+        const QString text = ErrnoText(err);
         if (description.endsWith(text))
             return err;
     }

@@ -262,10 +262,9 @@ void ConversionRun::prepareJob(Job& job)
     const int bitRate = m_request.bitRate;
     const bool reencode = m_request.reencodeSameRate;
     const ResultFolders folders = job.plan.folders;
-    Job* target = &job;
+    // A reference captured by reference names the job itself, which the run keeps until it ends.
     onWorker([=] { return PrepareFile(source, output, replaces, bitRate, runFolder, reencode, folders); },
-             [this, target](const PreparedFile& prepared) {
-                 Job& job = *target;
+             [this, &job](const PreparedFile& prepared) {
                  job.prepared = prepared;
                  if (job.duration() >= 0) {
                      m_audio.knownSeconds += job.duration();
@@ -328,18 +327,15 @@ void ConversionRun::startEncoder(Job& job)
                                            prepared.sampleRate, prepared.trim()));
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::MergedChannels);
-    Job* target = &job;
-    connect(process, &QProcess::readyReadStandardOutput, this, [this, target] { encoderOutput(*target); });
-    connect(process, &QProcess::finished, this, [this, target] {
-        Job& job = *target;
+    connect(process, &QProcess::readyReadStandardOutput, this, [this, &job] { encoderOutput(job); });
+    connect(process, &QProcess::finished, this, [this, &job] {
         encoderOutput(job);
         job.child.crashed = job.process->exitStatus() == QProcess::CrashExit;
         job.exitCode =
             job.child.crashed ? CrashedChildBase + job.process->exitCode() : job.process->exitCode();
         encoderEnded(job);
     });
-    connect(process, &QProcess::errorOccurred, this, [this, target](QProcess::ProcessError error) {
-        Job& job = *target;
+    connect(process, &QProcess::errorOccurred, this, [this, &job](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || !job.process)
             return;
         job.child.errorNumber = ErrnoFromStartFailure(job.process->errorString());
@@ -441,12 +437,10 @@ void ConversionRun::finishJob(Job& job)
     input.exactMusicSamples = job.exactMusicSamples;
     input.encoderTool = m_toolPath;
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
-    Job* target = &job;
     const bool copy = job.prepared.alreadyAtRate;
     onWorker([input, cancelled,
               copy] { return copy ? CopyUnchanged(input, *cancelled) : FinishFile(input, *cancelled); },
-             [this, target](const FinishedFile& finished) {
-                 Job& job = *target;
+             [this, &job](const FinishedFile& finished) {
                  report(finished.reports);
                  if (finished.placed) {
                      job.state = JobState::Converted;

@@ -59,7 +59,7 @@ QString RunnableEncoderTool(const QString& stagedTool, const QString& systemTool
                 .arg(folder.section(QLatin1Char('/'), 0, -3), systemTool));
     throw QuillmoorError(ErrorNumber::PermissionDenied,
                          QCoreApplication::translate("FileConversion", "The encoder %1 cannot be run: %2")
-                             .arg(stagedTool, QString::fromLocal8Bit(std::strerror(staged))));
+                             .arg(stagedTool, ErrnoText(staged)));
 }
 
 qint16 BitRateFromText(const QString& text)
@@ -137,7 +137,7 @@ QString CheckConvertedResult(int exitCode, const ChildOutcome& child, const Mp3S
 {
     if (IsStartFailure(exitCode))
         return QCoreApplication::translate("FileConversion", "the encoder could not be started (%1)")
-            .arg(QString::fromLocal8Bit(std::strerror(exitCode - StartFailureBase)));
+            .arg(ErrnoText(exitCode - StartFailureBase));
     if (child.crashed)
         return QCoreApplication::translate("FileConversion", "the encoder stopped abnormally");
 

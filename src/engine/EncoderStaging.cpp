@@ -40,7 +40,7 @@ QString folderProblem(const QString& folder, bool allowMissing)
             return {};
         return QCoreApplication::translate("EncoderStaging",
                                            "The folder %1 for the encoder cannot be read: %2")
-            .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+            .arg(folder, ErrnoText(errno));
     }
     QString what;
     if (S_ISLNK(st.st_mode))
@@ -69,7 +69,7 @@ QString rearrangeableProblem(const QString& temporaryFolder)
         struct stat st;
         if (::stat(native(path).constData(), &st) != 0)
             return QCoreApplication::translate("EncoderStaging", "The temporary folder %1 cannot be read: %2")
-                .arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+                .arg(path, ErrnoText(errno));
         QString what;
         if (st.st_uid != ::geteuid() && st.st_uid != 0)
             what = QCoreApplication::translate("EncoderStaging", "belongs to another user");
@@ -116,7 +116,7 @@ QString EncoderToolFolder()
 
 QString EncoderToolSource()
 {
-    const QString chosen = qEnvironmentVariable("QUILLMOOR_SOX");
+    QString chosen = qEnvironmentVariable("QUILLMOOR_SOX");
     if (!chosen.isEmpty()) {
         if (!IsExistingFile(chosen))
             throw QuillmoorError(
@@ -126,7 +126,7 @@ QString EncoderToolSource()
                     .arg(chosen));
         return chosen;
     }
-    const QString installed = QStandardPaths::findExecutable(EncoderToolName);
+    QString installed = QStandardPaths::findExecutable(EncoderToolName);
     if (installed.isEmpty())
         throw QuillmoorError(ErrorNumber::FileNotFound,
                              QCoreApplication::translate(
@@ -197,7 +197,7 @@ QString CreateRunFolder()
             native(EncoderToolFolder() + QLatin1Char('/') + RunFolderPrefix + QStringLiteral("XXXXXX"));
         if (!::mkdtemp(path.data()))
             throw QuillmoorError::fromErrno(errno, QFile::decodeName(path));
-        const QString folder = QFile::decodeName(path);
+        QString folder = QFile::decodeName(path);
         if (TakeRunLock(folder))
             return folder;
         const int err = errno;
@@ -211,7 +211,7 @@ QString CreateRunFolder()
 
 QString WriteEncoderTool(const QString& runFolder, const QByteArray& bytes)
 {
-    const QString target = runFolder + QLatin1Char('/') + EncoderToolName;
+    QString target = runFolder + QLatin1Char('/') + EncoderToolName;
     WriteBytesToFile(bytes, target);
     if (!QFile::setPermissions(target,
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {

@@ -37,7 +37,7 @@ QByteArray native(const QString& path)
 
 QString errnoText(int err)
 {
-    return QString::fromLocal8Bit(std::strerror(err));
+    return ErrnoText(err);
 }
 
 QString seconds(double value)
@@ -156,6 +156,7 @@ bool completeResult(const QString& path, mode_t mode, int& err)
     }
     struct stat st;
     if (::fstat(fd, &st) != 0)
+        // NOLINTNEXTLINE(bugprone-branch-clone): each step in turn, keeping the errno of the one that failed
         err = errno;
     else if (!S_ISREG(st.st_mode))
         err = EINVAL;

@@ -210,8 +210,7 @@ void WriteBytesToFile(const QByteArray& bytes, const QString& path)
         const int err = errno;
         // A missing folder on the way is "path not found" (a file cannot be missing: it is created).
         if (err == ENOENT)
-            throw QuillmoorError(ErrorNumber::PathNotFound,
-                                 path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err)));
+            throw QuillmoorError(ErrorNumber::PathNotFound, path + QStringLiteral(": ") + ErrnoText(err));
         throw QuillmoorError::fromErrno(err, path);
     }
     const char* data = bytes.constData();

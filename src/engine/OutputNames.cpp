@@ -3,6 +3,7 @@
 
 #include "engine/FileConversion.h"
 #include "engine/PathHelpers.h"
+#include "engine/QuillmoorError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -107,7 +108,8 @@ QString joinPath(const QString& folder, const QString& name)
 {
     if (folder.isEmpty())
         return name;
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    return folder.endsWith(QLatin1Char('/')) ? QString(folder + name)
+                                             : QString(folder + QLatin1Char('/') + name);
 }
 
 // The relative path below dirfd, resolved by the kernel without leaving dirfd's tree (links inside it
@@ -316,7 +318,7 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
         const Failure failure =
             FailureFromErrno(err, request.outputFolder,
                              QCoreApplication::translate("FileConversion", "%1 cannot be checked: %2")
-                                 .arg(path, QString::fromLocal8Bit(std::strerror(err))));
+                                 .arg(path, ErrnoText(err)));
         plan.failure = failure.kind;
         plan.reason = failure.reason;
         plan.detail = failure.detail;

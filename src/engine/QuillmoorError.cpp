@@ -6,6 +6,28 @@
 
 namespace quillmoor {
 
+namespace {
+
+// strerror_r comes in two forms: the GNU one returns the text, the POSIX one fills the buffer.
+[[maybe_unused]] const char* errorText(int result, const char* buffer)
+{
+    return result == 0 ? buffer : nullptr;
+}
+
+[[maybe_unused]] const char* errorText(const char* result, const char*)
+{
+    return result;
+}
+
+} // namespace
+
+QString ErrnoText(int err)
+{
+    char buffer[256] = {};
+    const char* text = errorText(strerror_r(err, buffer, sizeof buffer), buffer);
+    return text ? QString::fromLocal8Bit(text) : QStringLiteral("Unknown error %1").arg(err);
+}
+
 QuillmoorError::QuillmoorError(int number, QString description)
     : m_number(number), m_description(std::move(description)), m_what(m_description.toUtf8())
 {
@@ -34,7 +56,7 @@ QuillmoorError QuillmoorError::fromErrno(int err, const QString& context)
     default:
         break;
     }
-    const QString reason = QString::fromLocal8Bit(std::strerror(err));
+    const QString reason = ErrnoText(err);
     return QuillmoorError(number, context.isEmpty() ? reason : context + QStringLiteral(": ") + reason);
 }
 

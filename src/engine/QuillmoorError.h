@@ -36,4 +36,7 @@ private:
     QByteArray m_what;
 };
 
+// The system's text for an errno value, as strerror gives it, safe to call from any thread.
+QString ErrnoText(int err);
+
 } // namespace quillmoor

@@ -95,7 +95,7 @@ QByteArray lameVersionIn(const QByteArray& bytes, qsizetype from, qsizetype to)
 {
     for (qsizetype at = bytes.indexOf("LAME", from); at >= 0 && at + 9 <= to;
          at = bytes.indexOf("LAME", at + 1)) {
-        const QByteArray candidate = bytes.mid(at, 9);
+        QByteArray candidate = bytes.mid(at, 9);
         const bool printable = std::all_of(candidate.begin(), candidate.end(), [](char c) {
             return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.';
         });
@@ -316,6 +316,7 @@ qint64 ResultMusicSamples(const MusicSpan& music, std::optional<int> outputSampl
         return music.length;
     // As sox's rate effect counts its output: input samples over the rate factor, rounded.
     const double factor = double(music.sampleRate) / double(*outputSampleRate);
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative, so adding a half rounds it
     return qint64(double(music.length) / factor + 0.5);
 }
 
@@ -448,7 +449,7 @@ std::optional<InfoFramePlacement> infoFrameFor(ResultBytes& result, qint64 music
     if (streamBytes > 0xFFFFFFFFLL || frames > 0xFFFFFFFFLL)
         return std::nullopt;
     char* x = f + 4 + audio->sideInfoLength;
-    std::memcpy(x, "Info", 4);
+    std::memcpy(x, "Info", 4);   // NOLINT(bugprone-not-null-terminated-result): a tag, not a string
     putBigEndian32(x + 4, 0x0F); // frames, bytes, seek table, quality
     putBigEndian32(x + 8, quint32(frames));
     putBigEndian32(x + 12, quint32(streamBytes));

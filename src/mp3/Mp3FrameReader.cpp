@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace quillmoor {
@@ -438,11 +439,12 @@ Mp3Scan ReadMp3Frames(const QString& path)
     // caller until someone writes to it.
     const int fd = OpenRegularFile(path, O_RDONLY);
     if (fd < 0) {
-        scan.problem =
-            errno == ENOENT   ? QCoreApplication::translate("FileConversion", "the file does not exist")
-            : errno == EINVAL ? QCoreApplication::translate("FileConversion", "it is not a regular file")
-                              : QCoreApplication::translate("FileConversion", "the file cannot be read (%1)")
-                                    .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        scan.problem = errno == ENOENT
+                           ? QCoreApplication::translate("FileConversion", "the file does not exist")
+                       : errno == EINVAL
+                           ? QCoreApplication::translate("FileConversion", "it is not a regular file")
+                           : QCoreApplication::translate("FileConversion", "the file cannot be read (%1)")
+                                 .arg(QString::fromLocal8Bit(std::generic_category().message(errno).c_str()));
         return scan;
     }
     QFile file;

@@ -242,11 +242,11 @@ void MainWindow::connectReactions()
     reactions.keyDown = [this](QKeyEvent* e) {
         listKeyPressed(e);
     };
-    reactions.dragOver = [this](const QMimeData* data) {
-        return acceptsDrop(data);
+    reactions.dragOver = [this](const QMimeData* mime) {
+        return acceptsDrop(mime);
     };
-    reactions.dragDrop = [this](const QMimeData* data) {
-        dropFiles(data);
+    reactions.dragDrop = [this](const QMimeData* mime) {
+        dropFiles(mime);
     };
     m_fileListView->setReactions(std::move(reactions));
 }

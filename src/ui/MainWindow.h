@@ -84,8 +84,8 @@ public:
     void saveOptionChosen();   // shared by m_saveToFolderOption and m_saveBesideOriginalOption
     void outputFolderChanged();
     void bitRateChosen();
-    bool acceptsDrop(const QMimeData* data);
-    void dropFiles(const QMimeData* data);
+    bool acceptsDrop(const QMimeData* mime);
+    void dropFiles(const QMimeData* mime);
     // Files and folders named on the command line, of this start or of a later one: a file is added
     // as "Add MP3 File(s)" adds it, a folder is searched for "*.mp3" as a dropped folder is.
     void AddCommandLinePaths(const QStringList& paths);

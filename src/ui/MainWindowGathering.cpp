@@ -198,16 +198,16 @@ void MainWindow::chooseOutputFolder()
         steps.run(108, [&] { m_outputFolderEdit->setText(chosen); });
 }
 
-bool MainWindow::acceptsDrop(const QMimeData* data)
+bool MainWindow::acceptsDrop(const QMimeData* mime)
 {
     // Only local files and folders can be dropped; which of them are taken is decided at the drop.
-    return !localFileUrls(data).isEmpty();
+    return !localFileUrls(mime).isEmpty();
 }
 
-void MainWindow::dropFiles(const QMimeData* data)
+void MainWindow::dropFiles(const QMimeData* mime)
 {
     // Taken at once: the data object belongs to the drag, and a folder scan lets events run.
-    const QList<QUrl> urls = localFileUrls(data);
+    const QList<QUrl> urls = localFileUrls(mime);
     int namesNotUtf8 = 0;
     for (const QUrl& url : urls) {
         if (const DroppedNotUtf8 notUtf8 = droppedPathNotUtf8(url); notUtf8 != DroppedNotUtf8::No) {
