@@ -24,6 +24,13 @@ QString listLines(const QStringList& lines)
 
 } // namespace
 
+const QList<int>& OfferedBitRates()
+{
+    static const QList<int> rates = {320, 256, 224, 192, 160, 144, 128, 112, 96,
+                                     80,  64,  56,  48,  40,  32,  24,  16,  8};
+    return rates;
+}
+
 IfExists IfExistsFromText(const QString& text)
 {
     const QString value = text.trimmed();

@@ -43,6 +43,10 @@ struct ConversionRequest {
     bool reencodeSameRate = false;
 };
 
+// The bit rates a run can be asked for, in kbps, largest first: the window's bit-rate box and the
+// command line offer these and no other.
+const QList<int>& OfferedBitRates();
+
 // Jobs when nothing valid is chosen: one per processor core.
 int DefaultJobCount();
 // A stored or typed job count: 1 to 64, anything else gives the default.

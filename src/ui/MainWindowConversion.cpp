@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindow.h"
 
+#include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
 #include "engine/ConversionRun.h"
 #include "engine/FileHelpers.h"
@@ -123,11 +124,10 @@ void MainWindow::startConverting()
         request.outputFolder = m_outputFolderEdit->text();
         request.destination =
             m_saveBesideOriginalOption->isChecked() ? Destination::BesideOriginal : Destination::OutputFolder;
-        request.jobs = JobCountFromText(m_deps.settings->LoadSetting(QStringLiteral("Jobs"), QString()));
-        request.ifExists =
-            IfExistsFromText(m_deps.settings->LoadSetting(QStringLiteral("IfExists"), QString()));
-        request.reencodeSameRate = m_deps.settings->LoadTruth(QStringLiteral("ReencodeSameRate"), false);
-        request.keepFolders = m_deps.settings->LoadTruth(QStringLiteral("KeepFolders"), true);
+        request.jobs = JobCountFromText(m_deps.settings->LoadSetting(SettingsKeys::Jobs, QString()));
+        request.ifExists = IfExistsFromText(m_deps.settings->LoadSetting(SettingsKeys::IfExists, QString()));
+        request.reencodeSameRate = m_deps.settings->LoadTruth(SettingsKeys::ReencodeSameRate, false);
+        request.keepFolders = m_deps.settings->LoadTruth(SettingsKeys::KeepFolders, true);
         requestReady = true;
     });
     if (!requestReady) {

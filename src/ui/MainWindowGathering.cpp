@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindow.h"
 
+#include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
 #include "engine/FileHelpers.h"
 #include "engine/OutputNames.h"
@@ -28,13 +29,11 @@ namespace quillmoor {
 
 namespace {
 
-const QString LastAddFolderKey = QStringLiteral("LastAddFolder");
-
 // "Add MP3 File(s)" opens where files were last added from; the home folder at first, or when that
 // folder is gone.
 QString addFilesStartFolder(const SettingsStore& settings)
 {
-    const QString last = settings.LoadSetting(LastAddFolderKey, QString());
+    const QString last = settings.LoadSetting(SettingsKeys::LastAddFolder, QString());
     return !last.isEmpty() && FolderExists(last) ? last : QDir::homePath();
 }
 
@@ -136,8 +135,9 @@ void MainWindow::addFiles()
         for (const QString& path : std::as_const(chosen))
             steps.run(130, [&] { fileList()->AddFileRow(NormalizeSeparators(path)); });
     }
-    steps.run(144,
-              [&] { settings().StoreSetting(LastAddFolderKey, QFileInfo(chosen.first()).absolutePath()); });
+    steps.run(144, [&] {
+        settings().StoreSetting(SettingsKeys::LastAddFolder, QFileInfo(chosen.first()).absolutePath());
+    });
 }
 
 void MainWindow::addFolder()
@@ -145,8 +145,8 @@ void MainWindow::addFolder()
     StepRunner steps(this, ErrorTag::AddFolder);
     QString extension = QStringLiteral("mp3");
     QString answer;
-    steps.run(
-        100, [&] { extension = settings().LoadSetting(QStringLiteral("Extension"), QStringLiteral("mp3")); });
+    steps.run(100,
+              [&] { extension = settings().LoadSetting(SettingsKeys::Extension, QStringLiteral("mp3")); });
     steps.run(100, [&] {
         answer = dialogs().inputBox(tr("Enter file extension to load:\r\r(* for all files, txt for all "
                                        "txt files, doc for all doc files, etc.)"),
@@ -154,16 +154,16 @@ void MainWindow::addFolder()
     });
     if (answer.isEmpty()) // 102
         return;
-    steps.run(104, [&] { settings().StoreSetting(QStringLiteral("Extension"), answer); });
+    steps.run(104, [&] { settings().StoreSetting(SettingsKeys::Extension, answer); });
 
     QString folder;
     steps.run(106, [&] {
         folder = BrowseForFolder(dialogs(), tr("Please select folder:"),
-                                 settings().LoadSetting(QStringLiteral("LastFolder"), {}));
+                                 settings().LoadSetting(SettingsKeys::LastFolder, {}));
     });
     if (folder.isEmpty()) // 108
         return;
-    steps.run(334, [&] { settings().StoreSetting(QStringLiteral("LastFolder"), folder); });
+    steps.run(334, [&] { settings().StoreSetting(SettingsKeys::LastFolder, folder); });
 
     steps.run(114, [&] { setPointer(Pointer::Busy); });
     // Pending events run during the scan: Clear List (refused while busy), another Add All (its
@@ -185,11 +185,11 @@ void MainWindow::chooseOutputFolder()
     StepRunner steps(this, ErrorTag::ChooseOutputFolder);
     QString start;
     QString chosen;
-    steps.run(100, [&] { start = settings().LoadSetting(QStringLiteral("LastFolder"), {}); });
+    steps.run(100, [&] { start = settings().LoadSetting(SettingsKeys::LastFolder, {}); });
     steps.run(100, [&] { chosen = BrowseForFolder(dialogs(), tr("Please select folder:"), start); });
     if (chosen.isEmpty()) // 102
         return;
-    steps.run(104, [&] { settings().StoreSetting(QStringLiteral("LastFolderDot"), chosen); });
+    steps.run(104, [&] { settings().StoreSetting(SettingsKeys::LastFolderDot, chosen); });
     if (!chosen.endsWith(QLatin1Char('/')))
         steps.run(106, [&] { m_outputFolderEdit->setText(chosen + QLatin1Char('/')); });
     else

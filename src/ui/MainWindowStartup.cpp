@@ -2,6 +2,7 @@
 #include "ui/MainWindow.h"
 
 #include "app/SampleFiles.h"
+#include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
 #include "engine/ConversionRun.h"
 #include "engine/FileHelpers.h"
@@ -29,18 +30,16 @@ namespace quillmoor {
 
 namespace {
 
-const QStringList BitRateEntries = {
-    QStringLiteral("320 kbps"), QStringLiteral("256 kbps"), QStringLiteral("224 kbps"),
-    QStringLiteral("192 kbps"), QStringLiteral("160 kbps"), QStringLiteral("144 kbps"),
-    QStringLiteral("128 kbps"), QStringLiteral("112 kbps"), QStringLiteral("96 kbps"),
-    QStringLiteral("80 kbps"),  QStringLiteral("64 kbps"),  QStringLiteral("56 kbps"),
-    QStringLiteral("48 kbps"),  QStringLiteral("40 kbps"),  QStringLiteral("32 kbps"),
-    QStringLiteral("24 kbps"),  QStringLiteral("16 kbps"),  QStringLiteral("8 kbps")};
+// The box's entries, as stored under the setting: "320 kbps" down to "8 kbps".
+QStringList bitRateTexts()
+{
+    QStringList texts;
+    for (int rate : OfferedBitRates())
+        texts.append(QStringLiteral("%1 kbps").arg(rate));
+    return texts;
+}
 
-const QString KeyKbps = QStringLiteral("kbps");
-const QString OutputFolderKey = QStringLiteral("Text1");
-const QString SaveToFolderKey = QStringLiteral("Option1");
-const QString SaveBesideOriginalKey = QStringLiteral("Option2");
+const QStringList BitRateEntries = bitRateTexts();
 
 // An option button of an exclusive group cannot be cleared by setChecked(false) alone.
 void clearOption(QRadioButton* option)
@@ -90,7 +89,7 @@ void MainWindow::startUp()
     if (!m_deps.settings->loadProblem().isEmpty())
         m_deps.dialogs->showMessage(m_deps.settings->loadProblem(), m_applicationTitle);
     steps.run(110, [&] {
-        if (m_deps.settings->LoadSetting(SampleFiles::SnapshotKey, QString()).isEmpty())
+        if (m_deps.settings->LoadSetting(SettingsKeys::Snapshot, QString()).isEmpty())
             SampleFiles::RecordSampleList(app, *m_deps.settings, [this] { pumpEvents(); });
     });
     // The list's columns come from its model: the paths, and the status beside them in sight.
@@ -108,14 +107,16 @@ void MainWindow::startUp()
         m_bitRateBox->setCurrentIndex(-1);
     }
     steps.run(172, [&] {
-        const QString stored = m_deps.settings->LoadSetting(KeyKbps, QStringLiteral("256 kbps"));
+        const QString stored =
+            m_deps.settings->LoadSetting(SettingsKeys::BitRate, QStringLiteral("256 kbps"));
         const int at = m_bitRateBox->findText(stored, Qt::MatchExactly);
         if (at < 0)
             throw QuillmoorError(380, tr("Invalid property value"));
         m_bitRateBox->setCurrentIndex(at); // runs bitRateChosen, which stores the text again
     });
     steps.run(174, [&] {
-        const QString folder = m_deps.settings->LoadSetting(OutputFolderKey, desktopFolderDefault());
+        const QString folder =
+            m_deps.settings->LoadSetting(SettingsKeys::OutputFolder, desktopFolderDefault());
         if (m_outputFolderEdit->text() == folder)
             outputFolderChanged(); // no change signal for an equal text, but the value is stored all the same
         else
@@ -123,8 +124,10 @@ void MainWindow::startUp()
     });
     // Both option keys are read before either button's reaction stores the pair again, so that the
     // second step still sees what was stored.
-    const QString storedOption1 = m_deps.settings->LoadSetting(SaveToFolderKey, QStringLiteral("1"));
-    const QString storedOption2 = m_deps.settings->LoadSetting(SaveBesideOriginalKey, QStringLiteral("0"));
+    const QString storedOption1 =
+        m_deps.settings->LoadSetting(SettingsKeys::SaveToFolder, QStringLiteral("1"));
+    const QString storedOption2 =
+        m_deps.settings->LoadSetting(SettingsKeys::SaveBesideOriginal, QStringLiteral("0"));
     steps.run(176, [&] {
         if (SettingsStore::TextToTruth(storedOption1)) {
             m_saveToFolderOption->setChecked(true);
@@ -151,12 +154,14 @@ void MainWindow::startUp()
                 return false;
             }
         };
-        if (!agrees(SaveToFolderKey, QStringLiteral("1"), m_saveToFolderOption->isChecked()) ||
-            !agrees(SaveBesideOriginalKey, QStringLiteral("0"), m_saveBesideOriginalOption->isChecked())) {
-            m_deps.settings->StoreSetting(SaveToFolderKey,
+        if (!agrees(SettingsKeys::SaveToFolder, QStringLiteral("1"), m_saveToFolderOption->isChecked()) ||
+            !agrees(SettingsKeys::SaveBesideOriginal, QStringLiteral("0"),
+                    m_saveBesideOriginalOption->isChecked())) {
+            m_deps.settings->StoreSetting(SettingsKeys::SaveToFolder,
                                           SettingsStore::TruthToText(m_saveToFolderOption->isChecked()));
             m_deps.settings->StoreSetting(
-                SaveBesideOriginalKey, SettingsStore::TruthToText(m_saveBesideOriginalOption->isChecked()));
+                SettingsKeys::SaveBesideOriginal,
+                SettingsStore::TruthToText(m_saveBesideOriginalOption->isChecked()));
         }
     });
 }
@@ -232,9 +237,9 @@ template <typename Write> void storeQuietly(Write write)
 void MainWindow::saveOptionChosen()
 {
     storeQuietly([&] {
-        m_deps.settings->StoreSetting(SaveToFolderKey,
+        m_deps.settings->StoreSetting(SettingsKeys::SaveToFolder,
                                       SettingsStore::TruthToText(m_saveToFolderOption->isChecked()));
-        m_deps.settings->StoreSetting(SaveBesideOriginalKey,
+        m_deps.settings->StoreSetting(SettingsKeys::SaveBesideOriginal,
                                       SettingsStore::TruthToText(m_saveBesideOriginalOption->isChecked()));
     });
     m_outputFolderFrame->setEnabled(m_saveToFolderOption->isChecked());
@@ -242,12 +247,13 @@ void MainWindow::saveOptionChosen()
 
 void MainWindow::outputFolderChanged()
 {
-    storeQuietly([&] { m_deps.settings->StoreSetting(OutputFolderKey, m_outputFolderEdit->text()); });
+    storeQuietly(
+        [&] { m_deps.settings->StoreSetting(SettingsKeys::OutputFolder, m_outputFolderEdit->text()); });
 }
 
 void MainWindow::bitRateChosen()
 {
-    storeQuietly([&] { m_deps.settings->StoreSetting(KeyKbps, m_bitRateBox->currentText()); });
+    storeQuietly([&] { m_deps.settings->StoreSetting(SettingsKeys::BitRate, m_bitRateBox->currentText()); });
 }
 
 } // namespace quillmoor
