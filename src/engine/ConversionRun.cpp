@@ -60,21 +60,21 @@ StagingResult stageAndPlan(const ConversionRequest& request, const std::atomic<b
 {
     StagingResult result;
     QByteArray bytes;
-    RunJobStep(110, result.reports, result.failure, [&] { bytes = ReadEncoderToolBytes(); });
-    RunJobStep(112, result.reports, result.failure, [&] {
+    RunJobStep(RunLine::ReadTool, result.reports, result.failure, [&] { bytes = ReadEncoderToolBytes(); });
+    RunJobStep(RunLine::RunFolder, result.reports, result.failure, [&] {
         PrepareEncoderToolFolder();
         RemoveAbandonedRunFolders();
         result.runFolder = CreateRunFolder();
     });
-    RunJobStep(114, result.reports, result.failure,
+    RunJobStep(RunLine::WriteTool, result.reports, result.failure,
                [&] { result.toolPath = WriteEncoderTool(result.runFolder, bytes); });
     // A temporary folder mounted noexec: the system's tool runs instead of the staged copy.
-    RunJobStep(116, result.reports, result.failure,
+    RunJobStep(RunLine::RunnableTool, result.reports, result.failure,
                [&] { result.toolPath = RunnableEncoderTool(result.toolPath, EncoderToolSource()); });
     try {
         result.plans = PlanOutputs(request, &cancelled);
     } catch (const std::exception& e) {
-        result.reports.append({154, QString::fromLocal8Bit(e.what())});
+        result.reports.append({RunLine::PlanOutputs, QString::fromLocal8Bit(e.what())});
     }
     for (const QString& file : request.files) {
         struct stat st;

@@ -477,7 +477,7 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
                          const QString& runFolder, bool reencodeSameRate, const ResultFolders& folders)
 {
     PreparedFile file;
-    RunJobStep(152, file.reports, file.failure, [&] {
+    RunJobStep(RunLine::ReadSource, file.reports, file.failure, [&] {
         // Only a regular file is opened: a named pipe would hold the run forever.
         struct stat st;
         if (::stat(native(source).constData(), &st) != 0) {
@@ -553,15 +553,15 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
         file.alreadyAtRate = !file.failure;
         return file;
     }
-    RunJobStep(162, file.reports, file.failure, [&] {
+    RunJobStep(RunLine::ResultFolders, file.reports, file.failure, [&] {
         if (const int err = MakeResultFolders(folders, true))
             file.failure = ResultFolderFailure(err, folders);
     });
-    RunJobStep(164, file.reports, file.failure, [&] {
+    RunJobStep(RunLine::TemporaryResult, file.reports, file.failure, [&] {
         file.temporaryPath =
             createTemporaryResult(outputPath, replacesSource, source, runFolder, file.failure);
     });
-    RunJobStep(178, file.reports, file.failure, [&] {
+    RunJobStep(RunLine::LengthPlan, file.reports, file.failure, [&] {
         if (file.alreadyAtRate)
             return; // copied, not encoded
         file.sampleRate = OutputSampleRateFor(bitRate, file.sourceScan.sampleRate);
@@ -585,7 +585,7 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
     Failure& failure = finished.failure;
     Mp3Scan verified;
     QString lengthNote; // the result is placed all the same: its audio is good
-    RunJobStep(182, finished.reports, failure, [&] {
+    RunJobStep(RunLine::VerifyResult, finished.reports, failure, [&] {
         verified = ReadMp3Frames(input.temporaryPath);
         const QString problem =
             CheckConvertedResult(input.exitCode, input.child, input.sourceScan, verified, input.bitRate);
@@ -593,7 +593,7 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
             failure = classifyEncoderFailure(problem, input.child, input.sourceScan, input.outputPath,
                                              input.bitRate);
     });
-    RunJobStep(184, finished.reports, failure, [&] {
+    RunJobStep(RunLine::CopyTags, finished.reports, failure, [&] {
         // The source's tags (cover art, lyrics, every frame) replace the reduced tag the encoder
         // wrote; a result that lost them is no complete result.
         // First the result gains the Info frame that tells decoders exactly where its music lies (a
@@ -628,7 +628,7 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
                                             "the audio changed while the tags were written: ") +
                     after.problem};
     });
-    RunJobStep(186, finished.reports, failure,
+    RunJobStep(RunLine::PlaceResult, finished.reports, failure,
                [&] { placeComplete(input, finished, lengthNote, cancelled); });
     if (!finished.placed)
         RemoveJobFile(input.temporaryPath);
@@ -639,7 +639,7 @@ FinishedFile CopyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
 {
     FinishedFile finished;
     Failure& failure = finished.failure;
-    RunJobStep(188, finished.reports, failure, [&] {
+    RunJobStep(RunLine::CopyUnchanged, finished.reports, failure, [&] {
         const int in = OpenRegularFile(input.source, O_RDONLY);
         if (in < 0) {
             failure = {FailureKind::SourceGone,
@@ -685,7 +685,8 @@ FinishedFile CopyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
                        QCoreApplication::translate("FileConversion", "the copy could not be checked"),
                        copy.problem};
     });
-    RunJobStep(186, finished.reports, failure, [&] { placeComplete(input, finished, {}, cancelled); });
+    RunJobStep(RunLine::PlaceResult, finished.reports, failure,
+               [&] { placeComplete(input, finished, {}, cancelled); });
     if (!finished.placed)
         RemoveJobFile(input.temporaryPath);
     return finished;

@@ -45,6 +45,24 @@ struct Failure {
     explicit operator bool() const { return kind != FailureKind::None; }
 };
 
+// Line numbers of a run's own steps in the error report (Start Converting's tag). A result, encoded
+// or copied unchanged, takes its place in the same step.
+namespace RunLine {
+constexpr int ReadTool = 110;
+constexpr int RunFolder = 112;
+constexpr int WriteTool = 114;
+constexpr int RunnableTool = 116;
+constexpr int ReadSource = 152;
+constexpr int PlanOutputs = 154;
+constexpr int ResultFolders = 162;
+constexpr int TemporaryResult = 164;
+constexpr int LengthPlan = 178;
+constexpr int VerifyResult = 182;
+constexpr int CopyTags = 184;
+constexpr int PlaceResult = 186;
+constexpr int CopyUnchanged = 188;
+} // namespace RunLine
+
 // Runs one numbered step of a job unless an earlier one failed: an unexpected failure is recorded
 // for the error report and becomes the failure. Returns whether the step completed.
 bool RunJobStep(int line, QList<StepFailure>& reports, Failure& failure, const std::function<void()>& body);

@@ -29,6 +29,33 @@ namespace quillmoor {
 
 namespace {
 
+// Line numbers of the error reports of Add MP3 File(s), Add All and the output folder button. A
+// Cancel (114, 102, 108) ends the command without a step of its own.
+namespace AddFilesLine {
+constexpr int Title = 108;
+constexpr int Filter = 110;
+constexpr int Dialog = 112;
+constexpr int AddOne = 120;
+constexpr int AddEach = 130;
+constexpr int StoreFolder = 144;
+} // namespace AddFilesLine
+
+namespace AddFolderLine {
+constexpr int Ask = 100;
+constexpr int StoreExtension = 104;
+constexpr int Browse = 106;
+constexpr int BusyPointer = 114;
+constexpr int DefaultPointer = 138;
+constexpr int StoreFolder = 334;
+} // namespace AddFolderLine
+
+namespace OutputFolderLine {
+constexpr int Browse = 100;
+constexpr int Store = 104;
+constexpr int SetWithSlash = 106;
+constexpr int SetAsChosen = 108;
+} // namespace OutputFolderLine
+
 // "Add MP3 File(s)" opens where files were last added from; the home folder at first, or when that
 // folder is gone.
 QString addFilesStartFolder(const SettingsStore& settings)
@@ -113,9 +140,10 @@ void MainWindow::addFiles()
     QString filter;
     QStringList chosen;
     bool tooMany = false;
-    steps.run(108, [&] { title = tr("Add File(s) - Hold Ctrl or Shift to select multiple files"); });
-    steps.run(110, [&] { filter = tr("MP3 Files (*.mp3)"); });
-    steps.run(112, [&] {
+    steps.run(AddFilesLine::Title,
+              [&] { title = tr("Add File(s) - Hold Ctrl or Shift to select multiple files"); });
+    steps.run(AddFilesLine::Filter, [&] { filter = tr("MP3 Files (*.mp3)"); });
+    steps.run(AddFilesLine::Dialog, [&] {
         const QStringList answer = dialogs().openFiles(title, filter, addFilesStartFolder(settings()));
         // The classic dialog refuses a selection that overflows its returned text; so does this one.
         tooMany = FileSelection::exceedsCapacity(answer);
@@ -130,12 +158,12 @@ void MainWindow::addFiles()
     if (chosen.isEmpty()) // 114: Cancel adds nothing
         return;
     if (chosen.size() == 1) {
-        steps.run(120, [&] { fileList()->AddFileRow(chosen.first()); });
+        steps.run(AddFilesLine::AddOne, [&] { fileList()->AddFileRow(chosen.first()); });
     } else {
         for (const QString& path : std::as_const(chosen))
-            steps.run(130, [&] { fileList()->AddFileRow(NormalizeSeparators(path)); });
+            steps.run(AddFilesLine::AddEach, [&] { fileList()->AddFileRow(NormalizeSeparators(path)); });
     }
-    steps.run(144, [&] {
+    steps.run(AddFilesLine::StoreFolder, [&] {
         settings().StoreSetting(SettingsKeys::LastAddFolder, QFileInfo(chosen.first()).absolutePath());
     });
 }
@@ -145,32 +173,33 @@ void MainWindow::addFolder()
     StepRunner steps(this, ErrorTag::AddFolder);
     QString extension = QStringLiteral("mp3");
     QString answer;
-    steps.run(100,
+    steps.run(AddFolderLine::Ask,
               [&] { extension = settings().LoadSetting(SettingsKeys::Extension, QStringLiteral("mp3")); });
-    steps.run(100, [&] {
+    steps.run(AddFolderLine::Ask, [&] {
         answer = dialogs().inputBox(tr("Enter file extension to load:\r\r(* for all files, txt for all "
                                        "txt files, doc for all doc files, etc.)"),
                                     applicationTitle(), extension);
     });
     if (answer.isEmpty()) // 102
         return;
-    steps.run(104, [&] { settings().StoreSetting(SettingsKeys::Extension, answer); });
+    steps.run(AddFolderLine::StoreExtension,
+              [&] { settings().StoreSetting(SettingsKeys::Extension, answer); });
 
     QString folder;
-    steps.run(106, [&] {
+    steps.run(AddFolderLine::Browse, [&] {
         folder = BrowseForFolder(dialogs(), tr("Please select folder:"),
                                  settings().LoadSetting(SettingsKeys::LastFolder, {}));
     });
     if (folder.isEmpty()) // 108
         return;
-    steps.run(334, [&] { settings().StoreSetting(SettingsKeys::LastFolder, folder); });
+    steps.run(AddFolderLine::StoreFolder, [&] { settings().StoreSetting(SettingsKeys::LastFolder, folder); });
 
-    steps.run(114, [&] { setPointer(Pointer::Busy); });
+    steps.run(AddFolderLine::BusyPointer, [&] { setPointer(Pointer::Busy); });
     // Pending events run during the scan: Clear List (refused while busy), another Add All (its
     // rows land as one block among these), drops and Start Converting can all arrive here.
     FolderScanner scanner = makeScanner(this, folder, scanLeavesOut());
     scanner.ScanFolderTree(folder, QStringLiteral("*.") + answer, &steps);
-    steps.run(138, [&] { setPointer(Pointer::Default); });
+    steps.run(AddFolderLine::DefaultPointer, [&] { setPointer(Pointer::Default); });
     reportFilesWithNamesNotUtf8(this, scanner.filesWithNamesNotUtf8());
 }
 
@@ -185,15 +214,18 @@ void MainWindow::chooseOutputFolder()
     StepRunner steps(this, ErrorTag::ChooseOutputFolder);
     QString start;
     QString chosen;
-    steps.run(100, [&] { start = settings().LoadSetting(SettingsKeys::LastFolder, {}); });
-    steps.run(100, [&] { chosen = BrowseForFolder(dialogs(), tr("Please select folder:"), start); });
+    steps.run(OutputFolderLine::Browse,
+              [&] { start = settings().LoadSetting(SettingsKeys::LastFolder, {}); });
+    steps.run(OutputFolderLine::Browse,
+              [&] { chosen = BrowseForFolder(dialogs(), tr("Please select folder:"), start); });
     if (chosen.isEmpty()) // 102
         return;
-    steps.run(104, [&] { settings().StoreSetting(SettingsKeys::LastFolderDot, chosen); });
+    steps.run(OutputFolderLine::Store, [&] { settings().StoreSetting(SettingsKeys::LastFolderDot, chosen); });
     if (!chosen.endsWith(QLatin1Char('/')))
-        steps.run(106, [&] { m_outputFolderEdit->setText(chosen + QLatin1Char('/')); });
+        steps.run(OutputFolderLine::SetWithSlash,
+                  [&] { m_outputFolderEdit->setText(chosen + QLatin1Char('/')); });
     else
-        steps.run(108, [&] { m_outputFolderEdit->setText(chosen); });
+        steps.run(OutputFolderLine::SetAsChosen, [&] { m_outputFolderEdit->setText(chosen); });
 }
 
 bool MainWindow::acceptsDrop(const QMimeData* data)

@@ -28,6 +28,9 @@ namespace quillmoor {
 
 namespace {
 
+// The error report's line for storing the Keep Folders choice.
+constexpr int KeepFoldersLine = 330;
+
 // While a row is dragged, the pointer's height on the screen decides whether a neighbour of the
 // entered row is scrolled into view: the row before it above this band, the row after it below.
 constexpr int ScrollBackBelowScreenY = 305;
@@ -168,7 +171,7 @@ void MainWindow::openResultFolder()
 void MainWindow::setKeepFolders(bool keep)
 {
     StepRunner steps(this, ErrorTag::StartConverting);
-    steps.run(330, [&] {
+    steps.run(KeepFoldersLine, [&] {
         m_deps.settings->StoreSetting(SettingsKeys::KeepFolders, SettingsStore::TruthToText(keep));
     });
 }
