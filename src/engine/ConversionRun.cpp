@@ -46,6 +46,7 @@ Failure stoppedFailure()
             {}};
 }
 
+// Made on a worker and handed by value to the run's thread.
 struct StagingResult {
     QString runFolder;
     QString toolPath;
@@ -85,6 +86,8 @@ StagingResult stageAndPlan(const ConversionRequest& request, const std::atomic<b
 
 } // namespace
 
+// Lives on the run's thread only: workers get copies of what they need and send results back
+// through queued calls, so no Job is touched from two threads.
 struct ConversionRun::Job {
     int index = 0;
     QString source;

@@ -68,6 +68,7 @@ private:
 
     IConversionObserver& m_observer;
     QThreadPool m_pool;
+    // Shared with the run's workers, which read it between steps; set once on the run's thread.
     std::shared_ptr<std::atomic<bool>> m_cancelled;
     ConversionRequest m_request;
     Phase m_phase = Phase::Idle;
