@@ -202,16 +202,17 @@ int BatchConversion::printPlan(const ConversionRequest& request)
             };
             bool copies = false;
             if (::stat(QFile::encodeName(source).constData(), &st) != 0) {
-                action =
-                    say(QT_TRANSLATE_NOOP("BatchConversion", "not converted: the file no longer exists"));
+                action = QCoreApplication::translate("BatchConversion", "not converted: %1")
+                             .arg(PlainReason(FailureKind::SourceGone));
             } else if (!S_ISREG(st.st_mode)) {
                 action = say(QT_TRANSLATE_NOOP(
                     "BatchConversion",
                     "not converted: it is not a regular file (a folder, a pipe or a device)"));
             } else if (!scan.hasAudio()) {
-                action = say(QT_TRANSLATE_NOOP("BatchConversion", "not an MP3 file"));
+                action = PlainReason(FailureKind::NotMp3);
             } else if (scan.truncatedLastFrame) {
-                action = say(QT_TRANSLATE_NOOP("BatchConversion", "not converted: damaged or incomplete"));
+                action = QCoreApplication::translate("BatchConversion", "not converted: %1")
+                             .arg(PlainReason(FailureKind::Damaged));
             } else if (!request.reencodeSameRate && IsAlreadyAtRate(scan, request.bitRate)) {
                 action = plan.replacesSource
                              ? say(QT_TRANSLATE_NOOP("BatchConversion", "leave the original untouched"))

@@ -285,7 +285,7 @@ void ConversionRun::moveTo(Job& job, JobState next, const Failure& failure, cons
         break;
     case JobState::Stopped:
         job.outcome.failure = FailureKind::Stopped;
-        job.outcome.reason = QCoreApplication::translate("FileConversion", "stopped before it was converted");
+        job.outcome.reason = PlainReason(FailureKind::Stopped);
         job.outcome.detail.clear();
         break;
     default:
