@@ -8,7 +8,7 @@
 #include "engine/Mp3FrameReader.h"
 #include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
-#include "filelist/FolderScanner.h"
+#include "filelist/FileGathering.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -102,34 +102,21 @@ QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* er
                                          QStringList* baseFolders, const QString& leaveOut)
 {
     QStringList files;
-    QString base;
     StreamReporter reporter(err);
-    FolderScanner scanner(
+    FileGathering gathering(
         {},
-        [&files, &base, baseFolders](const QString& path) {
+        [&files, baseFolders](const QString& path, const QString& base) {
             files.append(path);
             if (baseFolders)
                 baseFolders->append(base);
         },
-        &reporter);
-    if (!leaveOut.isEmpty())
-        scanner.leaveOut(leaveOut);
+        &reporter, leaveOut);
     for (QString path : paths) {
         path = NormalizeSeparators(path);
-        const int attributes = GetAttributes(path);
-        if (attributes != -1 && (attributes & Attribute::Directory)) {
-            while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-                path.chop(1);
-            base = path;
-            scanner.ScanFolderTree(path, QStringLiteral("*.mp3"));
-        } else {
-            files.append(path); // a missing file is the run's to report, with its reason
-            if (baseFolders)
-                baseFolders->append(QString());
-        }
+        gathering.add(path, GetAttributes(path), QStringLiteral("*.mp3"));
     }
     if (namesNotUtf8)
-        *namesNotUtf8 = scanner.filesWithNamesNotUtf8();
+        *namesNotUtf8 = gathering.namesNotUtf8();
     return files;
 }
 

@@ -8,10 +8,10 @@
 #include "engine/PathHelpers.h"
 #include "engine/RunJournal.h"
 #include "engine/StepRunner.h"
+#include "filelist/FileGathering.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileSelection.h"
 #include "filelist/FolderChooser.h"
-#include "filelist/FolderScanner.h"
 #include "filelist/IDialogs.h"
 
 #include <QDir>
@@ -80,15 +80,13 @@ EventPump scanPump(MainWindow* form)
     };
 }
 
-// Rows found below `base` remember it, so that their results keep their place below its name.
-FolderScanner makeScanner(MainWindow* form, const QString& base, const QString& leaveOut)
+// Rows go straight into the window's list.
+std::unique_ptr<FileGathering> makeGathering(MainWindow* form, const QString& leaveOut)
 {
     FileListModel* list = form->fileList();
-    FolderScanner scanner(
-        scanPump(form), [list, base](const QString& path) { list->AddFileRow(path, base); }, form);
-    if (!leaveOut.isEmpty())
-        scanner.leaveOut(leaveOut);
-    return scanner;
+    return std::make_unique<FileGathering>(
+        scanPump(form), [list](const QString& path, const QString& base) { list->AddFileRow(path, base); },
+        form, leaveOut);
 }
 
 // A path whose bytes are not UTF-8 cannot be held as text: such files are left out and counted, and
@@ -197,10 +195,10 @@ void MainWindow::addFolder()
     steps.run(AddFolderLine::BusyPointer, [&] { setPointer(Pointer::Busy); });
     // Pending events run during the scan: Clear List (refused while busy), another Add All (its
     // rows land as one block among these), drops and Start Converting can all arrive here.
-    FolderScanner scanner = makeScanner(this, folder, scanLeavesOut());
-    scanner.ScanFolderTree(folder, QStringLiteral("*.") + answer, &steps);
+    const std::unique_ptr<FileGathering> gathering = makeGathering(this, scanLeavesOut());
+    gathering->addFolder(folder, QStringLiteral("*.") + answer, &steps);
     steps.run(AddFolderLine::DefaultPointer, [&] { setPointer(Pointer::Default); });
-    reportFilesWithNamesNotUtf8(this, scanner.filesWithNamesNotUtf8());
+    reportFilesWithNamesNotUtf8(this, gathering->namesNotUtf8());
 }
 
 QString MainWindow::scanLeavesOut() const
@@ -238,6 +236,7 @@ void MainWindow::dropFiles(const QMimeData* data)
 {
     // Taken at once: the data object belongs to the drag, and a folder scan lets events run.
     const QList<QUrl> urls = localFileUrls(data);
+    const std::unique_ptr<FileGathering> gathering = makeGathering(this, scanLeavesOut());
     int namesNotUtf8 = 0;
     for (const QUrl& url : urls) {
         if (const DroppedNotUtf8 notUtf8 = droppedPathNotUtf8(url); notUtf8 != DroppedNotUtf8::No) {
@@ -249,31 +248,17 @@ void MainWindow::dropFiles(const QMimeData* data)
         if (attributes == -1)
             continue; // gone since it was dragged: nothing to add
         if ((attributes & Attribute::Directory) || !IsTemporaryResultName(url.fileName()))
-            namesNotUtf8 += addFileOrFolder(path, attributes, QStringLiteral("*.*"));
+            gathering->add(path, attributes, QStringLiteral("*.*"));
     }
-    reportFilesWithNamesNotUtf8(this, namesNotUtf8);
+    reportFilesWithNamesNotUtf8(this, namesNotUtf8 + gathering->namesNotUtf8());
 }
 
 void MainWindow::AddCommandLinePaths(const QStringList& paths)
 {
-    int namesNotUtf8 = 0;
+    const std::unique_ptr<FileGathering> gathering = makeGathering(this, scanLeavesOut());
     for (const QString& path : paths)
-        namesNotUtf8 +=
-            addFileOrFolder(NormalizeSeparators(path), GetAttributes(path), QStringLiteral("*.mp3"));
-    reportFilesWithNamesNotUtf8(this, namesNotUtf8);
-}
-
-int MainWindow::addFileOrFolder(QString path, int attributes, const QString& folderPattern)
-{
-    if (attributes != -1 && (attributes & Attribute::Directory)) {
-        while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-            path.chop(1);
-        FolderScanner scanner = makeScanner(this, path, scanLeavesOut());
-        scanner.ScanFolderTree(path, folderPattern);
-        return scanner.filesWithNamesNotUtf8();
-    }
-    fileList()->AddFileRow(path);
-    return 0;
+        gathering->add(NormalizeSeparators(path), GetAttributes(path), QStringLiteral("*.mp3"));
+    reportFilesWithNamesNotUtf8(this, gathering->namesNotUtf8());
 }
 
 } // namespace quillmoor
