@@ -50,20 +50,8 @@
         <translation>nicht konvertiert: %1</translation>
     </message>
     <message>
-        <source>not converted: the file no longer exists</source>
-        <translation>nicht konvertiert: die Datei existiert nicht mehr</translation>
-    </message>
-    <message>
         <source>not converted: it is not a regular file (a folder, a pipe or a device)</source>
         <translation>nicht konvertiert: keine gewöhnliche Datei (ein Ordner, eine Pipe oder ein Gerät)</translation>
-    </message>
-    <message>
-        <source>not an MP3 file</source>
-        <translation>keine MP3-Datei</translation>
-    </message>
-    <message>
-        <source>not converted: damaged or incomplete</source>
-        <translation>nicht konvertiert: beschädigt oder unvollständig</translation>
     </message>
     <message>
         <source>leave the original untouched</source>

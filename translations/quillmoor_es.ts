@@ -50,20 +50,8 @@
         <translation>no convertido: %1</translation>
     </message>
     <message>
-        <source>not converted: the file no longer exists</source>
-        <translation>no convertido: el archivo ya no existe</translation>
-    </message>
-    <message>
         <source>not converted: it is not a regular file (a folder, a pipe or a device)</source>
         <translation>no convertido: no es un archivo normal (una carpeta, una tubería o un dispositivo)</translation>
-    </message>
-    <message>
-        <source>not an MP3 file</source>
-        <translation>no es un archivo MP3</translation>
-    </message>
-    <message>
-        <source>not converted: damaged or incomplete</source>
-        <translation>no convertido: dañado o incompleto</translation>
     </message>
     <message>
         <source>leave the original untouched</source>

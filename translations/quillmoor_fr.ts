@@ -50,20 +50,8 @@
         <translation>non converti : %1</translation>
     </message>
     <message>
-        <source>not converted: the file no longer exists</source>
-        <translation>non converti : le fichier n&apos;existe plus</translation>
-    </message>
-    <message>
         <source>not converted: it is not a regular file (a folder, a pipe or a device)</source>
         <translation>non converti : ce n&apos;est pas un fichier ordinaire (un dossier, un tube ou un périphérique)</translation>
-    </message>
-    <message>
-        <source>not an MP3 file</source>
-        <translation>pas un fichier MP3</translation>
-    </message>
-    <message>
-        <source>not converted: damaged or incomplete</source>
-        <translation>non converti : endommagé ou incomplet</translation>
     </message>
     <message>
         <source>leave the original untouched</source>

@@ -7,6 +7,7 @@
 #include "engine/FileHelpers.h"
 #include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
+#include "filelist/FileGathering.h"
 #include "filelist/FolderScanner.h"
 #include "mp3/Mp3FrameReader.h"
 
@@ -102,34 +103,21 @@ QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* er
                                          QStringList* baseFolders, const QString& leaveOut)
 {
     QStringList files;
-    QString base;
     StreamReporter reporter(err);
-    FolderScanner scanner(
+    FileGathering gathering(
         {},
-        [&files, &base, baseFolders](const QString& path) {
+        [&files, baseFolders](const QString& path, const QString& base) {
             files.append(path);
             if (baseFolders)
                 baseFolders->append(base);
         },
-        &reporter);
-    if (!leaveOut.isEmpty())
-        scanner.leaveOut(leaveOut);
+        &reporter, leaveOut);
     for (QString path : paths) {
         path = NormalizeSeparators(path);
-        const int attributes = GetAttributes(path);
-        if (attributes != -1 && (attributes & Attribute::Directory)) {
-            while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-                path.chop(1);
-            base = path;
-            scanner.ScanFolderTree(path, QStringLiteral("*.mp3"));
-        } else {
-            files.append(path); // a missing file is the run's to report, with its reason
-            if (baseFolders)
-                baseFolders->append(QString());
-        }
+        gathering.add(path, GetAttributes(path), QStringLiteral("*.mp3"));
     }
     if (namesNotUtf8)
-        *namesNotUtf8 = scanner.filesWithNamesNotUtf8();
+        *namesNotUtf8 = gathering.namesNotUtf8();
     return files;
 }
 
@@ -202,16 +190,17 @@ int BatchConversion::printPlan(const ConversionRequest& request)
             };
             bool copies = false;
             if (::stat(QFile::encodeName(source).constData(), &st) != 0) {
-                action =
-                    say(QT_TRANSLATE_NOOP("BatchConversion", "not converted: the file no longer exists"));
+                action = QCoreApplication::translate("BatchConversion", "not converted: %1")
+                             .arg(PlainReason(FailureKind::SourceGone));
             } else if (!S_ISREG(st.st_mode)) {
                 action = say(QT_TRANSLATE_NOOP(
                     "BatchConversion",
                     "not converted: it is not a regular file (a folder, a pipe or a device)"));
             } else if (!scan.hasAudio()) {
-                action = say(QT_TRANSLATE_NOOP("BatchConversion", "not an MP3 file"));
+                action = PlainReason(FailureKind::NotMp3);
             } else if (scan.truncatedLastFrame) {
-                action = say(QT_TRANSLATE_NOOP("BatchConversion", "not converted: damaged or incomplete"));
+                action = QCoreApplication::translate("BatchConversion", "not converted: %1")
+                             .arg(PlainReason(FailureKind::Damaged));
             } else if (!request.reencodeSameRate && IsAlreadyAtRate(scan, request.bitRate)) {
                 action = plan.replacesSource
                              ? say(QT_TRANSLATE_NOOP("BatchConversion", "leave the original untouched"))

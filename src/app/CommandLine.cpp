@@ -69,7 +69,7 @@ QString shortened(const QString& path)
 
 QList<int> bitRates()
 {
-    return {320, 256, 224, 192, 160, 144, 128, 112, 96, 80, 64, 56, 48, 40, 32, 24, 16, 8};
+    return OfferedBitRates();
 }
 
 QString versionText()

@@ -61,12 +61,13 @@ void RecordSampleList(const QString& applicationFolder, SettingsStore& settings,
     paths.reserve(names.size());
     for (const QString& name : names)
         paths.append(folder + QLatin1Char('/') + name);
-    settings.StoreSetting(SnapshotKey, ScrambleText(paths.join(QLatin1Char('|')), ScramblingKey, pumpEvents));
+    settings.StoreSetting(SettingsKeys::Snapshot,
+                          ScrambleText(paths.join(QLatin1Char('|')), ScramblingKey, pumpEvents));
 }
 
 int AddRecordedSamples(const SettingsStore& settings, FileListModel& list, const EventPump& pumpEvents)
 {
-    const QString stored = settings.LoadSetting(SnapshotKey, QStringLiteral("False"));
+    const QString stored = settings.LoadSetting(SettingsKeys::Snapshot, QStringLiteral("False"));
     const QString text = UnscrambleText(stored, ScramblingKey, pumpEvents);
     if (text.isEmpty())
         return 0;

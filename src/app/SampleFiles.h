@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/SettingsKeys.h"
 #include "filelist/EventPump.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,7 @@ class SettingsStore;
 namespace SampleFiles {
 
 inline const QString ScramblingKey = QStringLiteral("velbrask");
-inline const QString SnapshotKey = QStringLiteral("Snapshot");
+inline const QString SnapshotKey = SettingsKeys::Snapshot;
 // The window's question after loading the samples, in English (the window shows it translated).
 inline constexpr char QuestionText[] = QT_TRANSLATE_NOOP(
     "quillmoor::MainWindow",

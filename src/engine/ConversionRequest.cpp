@@ -24,6 +24,45 @@ QString listLines(const QStringList& lines)
 
 } // namespace
 
+const QList<int>& OfferedBitRates()
+{
+    static const QList<int> rates = {320, 256, 224, 192, 160, 144, 128, 112, 96,
+                                     80,  64,  56,  48,  40,  32,  24,  16,  8};
+    return rates;
+}
+
+QString PlainReason(FailureKind kind, const QString& folder)
+{
+    switch (kind) {
+    case FailureKind::NotMp3:
+        return QCoreApplication::translate("FileConversion", "not an MP3 file");
+    case FailureKind::Damaged:
+        return QCoreApplication::translate("FileConversion", "damaged or incomplete");
+    case FailureKind::DiskFull:
+        return QCoreApplication::translate("FileConversion", "the disk is full");
+    case FailureKind::NoPermission:
+        return QCoreApplication::translate("FileConversion", "no permission to write in %1").arg(folder);
+    case FailureKind::OutputFolderGone:
+        return QCoreApplication::translate("FileConversion", "the output folder no longer exists");
+    case FailureKind::Stopped:
+        return QCoreApplication::translate("FileConversion", "stopped before it was converted");
+    case FailureKind::NameTaken:
+        return QCoreApplication::translate("FileConversion",
+                                           "a file of that name is already in the output folder");
+    case FailureKind::SourceGone:
+        return QCoreApplication::translate("FileConversion", "the file no longer exists");
+    case FailureKind::SourceChanged:
+        return QCoreApplication::translate("FileConversion", "changed while it was being converted");
+    case FailureKind::ListedTwice:
+        return QCoreApplication::translate("FileConversion", "listed twice (it is converted once)");
+    case FailureKind::None:
+    case FailureKind::EncoderFailed:
+    case FailureKind::Other:
+        break;
+    }
+    return {};
+}
+
 IfExists IfExistsFromText(const QString& text)
 {
     const QString value = text.trimmed();

@@ -42,27 +42,37 @@ struct ConversionRequest {
     bool reencodeSameRate = false;
 };
 
+// The bit rates a run can be asked for, in kbps, largest first: the window's bit-rate box and the
+// command line offer these and no other.
+const QList<int>& OfferedBitRates();
+
 // Jobs when nothing valid is chosen: one per processor core.
 int DefaultJobCount();
 // A stored or typed job count: 1 to 64, anything else gives the default.
 int JobCountFromText(const QString& text);
 
 // Why a file was not converted, as a kind the end message words for the user.
+// The plain words of each kind: PlainReason().
 enum class FailureKind {
     None,
-    NotMp3,           // "not an MP3 file"
-    Damaged,          // "damaged or incomplete"
-    DiskFull,         // "the disk is full"
-    NoPermission,     // "no permission to write in <folder>"
-    OutputFolderGone, // "the output folder no longer exists"
-    Stopped,          // "stopped before it was converted"
-    NameTaken,        // "a file of that name is already in the output folder"
-    SourceGone,       // "the file no longer exists"
-    SourceChanged,    // "changed while it was being converted"
-    ListedTwice,      // "listed twice"
-    EncoderFailed,    // the encoder's own words
-    Other,            // the detail says it all
+    NotMp3,
+    Damaged,
+    DiskFull,
+    NoPermission,
+    OutputFolderGone,
+    Stopped,
+    NameTaken,
+    SourceGone,
+    SourceChanged,
+    ListedTwice,
+    EncoderFailed, // the encoder's own words
+    Other,         // the detail says it all
 };
+
+// The plain reason for a file of the kind not converted: the words of the status column, the end
+// message and batch mode. `folder` is where writing was refused (NoPermission). Empty for
+// EncoderFailed and Other, whose words depend on the case.
+QString PlainReason(FailureKind kind, const QString& folder = {});
 
 // What became of one file of a run.
 struct FileOutcome {

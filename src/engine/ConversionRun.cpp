@@ -35,17 +35,7 @@ constexpr int AbortWorkerWaitMs = 400;
 // at most this much, whatever the size of the files.
 constexpr qint64 ReadAheadCopyBytes = 64 * 1024 * 1024;
 
-// Preparing and Prepared run ahead of the encoders, so that an encoder never waits for its file to
-// be read; Verifying covers the checks, the tag copy and the rename on a worker.
-enum class JobState { Waiting, Preparing, Prepared, Encoding, Verifying, Converted, Failed, Stopped };
-
-Failure stoppedFailure()
-{
-    return {FailureKind::Stopped,
-            QCoreApplication::translate("FileConversion", "stopped before it was converted"),
-            {}};
-}
-
+// Made on a worker and handed by value to the run's thread.
 struct StagingResult {
     QString runFolder;
     QString toolPath;
@@ -60,21 +50,21 @@ StagingResult stageAndPlan(const ConversionRequest& request, const std::atomic<b
 {
     StagingResult result;
     QByteArray bytes;
-    RunJobStep(110, result.reports, result.failure, [&] { bytes = ReadEncoderToolBytes(); });
-    RunJobStep(112, result.reports, result.failure, [&] {
+    RunJobStep(RunLine::ReadTool, result.reports, result.failure, [&] { bytes = ReadEncoderToolBytes(); });
+    RunJobStep(RunLine::RunFolder, result.reports, result.failure, [&] {
         PrepareEncoderToolFolder();
         RemoveAbandonedRunFolders();
         result.runFolder = CreateRunFolder();
     });
-    RunJobStep(114, result.reports, result.failure,
+    RunJobStep(RunLine::WriteTool, result.reports, result.failure,
                [&] { result.toolPath = WriteEncoderTool(result.runFolder, bytes); });
     // A temporary folder mounted noexec: the system's tool runs instead of the staged copy.
-    RunJobStep(116, result.reports, result.failure,
+    RunJobStep(RunLine::RunnableTool, result.reports, result.failure,
                [&] { result.toolPath = RunnableEncoderTool(result.toolPath, EncoderToolSource()); });
     try {
         result.plans = PlanOutputs(request, &cancelled);
     } catch (const std::exception& e) {
-        result.reports.append({154, QString::fromLocal8Bit(e.what())});
+        result.reports.append({RunLine::PlanOutputs, QString::fromLocal8Bit(e.what())});
     }
     for (const QString& file : request.files) {
         struct stat st;
@@ -85,12 +75,27 @@ StagingResult stageAndPlan(const ConversionRequest& request, const std::atomic<b
 
 } // namespace
 
+// Preparing and Prepared run ahead of the encoders, so that an encoder never waits for its file to
+// be read; Verifying covers the checks, the tag copy and the rename on a worker. Converted, Failed
+// and Stopped are final.
+enum class ConversionRun::JobState {
+    Waiting,
+    Preparing,
+    Prepared,
+    Encoding,
+    Verifying,
+    Converted,
+    Failed,
+    Stopped
+};
+
+// Lives on the run's thread only: workers get copies of what they need and send results back
+// through queued calls, so no Job is touched from two threads.
 struct ConversionRun::Job {
     int index = 0;
     QString source;
     PlannedOutput plan;
     JobState state = JobState::Waiting;
-    bool encoding = false; // holds one of the run's encoder slots
     int startSerial = -1;
     PreparedFile prepared;
     QProcess* process = nullptr;
@@ -146,7 +151,7 @@ template <typename Work, typename Done> void ConversionRun::onWorker(Work work, 
             [this, done, cancelled, result = std::move(result)] {
                 --m_pendingWorkers;
                 // After abortNow() nothing of the old run may act any more.
-                if (m_cancelled != cancelled || !m_running)
+                if (m_cancelled != cancelled || !isRunning())
                     return;
                 done(result);
             },
@@ -156,11 +161,9 @@ template <typename Work, typename Done> void ConversionRun::onWorker(Work work, 
 
 void ConversionRun::start(const ConversionRequest& request)
 {
-    if (m_running)
+    if (isRunning())
         return;
-    m_running = true;
-    m_stopping = false;
-    m_phase = Phase::Staging;
+    moveTo(Phase::Staging);
     m_request = request;
     m_request.jobs = std::clamp(request.jobs, 1, 64);
     m_cancelled = std::make_shared<std::atomic<bool>>(false);
@@ -206,16 +209,95 @@ void ConversionRun::start(const ConversionRequest& request)
                      }
                      m_jobs.push_back(std::move(job));
                  }
-                 m_phase = Phase::Converting;
+                 moveTo(Phase::Converting);
                  reportProgress(true);
                  startMoreJobs();
                  checkForEnd();
              });
 }
 
+void ConversionRun::moveTo(Phase next)
+{
+    // Staging, Converting and Finishing follow each other; the program's end may cut in anywhere.
+    [[maybe_unused]] const bool legal = next == Phase::Idle || int(next) == int(m_phase) + 1;
+    Q_ASSERT(legal);
+    m_phase = next;
+}
+
+void ConversionRun::moveTo(Job& job, JobState next, const Failure& failure, const FinishedFile* placed)
+{
+    const JobState from = job.state;
+    [[maybe_unused]] bool legal = false;
+    switch (next) {
+    case JobState::Waiting:
+        break;
+    case JobState::Preparing:
+        legal = from == JobState::Waiting;
+        break;
+    case JobState::Prepared:
+        legal = from == JobState::Preparing;
+        break;
+    case JobState::Encoding:
+        legal = from == JobState::Prepared;
+        break;
+    case JobState::Verifying: // a file copied unchanged needs no encoder
+        legal = from == JobState::Encoding || from == JobState::Preparing;
+        break;
+    case JobState::Converted:
+        legal = (from == JobState::Verifying || from == JobState::Preparing) && placed && placed->placed;
+        break;
+    case JobState::Failed:
+        legal = (from == JobState::Waiting || from == JobState::Preparing || from == JobState::Verifying) &&
+                failure.kind != FailureKind::None && failure.kind != FailureKind::Stopped;
+        break;
+    case JobState::Stopped:
+        legal = from != JobState::Converted && from != JobState::Failed && from != JobState::Stopped;
+        break;
+    }
+    Q_ASSERT(legal);
+
+    if (from == JobState::Encoding)
+        --m_encoding;
+    job.state = next;
+    switch (next) {
+    case JobState::Preparing:
+        m_ahead.push_back(&job);
+        break;
+    case JobState::Encoding:
+        ++m_encoding;
+        job.startSerial = m_startSerial++;
+        m_converting.push_back(&job);
+        break;
+    case JobState::Converted:
+        job.outcome.converted = true;
+        job.outcome.alreadyAtRate = job.prepared.alreadyAtRate;
+        // Left in place, the original was never resampled.
+        if (from == JobState::Verifying)
+            job.outcome.resampledTo = job.prepared.sampleRate.value_or(0);
+        job.outcome.result = placed->outputPath;
+        job.outcome.savedUnderAnotherName = placed->savedUnderAnotherName;
+        job.outcome.note = placed->note;
+        break;
+    case JobState::Failed:
+        job.outcome.failure = failure.kind;
+        job.outcome.reason = failure.reason;
+        job.outcome.detail = failure.detail;
+        break;
+    case JobState::Stopped:
+        job.outcome.failure = FailureKind::Stopped;
+        job.outcome.reason = PlainReason(FailureKind::Stopped);
+        job.outcome.detail.clear();
+        break;
+    default:
+        break;
+    }
+    if (next == JobState::Converted || next == JobState::Failed || next == JobState::Stopped)
+        m_converting.erase(std::remove(m_converting.begin(), m_converting.end(), &job), m_converting.end());
+}
+
 void ConversionRun::startMoreJobs()
 {
-    if (m_phase != Phase::Converting || m_stopping)
+    if (m_phase != Phase::Converting || stopping())
         return;
     const int limit = std::min<int>(m_request.jobs, int(m_jobs.size()));
     for (;;) {
@@ -242,21 +324,20 @@ void ConversionRun::startMoreJobs()
         }
         Job& job = *m_jobs[size_t(m_nextJob++)];
         if (job.plan.failure != FailureKind::None) {
-            job.outcome.failure = job.plan.failure;
-            job.outcome.reason = job.plan.reason;
-            job.outcome.detail = job.plan.detail;
-            job.state = JobState::Failed;
+            if (job.plan.failure == FailureKind::Stopped)
+                moveTo(job, JobState::Stopped);
+            else
+                moveTo(job, JobState::Failed, {job.plan.failure, job.plan.reason, job.plan.detail});
             record(job);
             continue;
         }
         prepareJob(job);
-        m_ahead.push_back(&job);
     }
 }
 
 void ConversionRun::prepareJob(Job& job)
 {
-    job.state = JobState::Preparing;
+    moveTo(job, JobState::Preparing);
     const QString source = job.source, output = job.plan.outputPath, runFolder = m_runFolder;
     const bool replaces = job.plan.replacesSource;
     const int bitRate = m_request.bitRate;
@@ -271,29 +352,25 @@ void ConversionRun::prepareJob(Job& job)
                      ++m_audio.knownCount;
                  }
                  report(prepared.reports);
-                 if (m_stopping) {
+                 if (stopping()) {
                      RemoveJobFile(prepared.temporaryPath);
                      RemoveJobFile(prepared.repairedInput);
-                     job.outcome.failure = FailureKind::Stopped;
-                     job.state = JobState::Stopped;
+                     moveTo(job, JobState::Stopped);
                  } else if (prepared.failure) {
-                     job.outcome.failure = prepared.failure.kind;
-                     job.outcome.reason = prepared.failure.reason;
-                     job.outcome.detail = prepared.failure.detail;
-                     job.state = JobState::Failed;
+                     moveTo(job, JobState::Failed, prepared.failure);
                  } else if (prepared.alreadyAtRate && job.plan.replacesSource) {
                      // Already what a conversion would make: the original stays, same file, same time.
-                     job.state = JobState::Converted;
-                     job.outcome.converted = true;
-                     job.outcome.alreadyAtRate = true;
-                     job.outcome.result = job.plan.outputPath;
+                     FinishedFile unchanged;
+                     unchanged.placed = true;
+                     unchanged.outputPath = job.plan.outputPath;
+                     moveTo(job, JobState::Converted, {}, &unchanged);
                  } else if (prepared.alreadyAtRate) {
                      // Copied without an encoder; its place in the read-ahead queue is given up.
                      finishJob(job);
                      startMoreJobs();
                      return;
                  } else {
-                     job.state = JobState::Prepared;
+                     moveTo(job, JobState::Prepared);
                      startMoreJobs();
                      return;
                  }
@@ -307,11 +384,7 @@ void ConversionRun::startEncoder(Job& job)
     job.commandLine = BuildEncoderCommandLine(m_toolPath, prepared.encoderReads(), m_request.bitRate,
                                               prepared.temporaryPath, prepared.sampleRate, prepared.trim());
     job.outcome.commandLine = job.commandLine;
-    job.state = JobState::Encoding;
-    job.encoding = true;
-    job.startSerial = m_startSerial++;
-    m_converting.push_back(&job);
-    ++m_encoding;
+    moveTo(job, JobState::Encoding);
     m_observer.fileStarted(job.index);
     reportProgress(true);
     if (const int err = StartProblem(m_toolPath)) {
@@ -397,28 +470,23 @@ void ConversionRun::encoderEnded(Job& job)
         job.process = nullptr;
     }
     RemoveJobFile(job.prepared.repairedInput);
-    // The slot is the encoder's: while this result is checked on a worker, the next file starts.
-    if (job.encoding) {
-        job.encoding = false;
-        --m_encoding;
-    }
     if (job.prepared.exactLength)
         job.exactMusicSamples = job.prepared.exactLength->resultSamples;
     job.prepared.exactLength.reset(); // the encoder has read what it needed
-    if (m_stopping) {
+    if (stopping()) {
         RemoveJobFile(job.prepared.temporaryPath);
-        job.outcome.failure = FailureKind::Stopped;
-        job.state = JobState::Stopped;
+        moveTo(job, JobState::Stopped);
         settle(job);
         return;
     }
+    // The slot is the encoder's: while this result is checked on a worker, the next file starts.
     finishJob(job);
     startMoreJobs();
 }
 
 void ConversionRun::finishJob(Job& job)
 {
-    job.state = JobState::Verifying;
+    moveTo(job, JobState::Verifying);
     FinishInput input;
     input.source = job.source;
     input.outputPath = job.plan.outputPath;
@@ -442,40 +510,24 @@ void ConversionRun::finishJob(Job& job)
               copy] { return copy ? CopyUnchanged(input, *cancelled) : FinishFile(input, *cancelled); },
              [this, &job](const FinishedFile& finished) {
                  report(finished.reports);
-                 if (finished.placed) {
-                     job.state = JobState::Converted;
-                     job.outcome.converted = true;
-                     job.outcome.alreadyAtRate = job.prepared.alreadyAtRate;
-                     job.outcome.resampledTo = job.prepared.sampleRate.value_or(0);
-                     job.outcome.result = finished.outputPath;
-                     job.outcome.savedUnderAnotherName = finished.savedUnderAnotherName;
-                     job.outcome.note = finished.note;
-                 } else if (finished.failure.kind == FailureKind::Stopped || m_stopping) {
-                     job.state = JobState::Stopped;
-                     job.outcome.failure = FailureKind::Stopped;
-                 } else {
-                     job.state = JobState::Failed;
-                     job.outcome.failure = finished.failure.kind;
-                     job.outcome.reason = finished.failure.reason;
-                     job.outcome.detail = finished.failure.detail;
-                 }
+                 if (finished.placed)
+                     moveTo(job, JobState::Converted, {}, &finished);
+                 else if (finished.failure.kind == FailureKind::Stopped || stopping())
+                     moveTo(job, JobState::Stopped);
+                 else
+                     moveTo(job, JobState::Failed, finished.failure);
                  settle(job);
              });
 }
 
 void ConversionRun::record(Job& job)
 {
-    if (job.state == JobState::Stopped) {
-        const Failure stopped = stoppedFailure();
-        job.outcome.failure = stopped.kind;
-        job.outcome.reason = stopped.reason;
-        job.outcome.detail.clear();
-    }
+    Q_ASSERT(job.state == JobState::Converted || job.state == JobState::Failed ||
+             job.state == JobState::Stopped);
     if (job.duration() >= 0)
         m_audio.finishedKnownSeconds += job.duration();
     else
         ++m_audio.finishedUnknown;
-    m_converting.erase(std::remove(m_converting.begin(), m_converting.end(), &job), m_converting.end());
     ++m_done;
     m_observer.fileFinished(job.outcome);
     reportProgress(true);
@@ -492,22 +544,20 @@ void ConversionRun::checkForEnd()
 {
     if (m_phase != Phase::Converting || m_encoding > 0 || m_pendingWorkers > 0)
         return;
-    if (!m_stopping && (m_nextJob < int(m_jobs.size()) || !m_ahead.empty()))
+    const bool stopped = stopping();
+    if (!stopped && (m_nextJob < int(m_jobs.size()) || !m_ahead.empty()))
         return;
-    m_phase = Phase::Finishing;
+    moveTo(Phase::Finishing);
     // Files that never started are listed as stopped.
     for (auto& job : m_jobs) {
-        if (job->state == JobState::Waiting) {
-            job->state = JobState::Stopped;
-            const Failure stopped = stoppedFailure();
-            job->outcome.failure = stopped.kind;
-            job->outcome.reason = stopped.reason;
-        }
+        if (job->state == JobState::Waiting)
+            moveTo(*job, JobState::Stopped);
+        Q_ASSERT(job->state == JobState::Converted || job->state == JobState::Failed ||
+                 job->state == JobState::Stopped);
         m_outcomes.append(job->outcome);
     }
     RemoveRunFolder(m_runFolder);
     m_runFolder.clear();
-    const bool stopped = m_stopping;
     if (!stopped) {
         m_percent = 100;
         reportProgress(true);
@@ -515,8 +565,7 @@ void ConversionRun::checkForEnd()
     m_jobs.clear();
     m_converting.clear();
     m_ahead.clear();
-    m_running = false;
-    m_phase = Phase::Idle;
+    moveTo(Phase::Idle);
     const QList<FileOutcome> outcomes = m_outcomes;
     // Queued behind any error report still on its way, so the end comes last.
     QMetaObject::invokeMethod(
@@ -525,9 +574,8 @@ void ConversionRun::checkForEnd()
 
 void ConversionRun::stop()
 {
-    if (!m_running || m_stopping)
+    if (!isRunning() || stopping())
         return;
-    m_stopping = true;
     m_cancelled->store(true);
     for (auto& job : m_jobs) {
         if (job->state == JobState::Encoding && job->process)
@@ -537,7 +585,7 @@ void ConversionRun::stop()
             RemoveJobFile(job->prepared.temporaryPath);
             RemoveJobFile(job->prepared.repairedInput);
             job->prepared.exactLength.reset();
-            job->state = JobState::Stopped;
+            moveTo(*job, JobState::Stopped);
             record(*job);
         }
     }
@@ -557,10 +605,9 @@ void ConversionRun::endChild(Job& job)
 
 void ConversionRun::abortNow()
 {
-    if (!m_running)
+    if (!isRunning())
         return;
     m_cancelled->store(true);
-    m_stopping = true;
     QList<QProcess*> children;
     for (auto& job : m_jobs) {
         if (job->process) {
@@ -589,8 +636,8 @@ void ConversionRun::abortNow()
     m_jobs.clear();
     m_converting.clear();
     m_ahead.clear();
-    m_running = false;
-    m_phase = Phase::Idle;
+    m_encoding = 0;
+    moveTo(Phase::Idle);
 }
 
 void ConversionRun::report(const QList<StepFailure>& reports)

@@ -42,7 +42,7 @@ public:
     // at once, without reporting anything. The run is over when it returns.
     void abortNow();
 
-    bool isRunning() const { return m_running; }
+    bool isRunning() const { return m_phase != Phase::Idle; }
     const QList<FileOutcome>& outcomes() const { return m_outcomes; }
 
     // Time a child has to end after SIGTERM before it is killed.
@@ -50,7 +50,18 @@ public:
 
 private:
     struct Job;
+    enum class JobState;
+    // Idle: no run. Staging: the tool and the output names are being prepared on a worker.
+    // Converting: files are read, encoded and placed (also while a stop winds the run down).
+    // Finishing: the outcomes are being gathered, just before Idle again.
     enum class Phase { Idle, Staging, Converting, Finishing };
+
+    void moveTo(Phase next);
+    // The one place a job's state changes. A job that ends gets its outcome here: the failure for
+    // Failed, the placed result for Converted, the plain "stopped" for Stopped.
+    void moveTo(Job& job, JobState next, const Failure& failure = {}, const FinishedFile* placed = nullptr);
+    // Set by stop() and abortNow(); the workers see the same flag.
+    bool stopping() const { return m_cancelled && m_cancelled->load(); }
 
     void startMoreJobs();
     void prepareJob(Job& job);
@@ -68,18 +79,17 @@ private:
 
     IConversionObserver& m_observer;
     QThreadPool m_pool;
+    // Shared with the run's workers, which read it between steps; set once on the run's thread.
     std::shared_ptr<std::atomic<bool>> m_cancelled;
     ConversionRequest m_request;
     Phase m_phase = Phase::Idle;
-    bool m_running = false;
-    bool m_stopping = false;
     int m_stopGrace = 2000;
     QString m_runFolder;
     QString m_toolPath;
     std::vector<std::unique_ptr<Job>> m_jobs;
     int m_nextJob = 0;
-    int m_encoding = 0; // encoder children running
-    std::deque<Job*> m_ahead;
+    int m_encoding = 0;             // jobs in the Encoding state, each holding an encoder slot
+    std::deque<Job*> m_ahead;       // jobs sent to be read, in list order, until their encoder starts
     std::vector<Job*> m_converting; // encoding or being checked, in the order they started
     // The batch's audio, in seconds, for the progress.
     struct AudioTotals {
@@ -87,7 +97,7 @@ private:
         int knownCount = 0;
         double finishedKnownSeconds = 0;
         int finishedUnknown = 0; // finished before their length was known
-    } m_audio;                   // files sent to be read, in list order, until their encoder starts
+    } m_audio;
     int m_done = 0;
     QList<FileOutcome> m_outcomes;
     QElapsedTimer m_clock;

@@ -269,10 +269,7 @@ void placeResult(const FinishInput& input, FinishedFile& finished)
             return;
         }
         if (input.ifExists == IfExists::Skip) {
-            failure = {FailureKind::NameTaken,
-                       QCoreApplication::translate("FileConversion",
-                                                   "a file of that name is already in the output folder"),
-                       candidate};
+            failure = {FailureKind::NameTaken, PlainReason(FailureKind::NameTaken), candidate};
             return;
         }
         number = std::max(number, 1) + 1;
@@ -307,8 +304,7 @@ Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child,
         return all.contains(QLatin1String(text), Qt::CaseInsensitive);
     };
     if (has("No space left on device") || has("Disk quota exceeded"))
-        return {FailureKind::DiskFull, QCoreApplication::translate("FileConversion", "the disk is full"),
-                detail};
+        return {FailureKind::DiskFull, PlainReason(FailureKind::DiskFull), detail};
     // sox says only that a write failed; a file system without room for the whole result tells
     // why. Other jobs' results that failed alike may have freed some room since, but never a
     // whole result's worth.
@@ -318,21 +314,15 @@ Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child,
          has("wrote no result")) &&
         ::statvfs(native(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &fs) == 0 &&
         double(fs.f_bavail) * double(fs.f_frsize) < std::max(256.0 * 1024, wholeResult + 64 * 1024))
-        return {FailureKind::DiskFull, QCoreApplication::translate("FileConversion", "the disk is full"),
-                detail};
+        return {FailureKind::DiskFull, PlainReason(FailureKind::DiskFull), detail};
     if (has("Permission denied") || has("Read-only file system"))
-        return {FailureKind::NoPermission,
-                QCoreApplication::translate("FileConversion", "no permission to write in %1").arg(folder),
-                detail};
+        return {FailureKind::NoPermission, PlainReason(FailureKind::NoPermission, folder), detail};
     if (!source.hasAudio())
-        return {FailureKind::NotMp3, QCoreApplication::translate("FileConversion", "not an MP3 file"),
-                detail};
+        return {FailureKind::NotMp3, PlainReason(FailureKind::NotMp3), detail};
     if (!QFile::exists(folder))
-        return {FailureKind::OutputFolderGone,
-                QCoreApplication::translate("FileConversion", "the output folder no longer exists"), detail};
+        return {FailureKind::OutputFolderGone, PlainReason(FailureKind::OutputFolderGone), detail};
     if (has("mad") || has("decod") || has("can't open input"))
-        return {FailureKind::Damaged, QCoreApplication::translate("FileConversion", "damaged or incomplete"),
-                detail};
+        return {FailureKind::Damaged, PlainReason(FailureKind::Damaged), detail};
     return {FailureKind::EncoderFailed,
             QCoreApplication::translate("FileConversion", "the encoder could not convert it"), detail};
 }
@@ -353,9 +343,7 @@ void placeComplete(const FinishInput& input, FinishedFile& finished, const QStri
         return;
     }
     if (cancelled.load()) {
-        failure = {FailureKind::Stopped,
-                   QCoreApplication::translate("FileConversion", "stopped before it was converted"),
-                   {}};
+        failure = {FailureKind::Stopped, PlainReason(FailureKind::Stopped), {}};
         return;
     }
     if (input.replacesSource) {
@@ -363,9 +351,7 @@ void placeComplete(const FinishInput& input, FinishedFile& finished, const QStri
         // meanwhile is the user's newer version.
         struct stat st;
         if (::stat(native(input.source).constData(), &st) != 0 || !(identityOf(st) == input.identity)) {
-            failure = {FailureKind::SourceChanged,
-                       QCoreApplication::translate("FileConversion", "changed while it was being converted"),
-                       {}};
+            failure = {FailureKind::SourceChanged, PlainReason(FailureKind::SourceChanged), {}};
             return;
         }
         if (std::rename(native(input.temporaryPath).constData(), native(input.outputPath).constData()) != 0) {
@@ -428,18 +414,14 @@ Failure FailureFromErrno(int err, const QString& folderPath, const QString& deta
     switch (err) {
     case ENOSPC:
     case EDQUOT:
-        return {FailureKind::DiskFull, QCoreApplication::translate("FileConversion", "the disk is full"),
-                detail};
+        return {FailureKind::DiskFull, PlainReason(FailureKind::DiskFull), detail};
     case EACCES:
     case EPERM:
     case EROFS:
-        return {FailureKind::NoPermission,
-                QCoreApplication::translate("FileConversion", "no permission to write in %1").arg(folder),
-                detail};
+        return {FailureKind::NoPermission, PlainReason(FailureKind::NoPermission, folder), detail};
     case ENOENT:
     case ENOTDIR:
-        return {FailureKind::OutputFolderGone,
-                QCoreApplication::translate("FileConversion", "the output folder no longer exists"), detail};
+        return {FailureKind::OutputFolderGone, PlainReason(FailureKind::OutputFolderGone), detail};
     case EMFILE:
     case ENFILE:
         return {FailureKind::Other, QCoreApplication::translate("FileConversion", "too many files are open"),
@@ -479,16 +461,14 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
                          const QString& runFolder, bool reencodeSameRate, const ResultFolders& folders)
 {
     PreparedFile file;
-    RunJobStep(152, file.reports, file.failure, [&] {
+    RunJobStep(RunLine::ReadSource, file.reports, file.failure, [&] {
         // Only a regular file is opened: a named pipe would hold the run forever.
         struct stat st;
         if (::stat(native(source).constData(), &st) != 0) {
             const int err = errno;
             file.failure =
                 err == ENOENT || err == ENOTDIR
-                    ? Failure{FailureKind::SourceGone,
-                              QCoreApplication::translate("FileConversion", "the file no longer exists"),
-                              {}}
+                    ? Failure{FailureKind::SourceGone, PlainReason(FailureKind::SourceGone), {}}
                     : Failure{FailureKind::Other,
                               QCoreApplication::translate("FileConversion", "the file cannot be read"),
                               errnoText(err)};
@@ -529,21 +509,17 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
                                 QCoreApplication::translate("FileConversion", "the file cannot be read"),
                                 problem};
             else
-                file.failure = {FailureKind::NotMp3,
-                                QCoreApplication::translate("FileConversion", "not an MP3 file"), problem};
+                file.failure = {FailureKind::NotMp3, PlainReason(FailureKind::NotMp3), problem};
             return;
         }
         // An interrupted download: its last frame is cut short.
         if (file.sourceScan.truncatedLastFrame) {
-            file.failure = {FailureKind::Damaged,
-                            QCoreApplication::translate("FileConversion", "damaged or incomplete"),
-                            file.sourceScan.problem};
+            file.failure = {FailureKind::Damaged, PlainReason(FailureKind::Damaged), file.sourceScan.problem};
             return;
         }
         const double announced = file.sourceScan.declaredDurationSeconds();
         if (announced >= 0 && file.sourceScan.durationSeconds + DurationTolerance < announced)
-            file.failure = {FailureKind::Damaged,
-                            QCoreApplication::translate("FileConversion", "damaged or incomplete"),
+            file.failure = {FailureKind::Damaged, PlainReason(FailureKind::Damaged),
                             QCoreApplication::translate("FileConversion",
                                                         "it holds %1 s of the %2 s its header announces")
                                 .arg(seconds(file.sourceScan.durationSeconds), seconds(announced))};
@@ -555,15 +531,15 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
         file.alreadyAtRate = !file.failure;
         return file;
     }
-    RunJobStep(162, file.reports, file.failure, [&] {
+    RunJobStep(RunLine::ResultFolders, file.reports, file.failure, [&] {
         if (const int err = MakeResultFolders(folders, true))
             file.failure = ResultFolderFailure(err, folders);
     });
-    RunJobStep(164, file.reports, file.failure, [&] {
+    RunJobStep(RunLine::TemporaryResult, file.reports, file.failure, [&] {
         file.temporaryPath =
             createTemporaryResult(outputPath, replacesSource, source, runFolder, file.failure);
     });
-    RunJobStep(178, file.reports, file.failure, [&] {
+    RunJobStep(RunLine::LengthPlan, file.reports, file.failure, [&] {
         if (file.alreadyAtRate)
             return; // copied, not encoded
         file.sampleRate = OutputSampleRateFor(bitRate, file.sourceScan.sampleRate);
@@ -587,7 +563,7 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
     Failure& failure = finished.failure;
     Mp3Scan verified;
     QString lengthNote; // the result is placed all the same: its audio is good
-    RunJobStep(182, finished.reports, failure, [&] {
+    RunJobStep(RunLine::VerifyResult, finished.reports, failure, [&] {
         verified = ReadMp3Frames(input.temporaryPath);
         const QString problem =
             CheckConvertedResult(input.exitCode, input.child, input.sourceScan, verified, input.bitRate);
@@ -595,7 +571,7 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
             failure = classifyEncoderFailure(problem, input.child, input.sourceScan, input.outputPath,
                                              input.bitRate);
     });
-    RunJobStep(184, finished.reports, failure, [&] {
+    RunJobStep(RunLine::CopyTags, finished.reports, failure, [&] {
         // The source's tags (cover art, lyrics, every frame) replace the reduced tag the encoder
         // wrote; a result that lost them is no complete result.
         // First the result gains the Info frame that tells decoders exactly where its music lies (a
@@ -633,7 +609,7 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
                                             "the audio changed while the tags were written: ") +
                     after.problem};
     });
-    RunJobStep(186, finished.reports, failure,
+    RunJobStep(RunLine::PlaceResult, finished.reports, failure,
                [&] { placeComplete(input, finished, lengthNote, cancelled); });
     if (!finished.placed)
         RemoveJobFile(input.temporaryPath);
@@ -644,12 +620,10 @@ FinishedFile CopyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
 {
     FinishedFile finished;
     Failure& failure = finished.failure;
-    RunJobStep(188, finished.reports, failure, [&] {
+    RunJobStep(RunLine::CopyUnchanged, finished.reports, failure, [&] {
         const int in = OpenRegularFile(input.source, O_RDONLY);
         if (in < 0) {
-            failure = {FailureKind::SourceGone,
-                       QCoreApplication::translate("FileConversion", "the file no longer exists"),
-                       {}};
+            failure = {FailureKind::SourceGone, PlainReason(FailureKind::SourceGone), {}};
             return;
         }
         const int out =
@@ -677,9 +651,7 @@ FinishedFile CopyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
             return;
         }
         if (!sameOriginal || copied != input.identity.size) {
-            failure = {FailureKind::SourceChanged,
-                       QCoreApplication::translate("FileConversion", "changed while it was being converted"),
-                       {}};
+            failure = {FailureKind::SourceChanged, PlainReason(FailureKind::SourceChanged), {}};
             return;
         }
         // The copy must read as the original did.
@@ -690,7 +662,8 @@ FinishedFile CopyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
                        QCoreApplication::translate("FileConversion", "the copy could not be checked"),
                        copy.problem};
     });
-    RunJobStep(186, finished.reports, failure, [&] { placeComplete(input, finished, {}, cancelled); });
+    RunJobStep(RunLine::PlaceResult, finished.reports, failure,
+               [&] { placeComplete(input, finished, {}, cancelled); });
     if (!finished.placed)
         RemoveJobFile(input.temporaryPath);
     return finished;

@@ -45,6 +45,24 @@ struct Failure {
     explicit operator bool() const { return kind != FailureKind::None; }
 };
 
+// Line numbers of a run's own steps in the error report (Start Converting's tag). A result, encoded
+// or copied unchanged, takes its place in the same step.
+namespace RunLine {
+constexpr int ReadTool = 110;
+constexpr int RunFolder = 112;
+constexpr int WriteTool = 114;
+constexpr int RunnableTool = 116;
+constexpr int ReadSource = 152;
+constexpr int PlanOutputs = 154;
+constexpr int ResultFolders = 162;
+constexpr int TemporaryResult = 164;
+constexpr int LengthPlan = 178;
+constexpr int VerifyResult = 182;
+constexpr int CopyTags = 184;
+constexpr int PlaceResult = 186;
+constexpr int CopyUnchanged = 188;
+} // namespace RunLine
+
 // Runs one numbered step of a job unless an earlier one failed: an unexpected failure is recorded
 // for the error report and becomes the failure. Returns whether the step completed.
 bool RunJobStep(int line, QList<StepFailure>& reports, Failure& failure, const std::function<void()>& body);
@@ -55,7 +73,8 @@ Failure FailureFromErrno(int err, const QString& folder, const QString& detail);
 // Why the folders of a result could not be made or reached (see MakeResultFolders).
 Failure ResultFolderFailure(int err, const ResultFolders& folders);
 
-// The input side of a file, before the encoder runs.
+// The input side of a file, before the encoder runs. Made on a worker thread and handed by value to
+// the run's thread, which alone uses it from then on.
 struct PreparedFile {
     Failure failure;
     QList<StepFailure> reports;
@@ -90,7 +109,8 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
 // that bit rate, at the sample rate a result would have.
 bool IsAlreadyAtRate(const Mp3Scan& scan, int bitRate);
 
-// The output side, after the encoder ended.
+// The output side, after the encoder ended. Filled on the run's thread and copied to the worker that
+// finishes the file: the worker owns its copy, the run keeps nothing shared with it.
 struct FinishInput {
     QString source;
     QString outputPath;
@@ -110,6 +130,7 @@ struct FinishInput {
     std::optional<qint64> exactMusicSamples; // the music's length in the result, when it is known
     QString encoderTool; // the run's encoder, asked for its libmp3lame version when a result lacks it
 };
+// Made on the worker that finished the file and handed by value back to the run's thread.
 struct FinishedFile {
     bool placed = false;
     QString outputPath;                 // the name the result took

@@ -333,15 +333,14 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
         PlannedOutput plan;
         if (stopped()) {
             plan.failure = FailureKind::Stopped;
-            plan.reason = QCoreApplication::translate("FileConversion", "stopped before it was converted");
+            plan.reason = PlainReason(FailureKind::Stopped);
             plans.append(plan);
             continue;
         }
         const std::optional<FileKey> key = keyOf(source);
         if (key && sources.contains(*key)) {
             plan.failure = FailureKind::ListedTwice;
-            plan.reason =
-                QCoreApplication::translate("FileConversion", "listed twice (it is converted once)");
+            plan.reason = PlainReason(FailureKind::ListedTwice);
             plans.append(plan);
             continue;
         }
@@ -384,8 +383,7 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
             plan.outputPath = own;
         } else if (!claimedBefore && request.ifExists == IfExists::Skip) {
             plan.failure = FailureKind::NameTaken;
-            plan.reason = QCoreApplication::translate("FileConversion",
-                                                      "a file of that name is already in the output folder");
+            plan.reason = PlainReason(FailureKind::NameTaken);
             plan.detail = own;
         } else if (!claimedBefore && !original && request.ifExists == IfExists::Overwrite) {
             // What was there before the run, and not an original of it.
@@ -397,10 +395,9 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
                 if (n > LastNumber || stopped()) {
                     plan.failure = stopped() ? FailureKind::Stopped : FailureKind::Other;
                     plan.reason =
-                        stopped()
-                            ? QCoreApplication::translate("FileConversion", "stopped before it was converted")
-                            : QCoreApplication::translate("FileConversion",
-                                                          "no free name is left for it in the output folder");
+                        stopped() ? PlainReason(FailureKind::Stopped)
+                                  : QCoreApplication::translate(
+                                        "FileConversion", "no free name is left for it in the output folder");
                     break;
                 }
                 const QString candidate = NumberedName(own, n, nameMax);

@@ -27,6 +27,9 @@ namespace quillmoor {
 
 namespace {
 
+// The error report's line for a command done in one step (Help, Clear List).
+constexpr int SingleStepLine = 100;
+
 // The window design measures in twips: 15 twips are one pixel at 96 dpi.
 QRect twips(int left, int top, int width, int height)
 {
@@ -280,7 +283,7 @@ void MainWindow::ShowErrorReport(const QString& tag, int line, const QString& de
 void MainWindow::showHelp()
 {
     StepRunner steps(this, ErrorTag::ShowHelp);
-    steps.run(100, [&] {
+    steps.run(SingleStepLine, [&] {
         m_deps.dialogs->showMessage(tr("Please make a backup of your MP3 files before working with "
                                        "this software.\r\rQuestions? Please contact Team Marrowby at %1")
                                         .arg(Vendor::ContactPage),
@@ -291,7 +294,7 @@ void MainWindow::showHelp()
 void MainWindow::clearList()
 {
     StepRunner steps(this, ErrorTag::ClearList);
-    steps.run(100, [&] {
+    steps.run(SingleStepLine, [&] {
         if (!isBusy())
             m_fileList->removeAllRows();
     });

@@ -150,9 +150,6 @@ private:
     void runFinished(const QList<FileOutcome>& outcomes, bool stopped) override;
     void loadHandCursor();
     bool isPushButton(const QObject* object) const;
-    // A file becomes one row; a folder (attributes with the directory bit) is scanned with the
-    // pattern. Returns how many files of the folder were left out for names that are not UTF-8.
-    int addFileOrFolder(QString path, int attributes, const QString& folderPattern);
     // The folder scans leave out: the output folder, when results go there.
     QString scanLeavesOut() const;
     void setKeepFolders(bool keep);

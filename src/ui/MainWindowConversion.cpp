@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindow.h"
 
+#include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
 #include "engine/ConversionRun.h"
 #include "engine/FileHelpers.h"
@@ -20,6 +21,25 @@
 namespace quillmoor {
 
 namespace {
+
+// Line numbers of Start Converting's error report. The request (options, bit rate and files) is
+// taken in one step, so its parts share one line.
+namespace StartLine {
+constexpr int StopRun = 100;
+constexpr int MarkBusy = 102;
+constexpr int CountFiles = 104;
+constexpr int CheckFolder = 106;
+constexpr int BusyPointer = 108;
+constexpr int NoDestination = 154;
+constexpr int TakeRequest = 176;
+constexpr int DefaultPointer = 202;
+constexpr int ResetProgress = 204;
+constexpr int ProgressCaption = 206;
+constexpr int EndMessage = 208;
+constexpr int FolderMissing = 210;
+constexpr int NoFiles = 212;
+constexpr int MarkIdle = 214;
+} // namespace StartLine
 
 QString minutesAndSeconds(int seconds)
 {
@@ -95,50 +115,49 @@ void MainWindow::startConverting()
 {
     StepRunner steps(this, ErrorTag::StartConverting);
     if (m_isConverting) {
-        steps.run(100, [&] { m_conversionRun->stop(); });
+        steps.run(StartLine::StopRun, [&] { m_conversionRun->stop(); });
         return;
     }
-    steps.run(102, [&] { m_isConverting = true; });
+    steps.run(StartLine::MarkBusy, [&] { m_isConverting = true; });
     auto refuse = [&](int line, const QString& text) {
         steps.run(line, [&] { m_deps.dialogs->showMessage(text, m_applicationTitle); });
-        steps.run(214, [&] { m_isConverting = false; });
+        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
     };
 
     bool empty = false;
-    steps.run(104, [&] { empty = m_fileList->count() == 0; });
+    steps.run(StartLine::CountFiles, [&] { empty = m_fileList->count() == 0; });
     if (empty)
-        return refuse(212, tr("No files added."));
+        return refuse(StartLine::NoFiles, tr("No files added."));
     bool folderMissing = false;
     // The folder is checked only when the results go there.
-    steps.run(106, [&] {
+    steps.run(StartLine::CheckFolder, [&] {
         folderMissing = !m_saveBesideOriginalOption->isChecked() && !FolderExists(m_outputFolderEdit->text());
     });
     if (folderMissing)
-        return refuse(210, tr("Folder does not exist. Please select another folder."));
+        return refuse(StartLine::FolderMissing, tr("Folder does not exist. Please select another folder."));
 
     ConversionRequest request;
     bool requestReady = false;
-    steps.run(176, [&] {
+    steps.run(StartLine::TakeRequest, [&] {
         request.bitRate = BitRateFromText(m_bitRateBox->currentText());
         request.outputFolder = m_outputFolderEdit->text();
         request.destination =
             m_saveBesideOriginalOption->isChecked() ? Destination::BesideOriginal : Destination::OutputFolder;
-        request.jobs = JobCountFromText(m_deps.settings->LoadSetting(QStringLiteral("Jobs"), QString()));
-        request.ifExists =
-            IfExistsFromText(m_deps.settings->LoadSetting(QStringLiteral("IfExists"), QString()));
-        request.reencodeSameRate = m_deps.settings->LoadTruth(QStringLiteral("ReencodeSameRate"), false);
-        request.keepFolders = m_deps.settings->LoadTruth(QStringLiteral("KeepFolders"), true);
+        request.jobs = JobCountFromText(m_deps.settings->LoadSetting(SettingsKeys::Jobs, QString()));
+        request.ifExists = IfExistsFromText(m_deps.settings->LoadSetting(SettingsKeys::IfExists, QString()));
+        request.reencodeSameRate = m_deps.settings->LoadTruth(SettingsKeys::ReencodeSameRate, false);
+        request.keepFolders = m_deps.settings->LoadTruth(SettingsKeys::KeepFolders, true);
         requestReady = true;
     });
     if (!requestReady) {
-        steps.run(214, [&] { m_isConverting = false; });
+        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
         return;
     }
     // A stored bit rate that is no entry leaves the box empty; the encoder would fail every file.
     if (request.bitRate <= 0)
-        return refuse(176, tr("Please select a bit rate."));
+        return refuse(StartLine::TakeRequest, tr("Please select a bit rate."));
     if (!m_saveToFolderOption->isChecked() && !m_saveBesideOriginalOption->isChecked())
-        return refuse(154, tr("Please choose where to save the results."));
+        return refuse(StartLine::NoDestination, tr("Please choose where to save the results."));
 
     // Files already converted are converted again only when the user says so: a second generation
     // of loss in place, or a second set of copies in a folder.
@@ -150,14 +169,14 @@ void MainWindow::startConverting()
                 .arg(m_fileList->count()),
             m_applicationTitle, {tr("Convert Again"), tr("Skip Them"), tr("Cancel")}, SkipThem, Cancel);
         if (answer != ConvertAgain && answer != SkipThem) {
-            steps.run(214, [&] { m_isConverting = false; });
+            steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
             return;
         }
         skipConverted = answer == SkipThem;
     }
     // The run's files, each tied to its row so that its status finds the row wherever it moves.
     m_runRows.clear();
-    steps.run(176, [&] {
+    steps.run(StartLine::TakeRequest, [&] {
         const QStringList& rows = m_fileList->rows();
         for (int p = 0; p < rows.size(); ++p) {
             if (skipConverted && m_fileList->isConverted(p))
@@ -169,13 +188,13 @@ void MainWindow::startConverting()
     });
     if (request.files.isEmpty() || size_t(request.files.size()) != m_runRows.size()) {
         m_runRows.clear();
-        steps.run(214, [&] { m_isConverting = false; });
+        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
         return;
     }
     for (const FileListModel::RowHandle& row : m_runRows)
         m_fileList->setWaiting(row);
 
-    steps.run(108, [&] { setPointer(Pointer::Busy); });
+    steps.run(StartLine::BusyPointer, [&] { setPointer(Pointer::Busy); });
     SetButtonCaption(m_startButton, tr("Stop Converting"));
     m_conversionRun->start(request);
 }
@@ -184,9 +203,9 @@ void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
 {
     StepRunner steps(this, ErrorTag::StartConverting);
     SetButtonCaption(m_startButton, tr("Start Converting"));
-    steps.run(202, [&] { setPointer(Pointer::Default); });
-    steps.run(204, [&] { m_progressBar->setValue(0); });
-    steps.run(206, [&] { m_progressBar->setText(ProgressBar::tr("Progress Bar")); });
+    steps.run(StartLine::DefaultPointer, [&] { setPointer(Pointer::Default); });
+    steps.run(StartLine::ResetProgress, [&] { m_progressBar->setValue(0); });
+    steps.run(StartLine::ProgressCaption, [&] { m_progressBar->setText(ProgressBar::tr("Progress Bar")); });
     // Every row gets its file's last word, also the files the run never reached.
     for (const FileOutcome& outcome : outcomes)
         fileFinished(outcome);
@@ -199,10 +218,10 @@ void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
         const QStringList lines = text.split(QLatin1Char('\r'));
         m_desktop->notify(lines.value(0), lines.value(1));
     }
-    steps.run(208, [&] {
+    steps.run(StartLine::EndMessage, [&] {
         m_deps.dialogs->showReport(text, m_applicationTitle, RunDetails(outcomes), !allConverted);
     });
-    steps.run(214, [&] { m_isConverting = false; });
+    steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
 }
 
 } // namespace quillmoor

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindow.h"
 
+#include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
 #include "engine/FileHelpers.h"
 #include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "engine/RunJournal.h"
 #include "engine/StepRunner.h"
+#include "filelist/FileGathering.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FileSelection.h"
 #include "filelist/FolderChooser.h"
-#include "filelist/FolderScanner.h"
 #include "filelist/IDialogs.h"
 
 #include <QDir>
@@ -28,13 +29,38 @@ namespace quillmoor {
 
 namespace {
 
-const QString LastAddFolderKey = QStringLiteral("LastAddFolder");
+// Line numbers of the error reports of Add MP3 File(s), Add All and the output folder button. A
+// Cancel (114, 102, 108) ends the command without a step of its own.
+namespace AddFilesLine {
+constexpr int Title = 108;
+constexpr int Filter = 110;
+constexpr int Dialog = 112;
+constexpr int AddOne = 120;
+constexpr int AddEach = 130;
+constexpr int StoreFolder = 144;
+} // namespace AddFilesLine
+
+namespace AddFolderLine {
+constexpr int Ask = 100;
+constexpr int StoreExtension = 104;
+constexpr int Browse = 106;
+constexpr int BusyPointer = 114;
+constexpr int DefaultPointer = 138;
+constexpr int StoreFolder = 334;
+} // namespace AddFolderLine
+
+namespace OutputFolderLine {
+constexpr int Browse = 100;
+constexpr int Store = 104;
+constexpr int SetWithSlash = 106;
+constexpr int SetAsChosen = 108;
+} // namespace OutputFolderLine
 
 // "Add MP3 File(s)" opens where files were last added from; the home folder at first, or when that
 // folder is gone.
 QString addFilesStartFolder(const SettingsStore& settings)
 {
-    const QString last = settings.LoadSetting(LastAddFolderKey, QString());
+    const QString last = settings.LoadSetting(SettingsKeys::LastAddFolder, QString());
     return !last.isEmpty() && FolderExists(last) ? last : QDir::homePath();
 }
 
@@ -54,15 +80,13 @@ EventPump scanPump(MainWindow* form)
     };
 }
 
-// Rows found below `base` remember it, so that their results keep their place below its name.
-FolderScanner makeScanner(MainWindow* form, const QString& base, const QString& leaveOut)
+// Rows go straight into the window's list.
+std::unique_ptr<FileGathering> makeGathering(MainWindow* form, const QString& leaveOut)
 {
     FileListModel* list = form->fileList();
-    FolderScanner scanner(
-        scanPump(form), [list, base](const QString& path) { list->AddFileRow(path, base); }, form);
-    if (!leaveOut.isEmpty())
-        scanner.leaveOut(leaveOut);
-    return scanner;
+    return std::make_unique<FileGathering>(
+        scanPump(form), [list](const QString& path, const QString& base) { list->AddFileRow(path, base); },
+        form, leaveOut);
 }
 
 // A path whose bytes are not UTF-8 cannot be held as text: such files are left out and counted, and
@@ -114,9 +138,10 @@ void MainWindow::addFiles()
     QString filter;
     QStringList chosen;
     bool tooMany = false;
-    steps.run(108, [&] { title = tr("Add File(s) - Hold Ctrl or Shift to select multiple files"); });
-    steps.run(110, [&] { filter = tr("MP3 Files (*.mp3)"); });
-    steps.run(112, [&] {
+    steps.run(AddFilesLine::Title,
+              [&] { title = tr("Add File(s) - Hold Ctrl or Shift to select multiple files"); });
+    steps.run(AddFilesLine::Filter, [&] { filter = tr("MP3 Files (*.mp3)"); });
+    steps.run(AddFilesLine::Dialog, [&] {
         const QStringList answer = dialogs().openFiles(title, filter, addFilesStartFolder(settings()));
         // The classic dialog refuses a selection that overflows its returned text; so does this one.
         tooMany = FileSelection::exceedsCapacity(answer);
@@ -131,13 +156,14 @@ void MainWindow::addFiles()
     if (chosen.isEmpty()) // 114: Cancel adds nothing
         return;
     if (chosen.size() == 1) {
-        steps.run(120, [&] { fileList()->AddFileRow(chosen.first()); });
+        steps.run(AddFilesLine::AddOne, [&] { fileList()->AddFileRow(chosen.first()); });
     } else {
         for (const QString& path : std::as_const(chosen))
-            steps.run(130, [&] { fileList()->AddFileRow(NormalizeSeparators(path)); });
+            steps.run(AddFilesLine::AddEach, [&] { fileList()->AddFileRow(NormalizeSeparators(path)); });
     }
-    steps.run(144,
-              [&] { settings().StoreSetting(LastAddFolderKey, QFileInfo(chosen.first()).absolutePath()); });
+    steps.run(AddFilesLine::StoreFolder, [&] {
+        settings().StoreSetting(SettingsKeys::LastAddFolder, QFileInfo(chosen.first()).absolutePath());
+    });
 }
 
 void MainWindow::addFolder()
@@ -145,33 +171,34 @@ void MainWindow::addFolder()
     StepRunner steps(this, ErrorTag::AddFolder);
     QString extension = QStringLiteral("mp3");
     QString answer;
-    steps.run(
-        100, [&] { extension = settings().LoadSetting(QStringLiteral("Extension"), QStringLiteral("mp3")); });
-    steps.run(100, [&] {
+    steps.run(AddFolderLine::Ask,
+              [&] { extension = settings().LoadSetting(SettingsKeys::Extension, QStringLiteral("mp3")); });
+    steps.run(AddFolderLine::Ask, [&] {
         answer = dialogs().inputBox(tr("Enter file extension to load:\r\r(* for all files, txt for all "
                                        "txt files, doc for all doc files, etc.)"),
                                     applicationTitle(), extension);
     });
     if (answer.isEmpty()) // 102
         return;
-    steps.run(104, [&] { settings().StoreSetting(QStringLiteral("Extension"), answer); });
+    steps.run(AddFolderLine::StoreExtension,
+              [&] { settings().StoreSetting(SettingsKeys::Extension, answer); });
 
     QString folder;
-    steps.run(106, [&] {
+    steps.run(AddFolderLine::Browse, [&] {
         folder = BrowseForFolder(dialogs(), tr("Please select folder:"),
-                                 settings().LoadSetting(QStringLiteral("LastFolder"), {}));
+                                 settings().LoadSetting(SettingsKeys::LastFolder, {}));
     });
     if (folder.isEmpty()) // 108
         return;
-    steps.run(334, [&] { settings().StoreSetting(QStringLiteral("LastFolder"), folder); });
+    steps.run(AddFolderLine::StoreFolder, [&] { settings().StoreSetting(SettingsKeys::LastFolder, folder); });
 
-    steps.run(114, [&] { setPointer(Pointer::Busy); });
+    steps.run(AddFolderLine::BusyPointer, [&] { setPointer(Pointer::Busy); });
     // Pending events run during the scan: Clear List (refused while busy), another Add All (its
     // rows land as one block among these), drops and Start Converting can all arrive here.
-    FolderScanner scanner = makeScanner(this, folder, scanLeavesOut());
-    scanner.ScanFolderTree(folder, QStringLiteral("*.") + answer, &steps);
-    steps.run(138, [&] { setPointer(Pointer::Default); });
-    reportFilesWithNamesNotUtf8(this, scanner.filesWithNamesNotUtf8());
+    const std::unique_ptr<FileGathering> gathering = makeGathering(this, scanLeavesOut());
+    gathering->addFolder(folder, QStringLiteral("*.") + answer, &steps);
+    steps.run(AddFolderLine::DefaultPointer, [&] { setPointer(Pointer::Default); });
+    reportFilesWithNamesNotUtf8(this, gathering->namesNotUtf8());
 }
 
 QString MainWindow::scanLeavesOut() const
@@ -185,17 +212,18 @@ void MainWindow::chooseOutputFolder()
     StepRunner steps(this, ErrorTag::ChooseOutputFolder);
     QString start;
     QString chosen;
-    steps.run(100, [&] { start = settings().LoadSetting(QStringLiteral("LastFolder"), {}); });
-    steps.run(100, [&] { chosen = BrowseForFolder(dialogs(), tr("Please select folder:"), start); });
+    steps.run(OutputFolderLine::Browse,
+              [&] { start = settings().LoadSetting(SettingsKeys::LastFolder, {}); });
+    steps.run(OutputFolderLine::Browse,
+              [&] { chosen = BrowseForFolder(dialogs(), tr("Please select folder:"), start); });
     if (chosen.isEmpty()) // 102
         return;
-    // Never read back here: the key is part of the settings file's stored format, which other
-    // readers of that file expect to find, so it is still written.
-    steps.run(104, [&] { settings().StoreSetting(QStringLiteral("LastFolderDot"), chosen); });
+    steps.run(OutputFolderLine::Store, [&] { settings().StoreSetting(SettingsKeys::LastFolderDot, chosen); });
     if (!chosen.endsWith(QLatin1Char('/')))
-        steps.run(106, [&] { m_outputFolderEdit->setText(chosen + QLatin1Char('/')); });
+        steps.run(OutputFolderLine::SetWithSlash,
+                  [&] { m_outputFolderEdit->setText(chosen + QLatin1Char('/')); });
     else
-        steps.run(108, [&] { m_outputFolderEdit->setText(chosen); });
+        steps.run(OutputFolderLine::SetAsChosen, [&] { m_outputFolderEdit->setText(chosen); });
 }
 
 bool MainWindow::acceptsDrop(const QMimeData* mime)
@@ -208,6 +236,7 @@ void MainWindow::dropFiles(const QMimeData* mime)
 {
     // Taken at once: the data object belongs to the drag, and a folder scan lets events run.
     const QList<QUrl> urls = localFileUrls(mime);
+    const std::unique_ptr<FileGathering> gathering = makeGathering(this, scanLeavesOut());
     int namesNotUtf8 = 0;
     for (const QUrl& url : urls) {
         if (const DroppedNotUtf8 notUtf8 = droppedPathNotUtf8(url); notUtf8 != DroppedNotUtf8::No) {
@@ -219,31 +248,17 @@ void MainWindow::dropFiles(const QMimeData* mime)
         if (attributes == -1)
             continue; // gone since it was dragged: nothing to add
         if ((attributes & Attribute::Directory) || !IsTemporaryResultName(url.fileName()))
-            namesNotUtf8 += addFileOrFolder(path, attributes, QStringLiteral("*.*"));
+            gathering->add(path, attributes, QStringLiteral("*.*"));
     }
-    reportFilesWithNamesNotUtf8(this, namesNotUtf8);
+    reportFilesWithNamesNotUtf8(this, namesNotUtf8 + gathering->namesNotUtf8());
 }
 
 void MainWindow::AddCommandLinePaths(const QStringList& paths)
 {
-    int namesNotUtf8 = 0;
+    const std::unique_ptr<FileGathering> gathering = makeGathering(this, scanLeavesOut());
     for (const QString& path : paths)
-        namesNotUtf8 +=
-            addFileOrFolder(NormalizeSeparators(path), GetAttributes(path), QStringLiteral("*.mp3"));
-    reportFilesWithNamesNotUtf8(this, namesNotUtf8);
-}
-
-int MainWindow::addFileOrFolder(QString path, int attributes, const QString& folderPattern)
-{
-    if (attributes != -1 && (attributes & Attribute::Directory)) {
-        while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
-            path.chop(1);
-        FolderScanner scanner = makeScanner(this, path, scanLeavesOut());
-        scanner.ScanFolderTree(path, folderPattern);
-        return scanner.filesWithNamesNotUtf8();
-    }
-    fileList()->AddFileRow(path);
-    return 0;
+        gathering->add(NormalizeSeparators(path), GetAttributes(path), QStringLiteral("*.mp3"));
+    reportFilesWithNamesNotUtf8(this, gathering->namesNotUtf8());
 }
 
 } // namespace quillmoor

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindow.h"
 
+#include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
 #include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
@@ -26,6 +27,9 @@
 namespace quillmoor {
 
 namespace {
+
+// The error report's line for storing the Keep Folders choice.
+constexpr int KeepFoldersLine = 330;
 
 // While a row is dragged, the pointer's height on the screen decides whether a neighbour of the
 // entered row is scrolled into view: the row before it above this band, the row after it below.
@@ -167,8 +171,8 @@ void MainWindow::openResultFolder()
 void MainWindow::setKeepFolders(bool keep)
 {
     StepRunner steps(this, ErrorTag::StartConverting);
-    steps.run(330, [&] {
-        m_deps.settings->StoreSetting(QStringLiteral("KeepFolders"), SettingsStore::TruthToText(keep));
+    steps.run(KeepFoldersLine, [&] {
+        m_deps.settings->StoreSetting(SettingsKeys::KeepFolders, SettingsStore::TruthToText(keep));
     });
 }
 
@@ -194,7 +198,7 @@ void MainWindow::listContextMenu(const QPoint& globalPos)
     menu->addSeparator();
     QAction* keep = menu->addAction(tr("Keep Folders in the Output Folder"));
     keep->setCheckable(true);
-    keep->setChecked(m_deps.settings->LoadTruth(QStringLiteral("KeepFolders"), true));
+    keep->setChecked(m_deps.settings->LoadTruth(SettingsKeys::KeepFolders, true));
     connect(keep, &QAction::toggled, this, &MainWindow::setKeepFolders);
     menu->popup(globalPos);
 }

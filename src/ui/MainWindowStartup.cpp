@@ -2,6 +2,7 @@
 #include "ui/MainWindow.h"
 
 #include "app/SampleFiles.h"
+#include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
 #include "engine/ConversionRun.h"
 #include "engine/FileHelpers.h"
@@ -29,18 +30,43 @@ namespace quillmoor {
 
 namespace {
 
-const QStringList BitRateEntries = {
-    QStringLiteral("320 kbps"), QStringLiteral("256 kbps"), QStringLiteral("224 kbps"),
-    QStringLiteral("192 kbps"), QStringLiteral("160 kbps"), QStringLiteral("144 kbps"),
-    QStringLiteral("128 kbps"), QStringLiteral("112 kbps"), QStringLiteral("96 kbps"),
-    QStringLiteral("80 kbps"),  QStringLiteral("64 kbps"),  QStringLiteral("56 kbps"),
-    QStringLiteral("48 kbps"),  QStringLiteral("40 kbps"),  QStringLiteral("32 kbps"),
-    QStringLiteral("24 kbps"),  QStringLiteral("16 kbps"),  QStringLiteral("8 kbps")};
+// Line numbers of the start's error report; each bit-rate entry has its own, two apart from the
+// first.
+namespace StartUpLine {
+constexpr int Skin = 100;
+constexpr int FindHand = 102;
+constexpr int LoadHand = 104;
+constexpr int Title = 106;
+constexpr int WebSite = 108;
+constexpr int Samples = 110;
+constexpr int Columns = 134;
+constexpr int FirstBitRate = 136;
+constexpr int BitRate = 172;
+constexpr int OutputFolder = 174;
+constexpr int SaveToFolder = 176;
+constexpr int SaveBesideOriginal = 178;
+constexpr int OutputFrame = 180;
+} // namespace StartUpLine
 
-const QString KeyKbps = QStringLiteral("kbps");
-const QString OutputFolderKey = QStringLiteral("Text1");
-const QString SaveToFolderKey = QStringLiteral("Option1");
-const QString SaveBesideOriginalKey = QStringLiteral("Option2");
+namespace CloseLine {
+constexpr int FirstPump = 104;
+constexpr int SecondPump = 106;
+constexpr int Abort = 108;
+} // namespace CloseLine
+
+// The error report's line of Load Sample/Example Files, done in one step.
+constexpr int SingleStepLine = 100;
+
+// The box's entries, as stored under the setting: "320 kbps" down to "8 kbps".
+QStringList bitRateTexts()
+{
+    QStringList texts;
+    for (int rate : OfferedBitRates())
+        texts.append(QStringLiteral("%1 kbps").arg(rate));
+    return texts;
+}
+
+const QStringList BitRateEntries = bitRateTexts();
 
 // An option button of an exclusive group cannot be cleared by setChecked(false) alone.
 void clearOption(QRadioButton* option)
@@ -72,29 +98,29 @@ void MainWindow::startUp()
     StepRunner steps(this, ErrorTag::StartUp);
     const QString app = m_deps.applicationFolder;
 
-    steps.run(100, [&] { applySkin(); });
+    steps.run(StartUpLine::Skin, [&] { applySkin(); });
     bool handPresent = false;
-    steps.run(102, [&] { handPresent = FileExists(app + QStringLiteral("/HAND-M.CUR")); });
+    steps.run(StartUpLine::FindHand, [&] { handPresent = FileExists(app + QStringLiteral("/HAND-M.CUR")); });
     if (handPresent)
-        steps.run(104, [&] { loadHandCursor(); });
-    steps.run(106, [&] {
+        steps.run(StartUpLine::LoadHand, [&] { loadHandCursor(); });
+    steps.run(StartUpLine::Title, [&] {
         setWindowTitle(Vendor::ProductName);
         setWindowIcon(QIcon::fromTheme(QStringLiteral("quillmoor"), QApplication::windowIcon()));
         m_applicationTitle = DeriveApplicationTitle(Vendor::ProductName);
     });
-    steps.run(108, [&] {
+    steps.run(StartUpLine::WebSite, [&] {
         if (m_deps.random100 && m_deps.random100() == 7)
             m_deps.dialogs->openUrl(QUrl(Vendor::WebSite));
     });
     // Said before any setting is read: the values that follow are the defaults.
     if (!m_deps.settings->loadProblem().isEmpty())
         m_deps.dialogs->showMessage(m_deps.settings->loadProblem(), m_applicationTitle);
-    steps.run(110, [&] {
-        if (m_deps.settings->LoadSetting(SampleFiles::SnapshotKey, QString()).isEmpty())
+    steps.run(StartUpLine::Samples, [&] {
+        if (m_deps.settings->LoadSetting(SettingsKeys::Snapshot, QString()).isEmpty())
             SampleFiles::RecordSampleList(app, *m_deps.settings, [this] { pumpEvents(); });
     });
     // The list's columns come from its model: the paths, and the status beside them in sight.
-    steps.run(134, [&] {
+    steps.run(StartUpLine::Columns, [&] {
         m_fileListView->header()->resizeSection(FileListModel::PathColumn, 340);
         m_fileListView->header()->resizeSection(FileListModel::StatusColumn, 160);
     });
@@ -104,18 +130,20 @@ void MainWindow::startUp()
         const QSignalBlocker blocker(m_bitRateBox);
         m_bitRateBox->clear();
         for (int i = 0; i < BitRateEntries.size(); ++i)
-            steps.run(136 + 2 * i, [&] { m_bitRateBox->addItem(BitRateEntries[i]); });
+            steps.run(StartUpLine::FirstBitRate + 2 * i, [&] { m_bitRateBox->addItem(BitRateEntries[i]); });
         m_bitRateBox->setCurrentIndex(-1);
     }
-    steps.run(172, [&] {
-        const QString stored = m_deps.settings->LoadSetting(KeyKbps, QStringLiteral("256 kbps"));
+    steps.run(StartUpLine::BitRate, [&] {
+        const QString stored =
+            m_deps.settings->LoadSetting(SettingsKeys::BitRate, QStringLiteral("256 kbps"));
         const int at = m_bitRateBox->findText(stored, Qt::MatchExactly);
         if (at < 0)
             throw QuillmoorError(380, tr("Invalid property value"));
         m_bitRateBox->setCurrentIndex(at); // runs bitRateChosen, which stores the text again
     });
-    steps.run(174, [&] {
-        const QString folder = m_deps.settings->LoadSetting(OutputFolderKey, desktopFolderDefault());
+    steps.run(StartUpLine::OutputFolder, [&] {
+        const QString folder =
+            m_deps.settings->LoadSetting(SettingsKeys::OutputFolder, desktopFolderDefault());
         if (m_outputFolderEdit->text() == folder)
             outputFolderChanged(); // no change signal for an equal text, but the value is stored all the same
         else
@@ -123,9 +151,11 @@ void MainWindow::startUp()
     });
     // Both option keys are read before either button's reaction stores the pair again, so that the
     // second step still sees what was stored.
-    const QString storedOption1 = m_deps.settings->LoadSetting(SaveToFolderKey, QStringLiteral("1"));
-    const QString storedOption2 = m_deps.settings->LoadSetting(SaveBesideOriginalKey, QStringLiteral("0"));
-    steps.run(176, [&] {
+    const QString storedOption1 =
+        m_deps.settings->LoadSetting(SettingsKeys::SaveToFolder, QStringLiteral("1"));
+    const QString storedOption2 =
+        m_deps.settings->LoadSetting(SettingsKeys::SaveBesideOriginal, QStringLiteral("0"));
+    steps.run(StartUpLine::SaveToFolder, [&] {
         if (SettingsStore::TextToTruth(storedOption1)) {
             m_saveToFolderOption->setChecked(true);
             saveOptionChosen();
@@ -133,7 +163,7 @@ void MainWindow::startUp()
             clearOption(m_saveToFolderOption);
         }
     });
-    steps.run(178, [&] {
+    steps.run(StartUpLine::SaveBesideOriginal, [&] {
         if (SettingsStore::TextToTruth(storedOption2)) {
             m_saveBesideOriginalOption->setChecked(true);
             saveOptionChosen();
@@ -141,7 +171,7 @@ void MainWindow::startUp()
             clearOption(m_saveBesideOriginalOption);
         }
     });
-    steps.run(180, [&] {
+    steps.run(StartUpLine::OutputFrame, [&] {
         m_outputFolderFrame->setEnabled(m_saveToFolderOption->isChecked());
         // A stored option that could not be read (junk) is brought in line with the buttons.
         auto agrees = [&](const QString& key, const QString& fallback, bool state) {
@@ -151,12 +181,14 @@ void MainWindow::startUp()
                 return false;
             }
         };
-        if (!agrees(SaveToFolderKey, QStringLiteral("1"), m_saveToFolderOption->isChecked()) ||
-            !agrees(SaveBesideOriginalKey, QStringLiteral("0"), m_saveBesideOriginalOption->isChecked())) {
-            m_deps.settings->StoreSetting(SaveToFolderKey,
+        if (!agrees(SettingsKeys::SaveToFolder, QStringLiteral("1"), m_saveToFolderOption->isChecked()) ||
+            !agrees(SettingsKeys::SaveBesideOriginal, QStringLiteral("0"),
+                    m_saveBesideOriginalOption->isChecked())) {
+            m_deps.settings->StoreSetting(SettingsKeys::SaveToFolder,
                                           SettingsStore::TruthToText(m_saveToFolderOption->isChecked()));
             m_deps.settings->StoreSetting(
-                SaveBesideOriginalKey, SettingsStore::TruthToText(m_saveBesideOriginalOption->isChecked()));
+                SettingsKeys::SaveBesideOriginal,
+                SettingsStore::TruthToText(m_saveBesideOriginalOption->isChecked()));
         }
     });
 }
@@ -196,9 +228,9 @@ void MainWindow::loadHandCursor()
 void MainWindow::handleCloseRequest()
 {
     StepRunner steps(this, ErrorTag::Close);
-    steps.run(104, [&] { pumpEvents(); });
-    steps.run(106, [&] { pumpEvents(); });
-    steps.run(108, [&] {
+    steps.run(CloseLine::FirstPump, [&] { pumpEvents(); });
+    steps.run(CloseLine::SecondPump, [&] { pumpEvents(); });
+    steps.run(CloseLine::Abort, [&] {
         // Nothing half-done stays behind: running encoders end, their temporary results and the
         // run's tool go.
         m_conversionRun->abortNow();
@@ -210,7 +242,7 @@ void MainWindow::handleCloseRequest()
 void MainWindow::loadSamples()
 {
     StepRunner steps(this, ErrorTag::LoadSamples);
-    steps.run(100, [&] {
+    steps.run(SingleStepLine, [&] {
         SampleFiles::AddRecordedSamples(*m_deps.settings, *m_fileList, [this] { pumpEvents(); });
         if (m_deps.dialogs->askYesNo(tr(SampleFiles::QuestionText), m_applicationTitle))
             m_deps.dialogs->openUrl(
@@ -232,9 +264,9 @@ template <typename Write> void storeQuietly(Write write)
 void MainWindow::saveOptionChosen()
 {
     storeQuietly([&] {
-        m_deps.settings->StoreSetting(SaveToFolderKey,
+        m_deps.settings->StoreSetting(SettingsKeys::SaveToFolder,
                                       SettingsStore::TruthToText(m_saveToFolderOption->isChecked()));
-        m_deps.settings->StoreSetting(SaveBesideOriginalKey,
+        m_deps.settings->StoreSetting(SettingsKeys::SaveBesideOriginal,
                                       SettingsStore::TruthToText(m_saveBesideOriginalOption->isChecked()));
     });
     m_outputFolderFrame->setEnabled(m_saveToFolderOption->isChecked());
@@ -242,12 +274,13 @@ void MainWindow::saveOptionChosen()
 
 void MainWindow::outputFolderChanged()
 {
-    storeQuietly([&] { m_deps.settings->StoreSetting(OutputFolderKey, m_outputFolderEdit->text()); });
+    storeQuietly(
+        [&] { m_deps.settings->StoreSetting(SettingsKeys::OutputFolder, m_outputFolderEdit->text()); });
 }
 
 void MainWindow::bitRateChosen()
 {
-    storeQuietly([&] { m_deps.settings->StoreSetting(KeyKbps, m_bitRateBox->currentText()); });
+    storeQuietly([&] { m_deps.settings->StoreSetting(SettingsKeys::BitRate, m_bitRateBox->currentText()); });
 }
 
 } // namespace quillmoor

@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "filelist/FileGathering.h"
+
+#include "engine/FileHelpers.h"
+
+namespace quillmoor {
+
+FileGathering::FileGathering(EventPump pumpEvents, RowSink addRow, IErrorReporter* reporter,
+                             const QString& leaveOut)
+    : m_addRow(std::move(addRow)),
+      m_scanner(
+          std::move(pumpEvents), [this](const QString& path) { m_addRow(path, m_base); }, reporter)
+{
+    if (!leaveOut.isEmpty())
+        m_scanner.leaveOut(leaveOut);
+}
+
+void FileGathering::add(QString path, int attributes, const QString& folderPattern)
+{
+    if (attributes != -1 && (attributes & Attribute::Directory)) {
+        while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+            path.chop(1);
+        addFolder(path, folderPattern);
+        return;
+    }
+    m_addRow(path, QString());
+}
+
+void FileGathering::addFolder(const QString& folder, const QString& pattern, StepRunner* callerSteps)
+{
+    m_base = folder;
+    m_scanner.ScanFolderTree(folder, pattern, callerSteps);
+}
+
+} // namespace quillmoor
