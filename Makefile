@@ -16,8 +16,12 @@ SANITIZE_DIR ?= build-asan
 TSAN_DIR ?= build-tsan
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-# The tests that run the engine's worker threads: conversions, batch mode and the window's run.
-TSAN_TESTS ?= ^tst_(conversionrun|conversionsafety|exactlength|tagcopier|batchconversion|conversionwindow)$$
+# The tests that run the engine's worker threads: conversions, batch mode and the window's run. Only
+# these are built in the ThreadSanitizer tree (each test target builds the program too).
+TSAN_TESTS ?= tst_conversionrun tst_conversionsafety tst_exactlength tst_tagcopier tst_batchconversion \
+	tst_conversionwindow
+empty :=
+space := $(empty) $(empty)
 
 .PHONY: setup setup-checks configure build run test bench package format format-check test-sanitize \
 	test-tsan fuzz lint translations-update clean
@@ -80,14 +84,16 @@ test-sanitize: setup-checks
 	cd $(SANITIZE_DIR) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The threaded tests with GCC's ThreadSanitizer; reports wholly inside Qt are suppressed in
-# tools/tsan.supp. QProcess forks from a program with threads, which ThreadSanitizer refuses unless
-# told to carry on (die_after_fork=0).
+# The threaded tests with GCC's ThreadSanitizer; tools/tsan.supp says what is left out and why.
+# QProcess forks from a program with threads, which ThreadSanitizer refuses unless told to carry on
+# (die_after_fork=0). Qt is not instrumented, so its own reads and writes are unseen anyway; the few
+# it makes through the C library (memmove, the allocator) are left unseen too
+# (ignore_noninstrumented_modules=1), while its locks and threads still count.
 test-tsan: setup-checks
 	cmake -S . -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_WERROR=ON -DQUILLMOOR_SANITIZE=thread
-	cmake --build $(TSAN_DIR) -j $(JOBS)
-	cd $(TSAN_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1 second_deadlock_stack=1 die_after_fork=0" \
-		ctest --output-on-failure -j $(JOBS) -R '$(TSAN_TESTS)'
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target $(TSAN_TESTS)
+	cd $(TSAN_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tools/tsan.supp halt_on_error=1 second_deadlock_stack=1 die_after_fork=0 ignore_noninstrumented_modules=1" \
+		ctest --output-on-failure -j $(JOBS) -R '^($(subst $(space),|,$(strip $(TSAN_TESTS))))$$'
 
 # Brings translations/*.ts up to date with the texts of the source (lupdate); new texts come in
 # unfinished until they are translated.

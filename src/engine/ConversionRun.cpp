@@ -17,11 +17,55 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <sys/stat.h>
+
+#if defined(__SANITIZE_THREAD__)
+#define QUILLMOOR_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUILLMOOR_TSAN 1
+#endif
+#endif
+#ifdef QUILLMOOR_TSAN
+#include <sanitizer/tsan_interface.h>
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+#endif
 
 namespace quillmoor {
 
 namespace {
+
+// The thread pool hands a work item to a worker, and a queued call hands its result back, under Qt's
+// own locks, which ThreadSanitizer cannot see inside the uninstrumented Qt. These marks tell it of
+// that order; they cost nothing in other builds. (A fixed address: reading a capture to find a
+// per-item one would itself come before the mark.)
+char toWorker, toLoop;
+void HandOver([[maybe_unused]] char& direction)
+{
+#ifdef QUILLMOOR_TSAN
+    __tsan_release(&direction);
+#endif
+}
+void TakeOver([[maybe_unused]] char& direction)
+{
+#ifdef QUILLMOOR_TSAN
+    __tsan_acquire(&direction);
+#endif
+}
+// The queued call's own storage is written by the worker as Qt posts it and freed by whichever thread
+// lets go of it last, both under Qt's reference count: the worker's part of that is left unchecked.
+template <typename Call> void PostUnchecked(Call post)
+{
+#ifdef QUILLMOOR_TSAN
+    __tsan_ignore_thread_begin();
+    post();
+    __tsan_ignore_thread_end();
+#else
+    post();
+#endif
+}
 
 constexpr qsizetype OutputKept = 64 * 1024;
 // The estimate of the time left is shown once it has something to stand on.
@@ -144,19 +188,27 @@ template <typename Work, typename Done> void ConversionRun::onWorker(Work work, 
 {
     ++m_pendingWorkers;
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
-    m_pool.start([this, work, done, cancelled] {
+    // The work is in place before the mark that hands it over.
+    std::function<void()> task = [this, work, done, cancelled] {
+        TakeOver(toWorker);
         auto result = work();
-        QMetaObject::invokeMethod(
-            this,
-            [this, done, cancelled, result = std::move(result)] {
-                --m_pendingWorkers;
-                // After abortNow() nothing of the old run may act any more.
-                if (m_cancelled != cancelled || !isRunning())
-                    return;
-                done(result);
-            },
-            Qt::QueuedConnection);
-    });
+        HandOver(toLoop);
+        PostUnchecked([&] {
+            QMetaObject::invokeMethod(
+                this,
+                [this, done, cancelled, result = std::move(result)] {
+                    TakeOver(toLoop);
+                    --m_pendingWorkers;
+                    // After abortNow() nothing of the old run may act any more.
+                    if (m_cancelled != cancelled || !isRunning())
+                        return;
+                    done(result);
+                },
+                Qt::QueuedConnection);
+        });
+    };
+    HandOver(toWorker);
+    m_pool.start(std::move(task));
 }
 
 void ConversionRun::start(const ConversionRequest& request)

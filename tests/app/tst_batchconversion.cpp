@@ -408,7 +408,8 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
     QVERIFY(WriteAll(lookalike, "the user's own"));
     // An encoder that never ends by itself, so the run is caught while it writes.
     const QString slow = m_work->filePath(QStringLiteral("slow-sox"));
-    QVERIFY(WriteScript(slow, QStringLiteral("sleep 60")));
+    const QString encoding = m_work->filePath(QStringLiteral("encoding"));
+    QVERIFY(WriteScript(slow, QStringLiteral(": > '%1'\nsleep 60").arg(encoding)));
 
     QProcess first;
     QProcessEnvironment env = noDisplay();
@@ -424,6 +425,8 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
     const QString temporary = out + QLatin1Char('/') + inOut.first();
     QVERIFY2(temporary.contains(QStringLiteral("/.a.quillmoor-")), qPrintable(temporary));
     QTRY_VERIFY(ProgramRuns::FilesBelow(stagingFolder()).filter(QStringLiteral("/sox")).size() == 1);
+    // Its staging is complete once the encoder runs (a slow machine may still be copying the input).
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(encoding), 30000);
     const QStringList staged = ProgramRuns::FilesBelow(stagingFolder());
 
     // Another run into the same folder, from outside the namespace, while the first one lives.
