@@ -15,6 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static char* argv[] = {name, platform, offscreen, nullptr};
     static QGuiApplication app(argc, argv);
     const QString path = fuzz::writeScratch(QStringLiteral("pointer.cur"), fuzz::bytesOf(data, size));
-    quillmoor::ReadCursorFile(path);
+    quillmoor::readCursorFile(path);
     return 0;
 }

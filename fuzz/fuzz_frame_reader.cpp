@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const quillmoor::Mp3Scan scan = quillmoor::ReadMp3Frames(fuzz::bytesOf(data, size));
+    const quillmoor::Mp3Scan scan = quillmoor::readMp3Frames(fuzz::bytesOf(data, size));
     // What a valid scan promises: frames inside the file, a known first frame.
     if (scan.valid &&
         (scan.firstFrameOffset < 0 || scan.firstFrameOffset >= scan.fileSize || !scan.hasAudio()))

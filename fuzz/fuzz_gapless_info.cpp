@@ -6,7 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const auto info = quillmoor::ReadGaplessInfo(fuzz::bytesOf(data, size));
+    const auto info = quillmoor::readGaplessInfo(fuzz::bytesOf(data, size));
     if (info && (info->encoderDelay < 0 || (info->padding && *info->padding < 0)))
         abort();
     return 0;

@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     quillmoor::SettingsStore store(path);
     for (const char* key :
          {"kbps", "Text1", "Option1", "Option2", "Extension", "LastFolder", "Snapshot", "Jobs"})
-        store.LoadSetting(QString::fromLatin1(key), QString());
+        store.loadSetting(QString::fromLatin1(key), QString());
     return 0;
 }

@@ -15,13 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray result = fuzz::bytesOf(data + 2 + split, size - 2 - split);
     const QString sourcePath = fuzz::writeScratch(QStringLiteral("source.mp3"), source);
     const QString resultPath = fuzz::writeScratch(QStringLiteral("result.mp3"), result);
-    const auto start = quillmoor::AudioStartAfterBrokenTag(sourcePath);
+    const auto start = quillmoor::audioStartAfterBrokenTag(sourcePath);
     if (start && (*start < 0 || *start >= source.size()))
         abort();
     // The rewritten length frames need the result's audio: take it from the result as the run does.
-    const quillmoor::Mp3Scan scan = quillmoor::ReadMp3Frames(result);
+    const quillmoor::Mp3Scan scan = quillmoor::readMp3Frames(result);
     int writeError = 0;
-    quillmoor::CopyTags(sourcePath, resultPath, quillmoor::ResultAudio::of(scan, scan.frameCount * 1152 / 2),
+    quillmoor::copyTags(sourcePath, resultPath, quillmoor::ResultAudio::of(scan, scan.frameCount * 1152 / 2),
                         &writeError);
     return 0;
 }

@@ -53,7 +53,7 @@ void printText(std::FILE* stream, const QString& text)
 // The application folder, where the translations are looked for first.
 void installTranslations(QCoreApplication& app)
 {
-    quillmoor::Translations::Install(app, QCoreApplication::applicationDirPath());
+    quillmoor::Translations::install(app, QCoreApplication::applicationDirPath());
 }
 
 // True when Qt would look for a display and there is none to look for. A platform chosen by name
@@ -112,7 +112,7 @@ int runBatch(QCoreApplication& app, const CommandLineRequest& request)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Quillmoor"));
     // What an earlier run that was killed left behind goes first, wherever it is.
-    quillmoor::RemoveAbandonedRunFolders();
+    quillmoor::removeAbandonedRunFolders();
 
     quillmoor::BatchConversion::Output output;
     output.errIsTerminal = ::isatty(STDERR_FILENO) == 1;
@@ -162,7 +162,7 @@ int runWindow(char* programName, std::unique_ptr<QCoreApplication> early, const 
     // Logging out or `kill` closes the window as its close button does; nothing half-done stays.
     quillmoor::TerminationSignals terminationSignals;
     // What an earlier run that was killed left behind goes, off the window's thread.
-    QThreadPool::globalInstance()->start([] { quillmoor::RemoveAbandonedRunFolders(); });
+    QThreadPool::globalInstance()->start([] { quillmoor::removeAbandonedRunFolders(); });
 
     quillmoor::SettingsStore settings;
     quillmoor::QtDialogs dialogs;
@@ -194,7 +194,7 @@ int runWindow(char* programName, std::unique_ptr<QCoreApplication> early, const 
 
     instance.setOpenHandler([&window](const QStringList& paths) {
         bringToFront(window);
-        window.AddCommandLinePaths(paths);
+        window.addCommandLinePaths(paths);
     });
     // Later starts are taken only now that the window is ready; until then they wait for the start
     // lock. This start's own files come first, then theirs, each request after the one before.

@@ -127,7 +127,7 @@ int main(int argc, char* argv[])
     }
 
     const QStringList sources =
-        Mp3Fixtures::MakeVbrBatch(work.filePath(QStringLiteral("src")), FileCount, Seconds);
+        Mp3Fixtures::makeVbrBatch(work.filePath(QStringLiteral("src")), FileCount, Seconds);
     if (sources.isEmpty())
         return 1;
     QDir().mkpath(work.filePath(QStringLiteral("warm")));

@@ -82,9 +82,9 @@ bool makeNoAudio(const QString& path, qint64 size, quint64 seed)
 bool makeSongWithCover(const QString& path, qint64 pictureBytes, quint64 seed, bool id3v1 = false)
 {
     const QString song = path + QStringLiteral(".audio.mp3");
-    if (!Mp3Fixtures::MakeVbrMp3(song))
+    if (!Mp3Fixtures::makeVbrMp3(song))
         return false;
-    const QByteArray audio = Mp3Fixtures::ReadAll(song);
+    const QByteArray audio = Mp3Fixtures::readAll(song);
     QFile::remove(song);
     const QByteArray title =
         QByteArray("TIT2") + bigEndian(6) + QByteArray(2, '\0') + QByteArray(1, '\0') + "Cover";
@@ -206,9 +206,9 @@ int main(int argc, char* argv[])
     const QString longSong = work.filePath(QStringLiteral("long.mp3"));
     {
         QFile file(longSong);
-        if (!Mp3Fixtures::MakeCbrMp3(second, 128, 44100, 2, 1.0) || !file.open(QIODevice::WriteOnly))
+        if (!Mp3Fixtures::makeCbrMp3(second, 128, 44100, 2, 1.0) || !file.open(QIODevice::WriteOnly))
             return 1;
-        const QByteArray frames = Mp3Fixtures::ReadAll(second);
+        const QByteArray frames = Mp3Fixtures::readAll(second);
         for (int i = 0; i < 2500; ++i)
             file.write(frames);
     }

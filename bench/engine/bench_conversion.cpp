@@ -109,9 +109,9 @@ struct WindowRun {
 WindowRun windowRun(const QStringList& sources, const QString& outFolder, int jobs)
 {
     TestWindow w;
-    w->settings().StoreSetting(QStringLiteral("Jobs"), QString::number(jobs));
+    w->settings().storeSetting(QStringLiteral("Jobs"), QString::number(jobs));
     for (const QString& source : sources)
-        w->fileList()->AddFileRow(source);
+        w->fileList()->addFileRow(source);
     w->m_bitRateBox->addItem(QStringLiteral("128 kbps"));
     w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
     w->m_saveToFolderOption->setChecked(true);
@@ -170,7 +170,7 @@ double median(QList<double> values)
 bool shortFiles(const QString& sox, const QString& folder)
 {
     const QStringList sources =
-        Mp3Fixtures::MakeVbrBatch(folder + QStringLiteral("/src"), ShortFileCount, ShortSeconds);
+        Mp3Fixtures::makeVbrBatch(folder + QStringLiteral("/src"), ShortFileCount, ShortSeconds);
     if (sources.isEmpty())
         return false;
     bareLoop(sox, sources.mid(0, 10), folder); // warm the caches
@@ -222,7 +222,7 @@ int main(int argc, char* argv[])
         return shortFiles(sox, work.filePath(QStringLiteral("short"))) ? 0 : 1;
 
     const QStringList sources =
-        Mp3Fixtures::MakeVbrBatch(work.filePath(QStringLiteral("src")), FileCount, Seconds);
+        Mp3Fixtures::makeVbrBatch(work.filePath(QStringLiteral("src")), FileCount, Seconds);
     if (sources.isEmpty())
         return 1;
     bareLoop(sox, sources.mid(0, 2), work.path()); // warm the caches

@@ -49,7 +49,7 @@ QByteArray withPadding(const QByteArray& source, qint64 tagFrameOffset, qint64 l
     lame[21] = char(delay >> 4);
     lame[22] = char(((delay & 0x0F) << 4) | (padding >> 8));
     lame[23] = char(padding & 0xFF);
-    const quint16 crc = LameCrc16(bytes.constData() + tagFrameOffset, lameTagOffset + 34 - tagFrameOffset);
+    const quint16 crc = lameCrc16(bytes.constData() + tagFrameOffset, lameTagOffset + 34 - tagFrameOffset);
     lame[34] = char(crc >> 8);
     lame[35] = char(crc & 0xFF);
     return bytes;
@@ -81,15 +81,15 @@ int main(int argc, char* argv[])
         const QString folder = work.filePath(QString::number(family.sampleRate));
         QDir().mkpath(folder + QStringLiteral("/out"));
         const QString base = folder + QStringLiteral("/base.mp3");
-        if (!Mp3Fixtures::RunSox({QStringLiteral("-r"), QString::number(family.sampleRate),
+        if (!Mp3Fixtures::runSox({QStringLiteral("-r"), QString::number(family.sampleRate),
                                   QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-n"),
                                   QStringLiteral("-C"), QStringLiteral("-4.2"), base, QStringLiteral("synth"),
                                   QStringLiteral("0.3"), QStringLiteral("sine"), QStringLiteral("440")})) {
             std::fprintf(stderr, "could not make the source of %s\n", family.name);
             return 1;
         }
-        const QByteArray source = Mp3Fixtures::ReadAll(base);
-        const Mp3Scan scan = ReadMp3Frames(source);
+        const QByteArray source = Mp3Fixtures::readAll(base);
+        const Mp3Scan scan = readMp3Frames(source);
         const int frame = scan.version == MpegVersion::Mpeg1 ? 1152 : 576;
         const qint64 xing = source.indexOf("Xing", scan.firstFrameOffset);
         if (!scan.valid || scan.tagFrame != QLatin1String("Xing") || xing < 0) {
@@ -101,13 +101,13 @@ int main(int argc, char* argv[])
         QList<qint64> lengths;
         for (int padding = Mp3DecoderDelay; padding < Mp3DecoderDelay + frame; ++padding) {
             const QString path = folder + QStringLiteral("/len%1.mp3").arg(padding, 4, 10, QLatin1Char('0'));
-            Mp3Fixtures::WriteAll(path, withPadding(source, scan.firstFrameOffset, lameTag, padding));
+            Mp3Fixtures::writeAll(path, withPadding(source, scan.firstFrameOffset, lameTag, padding));
             sources << path;
             lengths << scan.frameCount * frame - LameEncoderDelay - padding;
         }
 
         RunRecorder recorder;
-        if (!RunToEnd(RequestInto(folder + QStringLiteral("/out"), sources, family.bitRate, 2), recorder,
+        if (!runToEnd(requestInto(folder + QStringLiteral("/out"), sources, family.bitRate, 2), recorder,
                       nullptr, 30 * 60 * 1000)) {
             std::fprintf(stderr, "the run for %s did not end\n", family.name);
             return 1;
@@ -116,11 +116,11 @@ int main(int argc, char* argv[])
         for (qsizetype i = 0; i < sources.size(); ++i) {
             ++checked;
             const FileOutcome& outcome = recorder.outcomes.value(i);
-            const Mp3Scan result = outcome.converted ? ReadMp3Frames(outcome.result) : Mp3Scan{};
+            const Mp3Scan result = outcome.converted ? readMp3Frames(outcome.result) : Mp3Scan{};
             std::optional<Mp3GaplessInfo> info;
             if (result.valid && result.tagFrame == QLatin1String("Info")) {
-                const QByteArray bytes = Mp3Fixtures::ReadAll(outcome.result);
-                info = ReadGaplessInfo(bytes.mid(result.firstFrameOffset));
+                const QByteArray bytes = Mp3Fixtures::readAll(outcome.result);
+                info = readGaplessInfo(bytes.mid(result.firstFrameOffset));
             }
             const int resultFrame = result.version == MpegVersion::Mpeg1 ? 1152 : 576;
             const bool exact =

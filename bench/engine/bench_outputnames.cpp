@@ -35,7 +35,7 @@ double planMilliseconds(const ConversionRequest& request, int* numbered)
     for (int round = 0; round < Rounds; ++round) {
         QElapsedTimer clock;
         clock.start();
-        const QList<PlannedOutput> plans = PlanOutputs(request);
+        const QList<PlannedOutput> plans = planOutputs(request);
         best = std::min(best, clock.nsecsElapsed() / 1e6);
         *numbered = int(std::count_if(plans.cbegin(), plans.cend(),
                                       [](const PlannedOutput& plan) { return plan.savedUnderAnotherName; }));

@@ -71,7 +71,7 @@ int main(int argc, char* argv[])
     QElapsedTimer timer;
     timer.start();
     for (const QString& path : std::as_const(paths))
-        list->AddFileRow(path);
+        list->addFileRow(path);
     settle(window.form.get());
     const double appendMs = milliseconds(timer);
     const double afterAppend = peakMegabytes();

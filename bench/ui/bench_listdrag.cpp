@@ -118,7 +118,7 @@ int main(int argc, char* argv[])
     TestWindow window;
     FileListModel* rows = window->fileList();
     for (int i = 1; i <= RowCount; ++i)
-        rows->AddFileRow(QStringLiteral("/home/user/Music/Collection %1/track %2.mp3").arg(i / 100).arg(i));
+        rows->addFileRow(QStringLiteral("/home/user/Music/Collection %1/track %2.mp3").arg(i / 100).arg(i));
     window->m_fileListView->setColumnWidth(0, 467); // as start-up sets it
     window->show();
     if (!QTest::qWaitForWindowExposed(window.form.get()))

@@ -25,7 +25,7 @@ double statusSeconds(int rows, bool scrolledToEnd)
     TestWindow w;
     FileListModel* list = w->fileList();
     for (int i = 1; i <= rows; ++i)
-        list->AddFileRow(QStringLiteral("/home/user/Music/Collection %1/track %2.mp3").arg(i / 100).arg(i));
+        list->addFileRow(QStringLiteral("/home/user/Music/Collection %1/track %2.mp3").arg(i / 100).arg(i));
     w->show();
     if (!QTest::qWaitForWindowExposed(w.form.get()))
         return -1;

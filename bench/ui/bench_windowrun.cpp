@@ -55,12 +55,12 @@ double windowSeconds(const QStringList& sources, const QString& outFolder)
 {
     TestWindow w;
     for (const QString& source : sources)
-        w->fileList()->AddFileRow(source);
+        w->fileList()->addFileRow(source);
     w->m_bitRateBox->addItem(QStringLiteral("128 kbps"));
     w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
     w->m_saveToFolderOption->setChecked(true);
     w->m_outputFolderEdit->setText(outFolder);
-    w.settings->StoreSetting(QStringLiteral("Jobs"), QString::number(Jobs));
+    w.settings->storeSetting(QStringLiteral("Jobs"), QString::number(Jobs));
     w->show();
     if (!QTest::qWaitForWindowExposed(w.form.get()))
         return -1;
@@ -100,7 +100,7 @@ int main(int argc, char* argv[])
         return 1;
     }
     // One VBR file, copied: every file costs the encoder the same.
-    const QStringList made = Mp3Fixtures::MakeVbrBatch(work.filePath(QStringLiteral("one")), 1, 1.0);
+    const QStringList made = Mp3Fixtures::makeVbrBatch(work.filePath(QStringLiteral("one")), 1, 1.0);
     if (made.isEmpty())
         return 1;
     QDir().mkpath(work.filePath(QStringLiteral("src")));

@@ -70,7 +70,7 @@ FileOutcome shown(FileOutcome outcome)
 class StreamReporter : public IErrorReporter {
 public:
     explicit StreamReporter(std::FILE* err) : m_err(err) {}
-    void ShowErrorReport(const QString&, int, const QString& description) override
+    void showErrorReport(const QString&, int, const QString& description) override
     {
         print(m_err, QStringLiteral("quillmoor: %1\n").arg(escapeControls(description)));
     }
@@ -113,8 +113,8 @@ QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* er
         },
         &reporter, leaveOut);
     for (QString path : paths) {
-        path = NormalizeSeparators(path);
-        gathering.add(path, GetAttributes(path), QStringLiteral("*.mp3"));
+        path = normalizeSeparators(path);
+        gathering.add(path, getAttributes(path), QStringLiteral("*.mp3"));
     }
     if (namesNotUtf8)
         *namesNotUtf8 = gathering.namesNotUtf8();
@@ -138,7 +138,7 @@ void BatchConversion::start()
     request.bitRate = m_commandLine.bitRate;
     request.destination = m_commandLine.destination;
     request.outputFolder = m_commandLine.outputFolder;
-    request.jobs = m_commandLine.jobs > 0 ? m_commandLine.jobs : DefaultJobCount();
+    request.jobs = m_commandLine.jobs > 0 ? m_commandLine.jobs : defaultJobCount();
     request.ifExists = m_commandLine.ifExists;
     request.reencodeSameRate = m_commandLine.reencode;
     request.keepFolders = !m_commandLine.flat;
@@ -165,7 +165,7 @@ void BatchConversion::start()
 
 int BatchConversion::printPlan(const ConversionRequest& request)
 {
-    const QList<PlannedOutput> plans = PlanOutputs(request);
+    const QList<PlannedOutput> plans = planOutputs(request);
     int converted = 0;
     bool someFail = m_namesNotUtf8 > 0;
     qint64 bytes = 0;
@@ -183,7 +183,7 @@ int BatchConversion::printPlan(const ConversionRequest& request)
             action = QCoreApplication::translate("BatchConversion", "not converted: %1").arg(plan.reason);
         } else {
             // What the run reads first decides the rest: only an MP3 file is converted.
-            const Mp3Scan scan = ReadMp3Frames(source);
+            const Mp3Scan scan = readMp3Frames(source);
             struct stat st;
             auto say = [](const char* text) {
                 return QCoreApplication::translate("BatchConversion", text);
@@ -191,17 +191,17 @@ int BatchConversion::printPlan(const ConversionRequest& request)
             bool copies = false;
             if (::stat(QFile::encodeName(source).constData(), &st) != 0) {
                 action = QCoreApplication::translate("BatchConversion", "not converted: %1")
-                             .arg(PlainReason(FailureKind::SourceGone));
+                             .arg(plainReason(FailureKind::SourceGone));
             } else if (!S_ISREG(st.st_mode)) {
                 action = say(QT_TRANSLATE_NOOP(
                     "BatchConversion",
                     "not converted: it is not a regular file (a folder, a pipe or a device)"));
             } else if (!scan.hasAudio()) {
-                action = PlainReason(FailureKind::NotMp3);
+                action = plainReason(FailureKind::NotMp3);
             } else if (scan.truncatedLastFrame) {
                 action = QCoreApplication::translate("BatchConversion", "not converted: %1")
-                             .arg(PlainReason(FailureKind::Damaged));
-            } else if (!request.reencodeSameRate && IsAlreadyAtRate(scan, request.bitRate)) {
+                             .arg(plainReason(FailureKind::Damaged));
+            } else if (!request.reencodeSameRate && isAlreadyAtRate(scan, request.bitRate)) {
                 action = plan.replacesSource
                              ? say(QT_TRANSLATE_NOOP("BatchConversion", "leave the original untouched"))
                              : say(QT_TRANSLATE_NOOP("BatchConversion", "copy unchanged"));
@@ -214,10 +214,10 @@ int BatchConversion::printPlan(const ConversionRequest& request)
             }
             if (converts) {
                 bytes += st.st_size;
-                if (const std::optional<int> rate = OutputSampleRateFor(request.bitRate, scan.sampleRate);
+                if (const std::optional<int> rate = outputSampleRateFor(request.bitRate, scan.sampleRate);
                     rate && !copies)
                     action += say(QT_TRANSLATE_NOOP("BatchConversion", ", resampled to %1 Hz for %2 kbps"))
-                                  .arg(GroupedNumber(*rate))
+                                  .arg(groupedNumber(*rate))
                                   .arg(request.bitRate);
             }
         }
@@ -233,7 +233,7 @@ int BatchConversion::printPlan(const ConversionRequest& request)
           QCoreApplication::translate("BatchConversion",
                                       "%1 files would be converted.\nTotal size of the sources: %2 bytes.\n")
               .arg(converted)
-              .arg(GroupedNumber(bytes)));
+              .arg(groupedNumber(bytes)));
     if (m_interrupted)
         return Interrupted;
     return someFail ? SomeNotConverted : 0;
@@ -278,15 +278,15 @@ void BatchConversion::fileFinished(const FileOutcome& finished)
     if (outcome.converted) {
         line += outcome.savedUnderAnotherName
                     ? QCoreApplication::translate("BatchConversion", "converted: %1 as %2")
-                          .arg(outcome.source, GetFileNamePart(outcome.result))
+                          .arg(outcome.source, getFileNamePart(outcome.result))
                     : QCoreApplication::translate("BatchConversion", "converted: %1").arg(outcome.source);
         if (outcome.alreadyAtRate)
             line += QCoreApplication::translate("BatchConversion", " (already %1 kbps, not encoded again)")
                         .arg(outcome.bitRate);
         else if (outcome.resampledTo > 0)
             line += QCoreApplication::translate("BatchConversion", " (resampled to %1 Hz)")
-                        .arg(GroupedNumber(outcome.resampledTo));
-    } else if (IsSkipped(outcome)) {
+                        .arg(groupedNumber(outcome.resampledTo));
+    } else if (isSkipped(outcome)) {
         line += QCoreApplication::translate("BatchConversion", "skipped: %1: %2")
                     .arg(outcome.source, outcome.reason);
     } else {
@@ -313,9 +313,9 @@ void BatchConversion::runFinished(const QList<FileOutcome>& outcomes, bool stopp
     shownOutcomes.reserve(outcomes.size());
     for (const FileOutcome& outcome : outcomes)
         shownOutcomes.append(shown(outcome));
-    print(m_output.out, asTerminalText(EndMessage(shownOutcomes, stopped)) + QLatin1Char('\n'));
+    print(m_output.out, asTerminalText(endMessage(shownOutcomes, stopped)) + QLatin1Char('\n'));
     // A file skipped because its name is taken is what the user asked for, not a failure.
-    const bool allWell = std::all_of(outcomes.cbegin(), outcomes.cend(), WentWell);
+    const bool allWell = std::all_of(outcomes.cbegin(), outcomes.cend(), wentWell);
     int status = 0;
     if (m_interrupted)
         status = Interrupted;

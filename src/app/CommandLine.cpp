@@ -49,7 +49,7 @@ std::optional<int> wholeNumber(const QString& text)
 
 QString absoluteFrom(const QString& workingFolder, const QString& path)
 {
-    return AbsolutePath(workingFolder, path);
+    return absolutePath(workingFolder, path);
 }
 
 // A path the system cannot take (PATH_MAX counts the closing NUL).
@@ -69,7 +69,7 @@ QString shortened(const QString& path)
 
 QList<int> bitRates()
 {
-    return OfferedBitRates();
+    return offeredBitRates();
 }
 
 QString versionText()

@@ -8,7 +8,7 @@
 
 namespace quillmoor::SampleFiles {
 
-QString SampleFolder(const QString& applicationFolder)
+QString sampleFolder(const QString& applicationFolder)
 {
     return applicationFolder + QStringLiteral("/Samples");
 }
@@ -36,7 +36,7 @@ QByteArray walk(const QByteArray& bytes, const QString& key, const EventPump& pu
 
 } // namespace
 
-QString ScrambleText(const QString& text, const QString& key, const EventPump& pumpEvents)
+QString scrambleText(const QString& text, const QString& key, const EventPump& pumpEvents)
 {
     return QString::fromLatin1(walk(text.toUtf8(), key, pumpEvents, [](int code, int keyCode) {
         const int sum = code + keyCode;
@@ -44,7 +44,7 @@ QString ScrambleText(const QString& text, const QString& key, const EventPump& p
     }));
 }
 
-QString UnscrambleText(const QString& text, const QString& key, const EventPump& pumpEvents)
+QString unscrambleText(const QString& text, const QString& key, const EventPump& pumpEvents)
 {
     return QString::fromUtf8(walk(text.toLatin1(), key, pumpEvents, [](int code, int keyCode) {
         const int difference = code - keyCode;
@@ -52,29 +52,29 @@ QString UnscrambleText(const QString& text, const QString& key, const EventPump&
     }));
 }
 
-void RecordSampleList(const QString& applicationFolder, SettingsStore& settings, const EventPump& pumpEvents)
+void recordSampleList(const QString& applicationFolder, SettingsStore& settings, const EventPump& pumpEvents)
 {
-    const QString folder = SampleFolder(applicationFolder);
+    const QString folder = sampleFolder(applicationFolder);
     // A missing folder lists no files.
-    const QStringList names = GetFilesInFolder(folder, QStringLiteral("*.*"));
+    const QStringList names = getFilesInFolder(folder, QStringLiteral("*.*"));
     QStringList paths;
     paths.reserve(names.size());
     for (const QString& name : names)
         paths.append(folder + QLatin1Char('/') + name);
-    settings.StoreSetting(SettingsKeys::Snapshot,
-                          ScrambleText(paths.join(QLatin1Char('|')), ScramblingKey, pumpEvents));
+    settings.storeSetting(SettingsKeys::Snapshot,
+                          scrambleText(paths.join(QLatin1Char('|')), ScramblingKey, pumpEvents));
 }
 
-int AddRecordedSamples(const SettingsStore& settings, FileListModel& list, const EventPump& pumpEvents)
+int addRecordedSamples(const SettingsStore& settings, FileListModel& list, const EventPump& pumpEvents)
 {
-    const QString stored = settings.LoadSetting(SettingsKeys::Snapshot, QStringLiteral("False"));
-    const QString text = UnscrambleText(stored, ScramblingKey, pumpEvents);
+    const QString stored = settings.loadSetting(SettingsKeys::Snapshot, QStringLiteral("False"));
+    const QString text = unscrambleText(stored, ScramblingKey, pumpEvents);
     if (text.isEmpty())
         return 0;
     int added = 0;
     for (const QString& path : text.split(QLatin1Char('|'))) {
-        if (FileExists(path) && !list.containsExactly(path)) {
-            list.AddFileRow(path);
+        if (fileExists(path) && !list.containsExactly(path)) {
+            list.addFileRow(path);
             ++added;
         }
     }

@@ -26,17 +26,17 @@ inline constexpr char QuestionText[] = QT_TRANSLATE_NOOP(
     "view them before working with them)?");
 inline const QString Question = QString::fromUtf8(QuestionText);
 
-QString SampleFolder(const QString& applicationFolder);
+QString sampleFolder(const QString& applicationFolder);
 
 // Scrambling works on the UTF-8 bytes of the text; the scrambled bytes are kept one character per
 // byte (Latin-1), so every path, whatever its script, unscrambles to what was recorded.
-QString ScrambleText(const QString& text, const QString& key, const EventPump& pumpEvents = {});
-QString UnscrambleText(const QString& text, const QString& key, const EventPump& pumpEvents = {});
+QString scrambleText(const QString& text, const QString& key, const EventPump& pumpEvents = {});
+QString unscrambleText(const QString& text, const QString& key, const EventPump& pumpEvents = {});
 
 // Lists the sample folder and stores the scrambled "|" list under "Snapshot" (also when empty).
-void RecordSampleList(const QString& applicationFolder, SettingsStore& settings, const EventPump& pumpEvents);
+void recordSampleList(const QString& applicationFolder, SettingsStore& settings, const EventPump& pumpEvents);
 // Appends each recorded path that exists as a normal file and is not yet a row; returns how many.
-int AddRecordedSamples(const SettingsStore& settings, FileListModel& list, const EventPump& pumpEvents);
+int addRecordedSamples(const SettingsStore& settings, FileListModel& list, const EventPump& pumpEvents);
 
 } // namespace SampleFiles
 } // namespace quillmoor

@@ -80,13 +80,13 @@ void SettingsStore::keepUnreadableFileAside(const std::function<std::unique_ptr<
 
 SettingsStore::~SettingsStore() = default;
 
-QString SettingsStore::LoadSetting(const QString& key, const QString& defaultValue) const
+QString SettingsStore::loadSetting(const QString& key, const QString& defaultValue) const
 {
     const QVariant value = m_settings->value(fullKey(key));
     return value.isValid() ? value.toString() : defaultValue;
 }
 
-void SettingsStore::StoreSetting(const QString& key, const QString& value)
+void SettingsStore::storeSetting(const QString& key, const QString& value)
 {
     if (m_leftAsItIs)
         throw QuillmoorError(
@@ -104,7 +104,7 @@ void SettingsStore::StoreSetting(const QString& key, const QString& value)
                 .arg(fileName()));
 }
 
-bool SettingsStore::TextToTruth(const QString& text)
+bool SettingsStore::textToTruth(const QString& text)
 {
     const QString t = text.trimmed();
     if (t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
@@ -124,13 +124,13 @@ QString SettingsStore::fileName() const
     return m_settings->fileName();
 }
 
-bool SettingsStore::LoadTruth(const QString& key, bool defaultValue) const
+bool SettingsStore::loadTruth(const QString& key, bool defaultValue) const
 {
-    const QString text = LoadSetting(key, QString());
+    const QString text = loadSetting(key, QString());
     if (text.trimmed().isEmpty())
         return defaultValue;
     try {
-        return TextToTruth(text);
+        return textToTruth(text);
     } catch (...) {
         return defaultValue;
     }

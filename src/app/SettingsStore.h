@@ -10,7 +10,7 @@ class QSettings;
 namespace quillmoor {
 
 // The per-user store of named text values: $XDG_CONFIG_HOME/Marrowby.conf, section [Quillmoor].
-// Every write reaches the disk before StoreSetting returns.
+// Every write reaches the disk before storeSetting returns.
 class SettingsStore {
 public:
     SettingsStore();
@@ -18,15 +18,15 @@ public:
     explicit SettingsStore(const QString& iniFile);
     ~SettingsStore();
 
-    QString LoadSetting(const QString& key, const QString& defaultValue) const;
-    void StoreSetting(const QString& key, const QString& value);
+    QString loadSetting(const QString& key, const QString& defaultValue) const;
+    void storeSetting(const QString& key, const QString& value);
     // A true/false setting; the default when it is missing or no truth value.
-    bool LoadTruth(const QString& key, bool defaultValue) const;
+    bool loadTruth(const QString& key, bool defaultValue) const;
 
     // "True"/"False" in any letter case, or a decimal number (zero is false); anything else throws
     // a type-mismatch error.
-    static bool TextToTruth(const QString& text);
-    static QString TruthToText(bool value)
+    static bool textToTruth(const QString& text);
+    static QString truthToText(bool value)
     {
         return value ? QStringLiteral("True") : QStringLiteral("False");
     }

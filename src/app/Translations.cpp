@@ -8,15 +8,15 @@
 
 namespace quillmoor::Translations {
 
-QStringList SearchFolders(const QString& applicationFolder)
+QStringList searchFolders(const QString& applicationFolder)
 {
     return {applicationFolder + QStringLiteral("/translations"),
             QDir::cleanPath(applicationFolder + QStringLiteral("/../../share/quillmoor/translations"))};
 }
 
-QString Install(QCoreApplication& application, const QString& applicationFolder, const QLocale& locale)
+QString install(QCoreApplication& application, const QString& applicationFolder, const QLocale& locale)
 {
-    const QStringList folders = SearchFolders(applicationFolder);
+    const QStringList folders = searchFolders(applicationFolder);
     for (QString language : locale.uiLanguages()) {
         language.replace(QLatin1Char('-'), QLatin1Char('_'));
         // English is the source language; C and POSIX mean no language at all.

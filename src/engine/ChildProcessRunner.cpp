@@ -17,7 +17,7 @@
 namespace quillmoor {
 
 // QProcess reports a failed start only as text, so the usual causes are found beforehand.
-int StartProblem(const QString& program)
+int startProblem(const QString& program)
 {
     QString path = program;
     if (!program.contains(QLatin1Char('/'))) {
@@ -63,19 +63,19 @@ bool openFilesRunningOut()
 
 // The description ends with strerror's text. Out of descriptors, QProcess names whatever failed
 // last ("No such file or directory", nothing at all), so the limit is checked first.
-int ErrnoFromStartFailure(const QString& description)
+int errnoFromStartFailure(const QString& description)
 {
     if (openFilesRunningOut())
         return EMFILE;
     for (int err = 1; err < 134; ++err) {
-        const QString text = ErrnoText(err);
+        const QString text = errnoText(err);
         if (description.endsWith(text))
             return err;
     }
     return ENOEXEC;
 }
 
-double RoundHalfEven(double value)
+double roundHalfEven(double value)
 {
     // The default rounding mode of the floating-point unit is to nearest, ties to even.
     return std::nearbyint(value);

@@ -9,7 +9,7 @@ namespace quillmoor {
 // Result of a child that could not be started: this base plus the system error number (errno),
 // taken as a signed 32-bit value.
 constexpr int StartFailureBase = static_cast<int>(0x80040000u);
-constexpr bool IsStartFailure(int result)
+constexpr bool isStartFailure(int result)
 {
     return result >= StartFailureBase && result < StartFailureBase + 0x10000;
 }
@@ -17,7 +17,7 @@ constexpr bool IsStartFailure(int result)
 constexpr int CrashedChildBase = 128;
 
 // The nearest integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
-double RoundHalfEven(double value);
+double roundHalfEven(double value);
 
 // What a child left behind besides its exit code.
 struct ChildOutcome {
@@ -27,8 +27,8 @@ struct ChildOutcome {
 };
 
 // The errno an exec of the program would fail with, or 0 when it looks startable.
-int StartProblem(const QString& program);
+int startProblem(const QString& program);
 // The errno named in QProcess's description of a failed start.
-int ErrnoFromStartFailure(const QString& description);
+int errnoFromStartFailure(const QString& description);
 
 } // namespace quillmoor

@@ -24,14 +24,14 @@ QString listLines(const QStringList& lines)
 
 } // namespace
 
-const QList<int>& OfferedBitRates()
+const QList<int>& offeredBitRates()
 {
     static const QList<int> rates = {320, 256, 224, 192, 160, 144, 128, 112, 96,
                                      80,  64,  56,  48,  40,  32,  24,  16,  8};
     return rates;
 }
 
-QString PlainReason(FailureKind kind, const QString& folder)
+QString plainReason(FailureKind kind, const QString& folder)
 {
     switch (kind) {
     case FailureKind::NotMp3:
@@ -63,7 +63,7 @@ QString PlainReason(FailureKind kind, const QString& folder)
     return {};
 }
 
-IfExists IfExistsFromText(const QString& text)
+IfExists ifExistsFromText(const QString& text)
 {
     const QString value = text.trimmed();
     if (value.compare(QLatin1String("Skip"), Qt::CaseInsensitive) == 0)
@@ -73,19 +73,19 @@ IfExists IfExistsFromText(const QString& text)
     return IfExists::Rename;
 }
 
-int DefaultJobCount()
+int defaultJobCount()
 {
     return std::clamp(QThread::idealThreadCount(), 1, MaxJobs);
 }
 
-int JobCountFromText(const QString& text)
+int jobCountFromText(const QString& text)
 {
     bool ok = false;
     const int jobs = text.trimmed().toInt(&ok);
-    return ok && jobs >= 1 && jobs <= MaxJobs ? jobs : DefaultJobCount();
+    return ok && jobs >= 1 && jobs <= MaxJobs ? jobs : defaultJobCount();
 }
 
-QString GroupedNumber(qint64 value)
+QString groupedNumber(qint64 value)
 {
     QString digits = QString::number(value < 0 ? -value : value);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
@@ -93,14 +93,14 @@ QString GroupedNumber(qint64 value)
     return value < 0 ? QLatin1Char('-') + digits : digits;
 }
 
-QString ResampledText(int sampleRate, int bitRate)
+QString resampledText(int sampleRate, int bitRate)
 {
     return QCoreApplication::translate("EndMessage", "Resampled to %1 Hz: %2 kbps exists only at that rate.")
-        .arg(GroupedNumber(sampleRate))
+        .arg(groupedNumber(sampleRate))
         .arg(bitRate);
 }
 
-QString EndMessage(const QList<FileOutcome>& outcomes, bool stopped)
+QString endMessage(const QList<FileOutcome>& outcomes, bool stopped)
 {
     QStringList renamed, notes, failed, skipped, alreadyAtRate, resampled;
     int converted = 0;
@@ -113,7 +113,7 @@ QString EndMessage(const QList<FileOutcome>& outcomes, bool stopped)
                 rate = outcome.bitRate;
             }
             if (outcome.resampledTo > 0) {
-                const QString line = ResampledText(outcome.resampledTo, outcome.bitRate);
+                const QString line = resampledText(outcome.resampledTo, outcome.bitRate);
                 if (!resampled.contains(line))
                     resampled.append(line);
             }
@@ -124,7 +124,7 @@ QString EndMessage(const QList<FileOutcome>& outcomes, bool stopped)
                 notes.append(outcome.source + QStringLiteral(": ") + outcome.note);
             continue;
         }
-        if (IsSkipped(outcome)) {
+        if (isSkipped(outcome)) {
             skipped.append(outcome.source);
             continue;
         }

@@ -22,7 +22,7 @@ enum class IfExists {
 };
 
 // "Rename", "Skip" or "Overwrite" in any letter case; anything else is Rename.
-IfExists IfExistsFromText(const QString& text);
+IfExists ifExistsFromText(const QString& text);
 
 // Everything a run converts, taken when it starts: changes to the list or the options afterwards
 // apply to the next run.
@@ -44,15 +44,15 @@ struct ConversionRequest {
 
 // The bit rates a run can be asked for, in kbps, largest first: the window's bit-rate box and the
 // command line offer these and no other.
-const QList<int>& OfferedBitRates();
+const QList<int>& offeredBitRates();
 
 // Jobs when nothing valid is chosen: one per processor core.
-int DefaultJobCount();
+int defaultJobCount();
 // A stored or typed job count: 1 to 64, anything else gives the default.
-int JobCountFromText(const QString& text);
+int jobCountFromText(const QString& text);
 
 // Why a file was not converted, as a kind the end message words for the user.
-// The plain words of each kind: PlainReason().
+// The plain words of each kind: plainReason().
 enum class FailureKind {
     None,
     NotMp3,
@@ -72,7 +72,7 @@ enum class FailureKind {
 // The plain reason for a file of the kind not converted: the words of the status column, the end
 // message and batch mode. `folder` is where writing was refused (NoPermission). Empty for
 // EncoderFailed and Other, whose words depend on the case.
-QString PlainReason(FailureKind kind, const QString& folder = {});
+QString plainReason(FailureKind kind, const QString& folder = {});
 
 // What became of one file of a run.
 struct FileOutcome {
@@ -92,20 +92,20 @@ struct FileOutcome {
 };
 
 // A file left alone because its result's name was taken (IfExists Skip): not a failure.
-inline bool IsSkipped(const FileOutcome& outcome)
+inline bool isSkipped(const FileOutcome& outcome)
 {
     return !outcome.converted && outcome.failure == FailureKind::NameTaken;
 }
 // Converted, or skipped by choice: nothing went wrong for it.
-inline bool WentWell(const FileOutcome& outcome)
+inline bool wentWell(const FileOutcome& outcome)
 {
-    return outcome.converted || IsSkipped(outcome);
+    return outcome.converted || isSkipped(outcome);
 }
 
 // "24,000": thousands grouped with commas, as the messages write numbers.
-QString GroupedNumber(qint64 value);
+QString groupedNumber(qint64 value);
 // "Resampled to 24,000 Hz: 144 kbps exists only at that rate."
-QString ResampledText(int sampleRate, int bitRate);
+QString resampledText(int sampleRate, int bitRate);
 
 // How far a run has got.
 struct RunProgress {
@@ -121,7 +121,7 @@ struct RunProgress {
 // files already at the rate, the sample rates results were resampled to (once each), files skipped
 // because their name was taken, and every file not converted with its reason (at most 20 names per
 // list, then "and N more.").
-QString EndMessage(const QList<FileOutcome>& outcomes, bool stopped);
+QString endMessage(const QList<FileOutcome>& outcomes, bool stopped);
 
 // Where a run reports. Every call comes on the thread that started the run, from the event loop.
 class IConversionObserver {

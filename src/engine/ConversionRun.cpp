@@ -42,13 +42,13 @@ namespace {
 // that order; they cost nothing in other builds. (A fixed address: reading a capture to find a
 // per-item one would itself come before the mark.)
 char toWorker, toLoop;
-void HandOver([[maybe_unused]] char& direction)
+void handOver([[maybe_unused]] char& direction)
 {
 #ifdef QUILLMOOR_TSAN
     __tsan_release(&direction);
 #endif
 }
-void TakeOver([[maybe_unused]] char& direction)
+void takeOver([[maybe_unused]] char& direction)
 {
 #ifdef QUILLMOOR_TSAN
     __tsan_acquire(&direction);
@@ -56,7 +56,7 @@ void TakeOver([[maybe_unused]] char& direction)
 }
 // The queued call's own storage is written by the worker as Qt posts it and freed by whichever thread
 // lets go of it last, both under Qt's reference count: the worker's part of that is left unchecked.
-template <typename Call> void PostUnchecked(Call post)
+template <typename Call> void postUnchecked(Call post)
 {
 #ifdef QUILLMOOR_TSAN
     __tsan_ignore_thread_begin();
@@ -94,19 +94,19 @@ StagingResult stageAndPlan(const ConversionRequest& request, const std::atomic<b
 {
     StagingResult result;
     QByteArray bytes;
-    RunJobStep(RunLine::ReadTool, result.reports, result.failure, [&] { bytes = ReadEncoderToolBytes(); });
-    RunJobStep(RunLine::RunFolder, result.reports, result.failure, [&] {
-        PrepareEncoderToolFolder();
-        RemoveAbandonedRunFolders();
-        result.runFolder = CreateRunFolder();
+    runJobStep(RunLine::ReadTool, result.reports, result.failure, [&] { bytes = readEncoderToolBytes(); });
+    runJobStep(RunLine::RunFolder, result.reports, result.failure, [&] {
+        prepareEncoderToolFolder();
+        removeAbandonedRunFolders();
+        result.runFolder = createRunFolder();
     });
-    RunJobStep(RunLine::WriteTool, result.reports, result.failure,
-               [&] { result.toolPath = WriteEncoderTool(result.runFolder, bytes); });
+    runJobStep(RunLine::WriteTool, result.reports, result.failure,
+               [&] { result.toolPath = writeEncoderTool(result.runFolder, bytes); });
     // A temporary folder mounted noexec: the system's tool runs instead of the staged copy.
-    RunJobStep(RunLine::RunnableTool, result.reports, result.failure,
-               [&] { result.toolPath = RunnableEncoderTool(result.toolPath, EncoderToolSource()); });
+    runJobStep(RunLine::RunnableTool, result.reports, result.failure,
+               [&] { result.toolPath = runnableEncoderTool(result.toolPath, encoderToolSource()); });
     try {
-        result.plans = PlanOutputs(request, &cancelled);
+        result.plans = planOutputs(request, &cancelled);
     } catch (const std::exception& e) {
         result.reports.append({RunLine::PlanOutputs, QString::fromLocal8Bit(e.what())});
     }
@@ -190,14 +190,14 @@ template <typename Work, typename Done> void ConversionRun::onWorker(Work work, 
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
     // The work is in place before the mark that hands it over.
     std::function<void()> task = [this, work, done, cancelled] {
-        TakeOver(toWorker);
+        takeOver(toWorker);
         auto result = work();
-        HandOver(toLoop);
-        PostUnchecked([&] {
+        handOver(toLoop);
+        postUnchecked([&] {
             QMetaObject::invokeMethod(
                 this,
                 [this, done, cancelled, result = std::move(result)] {
-                    TakeOver(toLoop);
+                    takeOver(toLoop);
                     --m_pendingWorkers;
                     // After abortNow() nothing of the old run may act any more.
                     if (m_cancelled != cancelled || !isRunning())
@@ -207,7 +207,7 @@ template <typename Work, typename Done> void ConversionRun::onWorker(Work work, 
                 Qt::QueuedConnection);
         });
     };
-    HandOver(toWorker);
+    handOver(toWorker);
     m_pool.start(std::move(task));
 }
 
@@ -337,7 +337,7 @@ void ConversionRun::moveTo(Job& job, JobState next, const Failure& failure, cons
         break;
     case JobState::Stopped:
         job.outcome.failure = FailureKind::Stopped;
-        job.outcome.reason = PlainReason(FailureKind::Stopped);
+        job.outcome.reason = plainReason(FailureKind::Stopped);
         job.outcome.detail.clear();
         break;
     default:
@@ -396,7 +396,7 @@ void ConversionRun::prepareJob(Job& job)
     const bool reencode = m_request.reencodeSameRate;
     const ResultFolders folders = job.plan.folders;
     // A reference captured by reference names the job itself, which the run keeps until it ends.
-    onWorker([=] { return PrepareFile(source, output, replaces, bitRate, runFolder, reencode, folders); },
+    onWorker([=] { return prepareFile(source, output, replaces, bitRate, runFolder, reencode, folders); },
              [this, &job](const PreparedFile& prepared) {
                  job.prepared = prepared;
                  if (job.duration() >= 0) {
@@ -405,8 +405,8 @@ void ConversionRun::prepareJob(Job& job)
                  }
                  report(prepared.reports);
                  if (stopping()) {
-                     RemoveJobFile(prepared.temporaryPath);
-                     RemoveJobFile(prepared.repairedInput);
+                     removeJobFile(prepared.temporaryPath);
+                     removeJobFile(prepared.repairedInput);
                      moveTo(job, JobState::Stopped);
                  } else if (prepared.failure) {
                      moveTo(job, JobState::Failed, prepared.failure);
@@ -433,13 +433,13 @@ void ConversionRun::prepareJob(Job& job)
 void ConversionRun::startEncoder(Job& job)
 {
     const PreparedFile& prepared = job.prepared;
-    job.commandLine = BuildEncoderCommandLine(m_toolPath, prepared.encoderReads(), m_request.bitRate,
+    job.commandLine = buildEncoderCommandLine(m_toolPath, prepared.encoderReads(), m_request.bitRate,
                                               prepared.temporaryPath, prepared.sampleRate, prepared.trim());
     job.outcome.commandLine = job.commandLine;
     moveTo(job, JobState::Encoding);
     m_observer.fileStarted(job.index);
     reportProgress(true);
-    if (const int err = StartProblem(m_toolPath)) {
+    if (const int err = startProblem(m_toolPath)) {
         job.exitCode = StartFailureBase + err;
         job.child.errorNumber = err;
         encoderEnded(job);
@@ -448,7 +448,7 @@ void ConversionRun::startEncoder(Job& job)
     auto* process = new QProcess(this);
     job.process = process;
     process->setProgram(m_toolPath);
-    process->setArguments(EncoderArguments(prepared.encoderReads(), m_request.bitRate, prepared.temporaryPath,
+    process->setArguments(encoderArguments(prepared.encoderReads(), m_request.bitRate, prepared.temporaryPath,
                                            prepared.sampleRate, prepared.trim()));
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::MergedChannels);
@@ -463,7 +463,7 @@ void ConversionRun::startEncoder(Job& job)
     connect(process, &QProcess::errorOccurred, this, [this, &job](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || !job.process)
             return;
-        job.child.errorNumber = ErrnoFromStartFailure(job.process->errorString());
+        job.child.errorNumber = errnoFromStartFailure(job.process->errorString());
         job.exitCode = StartFailureBase + job.child.errorNumber;
         encoderEnded(job);
     });
@@ -483,10 +483,10 @@ void ConversionRun::encoderOutput(Job& job)
             continue;
         const QByteArray line = job.pendingOutput.mid(from, i - from);
         from = i + 1;
-        if (const std::optional<double> read = EncoderSecondsRead(QString::fromLatin1(line))) {
+        if (const std::optional<double> read = encoderSecondsRead(QString::fromLatin1(line))) {
             job.secondsRead = std::max(job.secondsRead, *read);
             // A failure may follow the display on the same line.
-            const QString message = MessageAfterProgress(QString::fromLocal8Bit(line));
+            const QString message = messageAfterProgress(QString::fromLocal8Bit(line));
             if (!message.isEmpty())
                 job.child.output += message.toLocal8Bit() + '\n';
             continue;
@@ -521,12 +521,12 @@ void ConversionRun::encoderEnded(Job& job)
         job.process->deleteLater();
         job.process = nullptr;
     }
-    RemoveJobFile(job.prepared.repairedInput);
+    removeJobFile(job.prepared.repairedInput);
     if (job.prepared.exactLength)
         job.exactMusicSamples = job.prepared.exactLength->resultSamples;
     job.prepared.exactLength.reset(); // the encoder has read what it needed
     if (stopping()) {
-        RemoveJobFile(job.prepared.temporaryPath);
+        removeJobFile(job.prepared.temporaryPath);
         moveTo(job, JobState::Stopped);
         settle(job);
         return;
@@ -559,7 +559,7 @@ void ConversionRun::finishJob(Job& job)
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
     const bool copy = job.prepared.alreadyAtRate;
     onWorker([input, cancelled,
-              copy] { return copy ? CopyUnchanged(input, *cancelled) : FinishFile(input, *cancelled); },
+              copy] { return copy ? copyUnchanged(input, *cancelled) : finishFile(input, *cancelled); },
              [this, &job](const FinishedFile& finished) {
                  report(finished.reports);
                  if (finished.placed)
@@ -608,7 +608,7 @@ void ConversionRun::checkForEnd()
                  job->state == JobState::Stopped);
         m_outcomes.append(job->outcome);
     }
-    RemoveRunFolder(m_runFolder);
+    removeRunFolder(m_runFolder);
     m_runFolder.clear();
     if (!stopped) {
         m_percent = 100;
@@ -634,8 +634,8 @@ void ConversionRun::stop()
             endChild(*job);
         if (job->state == JobState::Prepared) {
             // Read ahead but never started: its temporary result and any copy for the encoder go.
-            RemoveJobFile(job->prepared.temporaryPath);
-            RemoveJobFile(job->prepared.repairedInput);
+            removeJobFile(job->prepared.temporaryPath);
+            removeJobFile(job->prepared.repairedInput);
             job->prepared.exactLength.reset();
             moveTo(*job, JobState::Stopped);
             record(*job);
@@ -680,7 +680,7 @@ void ConversionRun::abortNow()
     // Workers may be writing a temporary result; give them a moment, then take what is ours (the
     // run's journal lists every temporary result it made).
     m_pool.waitForDone(AbortWorkerWaitMs);
-    RemoveRunFolder(m_runFolder);
+    removeRunFolder(m_runFolder);
     m_runFolder.clear();
     for (auto& job : m_jobs)
         if (job->process)
@@ -730,7 +730,7 @@ void ConversionRun::reportProgress(bool force)
     progress.filesDone = m_done;
     progress.fileCount = int(m_jobs.size());
     if (earliest) {
-        progress.fileName = GetFileNamePart(earliest->source);
+        progress.fileName = getFileNamePart(earliest->source);
         progress.filePosition = earliest->index + 1;
     }
     const qint64 elapsed = m_clock.elapsed();

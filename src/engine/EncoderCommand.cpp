@@ -27,7 +27,7 @@ QString seconds(double value)
 bool isLayer3BitRate(int bitRate)
 {
     for (MpegVersion v : {MpegVersion::Mpeg1, MpegVersion::Mpeg2, MpegVersion::Mpeg25})
-        if (Mp3BitRates(v).contains(bitRate))
+        if (mp3BitRates(v).contains(bitRate))
             return true;
     return false;
 }
@@ -40,12 +40,12 @@ QString asFileArgument(const QString& path)
 
 } // namespace
 
-QString RunnableEncoderTool(const QString& stagedTool, const QString& systemTool)
+QString runnableEncoderTool(const QString& stagedTool, const QString& systemTool)
 {
-    const int staged = StartProblem(stagedTool);
+    const int staged = startProblem(stagedTool);
     if (staged == 0)
         return stagedTool;
-    if (systemTool.startsWith(QLatin1Char('/')) && StartProblem(systemTool) == 0)
+    if (systemTool.startsWith(QLatin1Char('/')) && startProblem(systemTool) == 0)
         return systemTool;
     QString folder = stagedTool.section(QLatin1Char('/'), 0, -2);
     struct statvfs fs;
@@ -59,10 +59,10 @@ QString RunnableEncoderTool(const QString& stagedTool, const QString& systemTool
                 .arg(folder.section(QLatin1Char('/'), 0, -3), systemTool));
     throw QuillmoorError(ErrorNumber::PermissionDenied,
                          QCoreApplication::translate("FileConversion", "The encoder %1 cannot be run: %2")
-                             .arg(stagedTool, ErrnoText(staged)));
+                             .arg(stagedTool, errnoText(staged)));
 }
 
-qint16 BitRateFromText(const QString& text)
+qint16 bitRateFromText(const QString& text)
 {
     QString rest = text;
     rest.remove(QStringLiteral("kbps"), Qt::CaseInsensitive);
@@ -77,23 +77,23 @@ qint16 BitRateFromText(const QString& text)
         QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([eE][+-]?\\d+)?"));
     const QRegularExpressionMatch match = leadingNumber.match(rest);
     const double value = match.hasMatch() ? match.captured(0).toDouble() : 0.0;
-    const double rounded = RoundHalfEven(value);
+    const double rounded = roundHalfEven(value);
     if (!(rounded >= -32768.0 && rounded <= 32767.0))
         throw QuillmoorError(ErrorNumber::Overflow,
                              QCoreApplication::translate("FileConversion", "Overflow"));
     return static_cast<qint16>(rounded);
 }
 
-std::optional<int> OutputSampleRateFor(int bitRate, int sourceSampleRate)
+std::optional<int> outputSampleRateFor(int bitRate, int sourceSampleRate)
 {
-    const auto sourceVersion = MpegVersionOfSampleRate(sourceSampleRate);
-    if (!sourceVersion || Mp3BitRates(*sourceVersion).contains(bitRate))
+    const auto sourceVersion = mpegVersionOfSampleRate(sourceSampleRate);
+    if (!sourceVersion || mp3BitRates(*sourceVersion).contains(bitRate))
         return std::nullopt;
     std::optional<int> best;
     for (MpegVersion v : {MpegVersion::Mpeg1, MpegVersion::Mpeg2, MpegVersion::Mpeg25}) {
-        if (!Mp3BitRates(v).contains(bitRate))
+        if (!mp3BitRates(v).contains(bitRate))
             continue;
-        for (int rate : Mp3SampleRates(v)) {
+        for (int rate : mp3SampleRates(v)) {
             const int distance = std::abs(rate - sourceSampleRate);
             if (!best || distance < std::abs(*best - sourceSampleRate) ||
                 (distance == std::abs(*best - sourceSampleRate) && rate > *best))
@@ -103,7 +103,7 @@ std::optional<int> OutputSampleRateFor(int bitRate, int sourceSampleRate)
     return best;
 }
 
-QString BuildEncoderCommandLine(const QString& toolPath, const QString& source, int bitRate,
+QString buildEncoderCommandLine(const QString& toolPath, const QString& source, int bitRate,
                                 const QString& output, std::optional<int> sampleRate,
                                 const TrimArguments& trim)
 {
@@ -120,7 +120,7 @@ QString BuildEncoderCommandLine(const QString& toolPath, const QString& source, 
     return line;
 }
 
-QStringList EncoderArguments(const QString& source, int bitRate, const QString& output,
+QStringList encoderArguments(const QString& source, int bitRate, const QString& output,
                              std::optional<int> sampleRate, const TrimArguments& trim)
 {
     // File names are taken literally ("[1]" and "*" are no patterns); -S reports how far it has read.
@@ -132,16 +132,16 @@ QStringList EncoderArguments(const QString& source, int bitRate, const QString& 
     return arguments;
 }
 
-QString CheckConvertedResult(int exitCode, const ChildOutcome& child, const Mp3Scan& source,
+QString checkConvertedResult(int exitCode, const ChildOutcome& child, const Mp3Scan& source,
                              const Mp3Scan& result, int bitRate)
 {
-    if (IsStartFailure(exitCode))
+    if (isStartFailure(exitCode))
         return QCoreApplication::translate("FileConversion", "the encoder could not be started (%1)")
-            .arg(ErrnoText(exitCode - StartFailureBase));
+            .arg(errnoText(exitCode - StartFailureBase));
     if (child.crashed)
         return QCoreApplication::translate("FileConversion", "the encoder stopped abnormally");
 
-    const QStringList lines = EncoderMessageLines(child.output);
+    const QStringList lines = encoderMessageLines(child.output);
     // sox's lines read "<program> FAIL|WARN <part>: <text>", file names quoted as `name'.
     static const QRegularExpression failLine(QStringLiteral("^\\S+ FAIL\\s"));
     static const QRegularExpression warnLine(QStringLiteral("^\\S+ WARN\\s"));
@@ -190,7 +190,7 @@ QString CheckConvertedResult(int exitCode, const ChildOutcome& child, const Mp3S
     return {};
 }
 
-std::optional<double> EncoderSecondsRead(const QString& line)
+std::optional<double> encoderSecondsRead(const QString& line)
 {
     static const QRegularExpression progress(
         QStringLiteral("^In:\\s*[\\d.]+%\\s+(\\d+):(\\d+):(\\d+(?:\\.\\d*)?)"));
@@ -201,14 +201,14 @@ std::optional<double> EncoderSecondsRead(const QString& line)
            match.captured(3).toDouble();
 }
 
-QString MessageAfterProgress(const QString& line)
+QString messageAfterProgress(const QString& line)
 {
     static const QRegularExpression message(QStringLiteral("\\s(\\S+ (FAIL|WARN|INFO) .*)$"));
     const QRegularExpressionMatch match = message.match(line);
     return match.hasMatch() ? match.captured(1) : QString();
 }
 
-QStringList EncoderMessageLines(const QByteArray& output)
+QStringList encoderMessageLines(const QByteArray& output)
 {
     static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
     static const QRegularExpression programFolder(QStringLiteral("^\\S*/(?=\\S+ (FAIL|WARN|INFO) )"));
@@ -224,7 +224,7 @@ QStringList EncoderMessageLines(const QByteArray& output)
             continue;
         }
         if (trimmed.startsWith(QLatin1String("In:")))
-            trimmed = MessageAfterProgress(trimmed);
+            trimmed = messageAfterProgress(trimmed);
         if (trimmed.isEmpty() || headerLine.match(trimmed).hasMatch()) {
             inComments = trimmed.startsWith(QLatin1String("Comments"));
             continue;

@@ -14,48 +14,48 @@ namespace quillmoor {
 // The encoder a run starts: its staged copy, or, where the temporary folder does not let programs
 // run (mounted noexec), the system's own tool by its absolute path. Throws (70) saying so plainly
 // when neither can run.
-QString RunnableEncoderTool(const QString& stagedTool, const QString& systemTool);
+QString runnableEncoderTool(const QString& stagedTool, const QString& systemTool);
 
 // The bit rate of a text such as "128 kbps": every "kbps" removed (any letter case), spaces trimmed,
 // the number at the start (0 when there is none), rounded half to even. Throws an overflow (6)
 // outside -32,768..32,767.
-qint16 BitRateFromText(const QString& text);
+qint16 bitRateFromText(const QString& text);
 
 // An MP3 frame carries only the bit rates of its MPEG version, and the encoder keeps the source's
 // sample rate unless told otherwise. This gives a standard MP3 sample rate that carries the bit
 // rate when the source's rate cannot, or nothing when the source's own rate carries it (or the bit
 // rate is no layer III rate at all). Of the rates that carry it, the one nearest to the source's:
 // the smallest change to the sound, keeping as much of its bandwidth as the bit rate allows.
-std::optional<int> OutputSampleRateFor(int bitRate, int sourceSampleRate);
+std::optional<int> outputSampleRateFor(int bitRate, int sourceSampleRate);
 
 // The encoder command as text, for display and tests: the quoted tool path, the quoted source,
 // " -C ", the bit rate, the sample-rate option when one is needed, and the quoted output path; with
 // a trim, its options before the source and its effects at the end.
-QString BuildEncoderCommandLine(const QString& toolPath, const QString& source, int bitRate,
+QString buildEncoderCommandLine(const QString& toolPath, const QString& source, int bitRate,
                                 const QString& output, std::optional<int> sampleRate = std::nullopt,
                                 const TrimArguments& trim = {});
 // The same command as the argument list it is run with. A path that is not absolute is given as
 // "./path", so that no file name is taken for one of the encoder's options or special inputs.
-QStringList EncoderArguments(const QString& source, int bitRate, const QString& output,
+QStringList encoderArguments(const QString& source, int bitRate, const QString& output,
                              std::optional<int> sampleRate = std::nullopt, const TrimArguments& trim = {});
 
 // Why a result does not count as converted, in plain words; empty when it does. A result counts
 // only when the encoder exited with 0, printed no FAIL line and no write warning, and the result
 // reads as MP3 frames from its first audio frame to its end, every audio frame at one bit rate
 // (the chosen one when that is a layer III rate), lasting within half a second of the source.
-QString CheckConvertedResult(int exitCode, const ChildOutcome& child, const Mp3Scan& source,
+QString checkConvertedResult(int exitCode, const ChildOutcome& child, const Mp3Scan& source,
                              const Mp3Scan& result, int bitRate);
 
 // The seconds of audio the encoder has read, from one line of its progress display ("In:12.34%
 // 00:01:02.50 [...]"); nothing when the line is no progress line.
-std::optional<double> EncoderSecondsRead(const QString& line);
+std::optional<double> encoderSecondsRead(const QString& line);
 
 // The encoder's message that follows its progress display on the same line ("In:0.00% ... Clip:0
 // sox FAIL sox: ..."): sox ends the display with no line break before a failure. Empty when none.
-QString MessageAfterProgress(const QString& line);
+QString messageAfterProgress(const QString& line);
 
 // The encoder's own lines (warnings, failures), without its header and progress display, each
 // without the folder of the program in front of it.
-QStringList EncoderMessageLines(const QByteArray& output);
+QStringList encoderMessageLines(const QByteArray& output);
 
 } // namespace quillmoor

@@ -40,7 +40,7 @@ QString folderProblem(const QString& folder, bool allowMissing)
             return {};
         return QCoreApplication::translate("EncoderStaging",
                                            "The folder %1 for the encoder cannot be read: %2")
-            .arg(folder, ErrnoText(errno));
+            .arg(folder, errnoText(errno));
     }
     QString what;
     if (S_ISLNK(st.st_mode))
@@ -69,7 +69,7 @@ QString rearrangeableProblem(const QString& temporaryFolder)
         struct stat st;
         if (::stat(native(path).constData(), &st) != 0)
             return QCoreApplication::translate("EncoderStaging", "The temporary folder %1 cannot be read: %2")
-                .arg(path, ErrnoText(errno));
+                .arg(path, errnoText(errno));
         QString what;
         if (st.st_uid != ::geteuid() && st.st_uid != 0)
             what = QCoreApplication::translate("EncoderStaging", "belongs to another user");
@@ -100,7 +100,7 @@ void removeFolderWithFiles(const QString& folder)
             const QString path = folder + QLatin1Char('/') + QFile::decodeName(name);
             struct stat st;
             if (::lstat(native(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode))
-                DeleteFileQuietly(path);
+                deleteFileQuietly(path);
         }
         ::closedir(dir);
     }
@@ -109,16 +109,16 @@ void removeFolderWithFiles(const QString& folder)
 
 } // namespace
 
-QString EncoderToolFolder()
+QString encoderToolFolder()
 {
     return QDir::tempPath() + QStringLiteral("/quillmoor-") + QString::number(::getuid());
 }
 
-QString EncoderToolSource()
+QString encoderToolSource()
 {
     QString chosen = qEnvironmentVariable("QUILLMOOR_SOX");
     if (!chosen.isEmpty()) {
-        if (!IsExistingFile(chosen))
+        if (!isExistingFile(chosen))
             throw QuillmoorError(
                 ErrorNumber::FileNotFound,
                 QCoreApplication::translate("EncoderStaging",
@@ -136,9 +136,9 @@ QString EncoderToolSource()
     return installed;
 }
 
-QByteArray ReadEncoderToolBytes()
+QByteArray readEncoderToolBytes()
 {
-    const QString source = EncoderToolSource();
+    const QString source = encoderToolSource();
     QFile file(source);
     if (!file.open(QIODevice::ReadOnly))
         throw QuillmoorError(
@@ -153,12 +153,12 @@ QByteArray ReadEncoderToolBytes()
     return bytes;
 }
 
-void PrepareEncoderToolFolder()
+void prepareEncoderToolFolder()
 {
     QString problem = rearrangeableProblem(QDir::tempPath());
     if (!problem.isEmpty())
         throw QuillmoorError(ErrorNumber::PermissionDenied, problem);
-    const QString folder = EncoderToolFolder();
+    const QString folder = encoderToolFolder();
     problem = folderProblem(folder, true);
     if (problem.isEmpty()) {
         if (::mkdir(native(folder).constData(), 0700) == 0)
@@ -171,9 +171,9 @@ void PrepareEncoderToolFolder()
         throw QuillmoorError(ErrorNumber::PermissionDenied, problem);
 }
 
-void RemoveAbandonedRunFolders()
+void removeAbandonedRunFolders()
 {
-    const QString folder = EncoderToolFolder();
+    const QString folder = encoderToolFolder();
     if (!folderProblem(folder, false).isEmpty())
         return;
     const QStringList runs = QDir(folder).entryList({RunFolderPrefix + QLatin1Char('*')},
@@ -181,24 +181,24 @@ void RemoveAbandonedRunFolders()
     for (const QString& run : runs) {
         const QString path = folder + QLatin1Char('/') + run;
         // Only a run whose lock is free is over; its listed temporary results go, wherever they are.
-        if (!folderProblem(path, false).isEmpty() || ClaimRunFolder(path) != RunState::Abandoned)
+        if (!folderProblem(path, false).isEmpty() || claimRunFolder(path) != RunState::Abandoned)
             continue;
-        RemoveRecordedResults(path);
+        removeRecordedResults(path);
         removeFolderWithFiles(path);
-        ReleaseRunLock(path);
+        releaseRunLock(path);
     }
 }
 
-QString CreateRunFolder()
+QString createRunFolder()
 {
     // A sweep may claim a folder in the moment before its lock exists; then another is made.
     for (int attempt = 0;; ++attempt) {
         QByteArray path =
-            native(EncoderToolFolder() + QLatin1Char('/') + RunFolderPrefix + QStringLiteral("XXXXXX"));
+            native(encoderToolFolder() + QLatin1Char('/') + RunFolderPrefix + QStringLiteral("XXXXXX"));
         if (!::mkdtemp(path.data()))
             throw QuillmoorError::fromErrno(errno, QFile::decodeName(path));
         QString folder = QFile::decodeName(path);
-        if (TakeRunLock(folder))
+        if (takeRunLock(folder))
             return folder;
         const int err = errno;
         if ((err != EEXIST && err != ENOENT) || attempt == 4) {
@@ -209,10 +209,10 @@ QString CreateRunFolder()
     }
 }
 
-QString WriteEncoderTool(const QString& runFolder, const QByteArray& bytes)
+QString writeEncoderTool(const QString& runFolder, const QByteArray& bytes)
 {
     QString target = runFolder + QLatin1Char('/') + EncoderToolName;
-    WriteBytesToFile(bytes, target);
+    writeBytesToFile(bytes, target);
     if (!QFile::setPermissions(target,
                                QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
         const int err = errno;
@@ -222,19 +222,19 @@ QString WriteEncoderTool(const QString& runFolder, const QByteArray& bytes)
     return target;
 }
 
-void RemoveRunFolder(const QString& runFolder)
+void removeRunFolder(const QString& runFolder)
 {
     if (runFolder.isEmpty())
         return;
-    const QString folder = EncoderToolFolder();
+    const QString folder = encoderToolFolder();
     // Through a folder that is not ours a delete could reach another user's files.
     if (!folderProblem(folder, false).isEmpty() || !folderProblem(runFolder, false).isEmpty()) {
-        ReleaseRunLock(runFolder);
+        releaseRunLock(runFolder);
         return;
     }
-    RemoveRecordedResults(runFolder);
+    removeRecordedResults(runFolder);
     removeFolderWithFiles(runFolder);
-    ReleaseRunLock(runFolder);
+    releaseRunLock(runFolder);
     ::rmdir(native(folder).constData()); // only when empty; another run may still use it
 }
 

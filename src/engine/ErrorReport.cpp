@@ -7,7 +7,7 @@
 
 namespace quillmoor {
 
-QString BuildErrorReportText(const QString& tag, int line, const QString& description)
+QString buildErrorReportText(const QString& tag, int line, const QString& description)
 {
     QString text = description;
     text += QStringLiteral("\r\n");

@@ -25,13 +25,13 @@ inline constexpr char ErrorReportTitleText[] = QT_TRANSLATE_NOOP("ErrorReport", 
 inline const QString ErrorReportTitle = QString::fromUtf8(ErrorReportTitleText);
 
 // Description, CR LF, tag, "at line ", number, CR CR, the support request.
-QString BuildErrorReportText(const QString& tag, int line, const QString& description);
+QString buildErrorReportText(const QString& tag, int line, const QString& description);
 
 // Where a reporting procedure sends a failure; the window shows it as the "Application Error" box.
 class IErrorReporter {
 public:
     virtual ~IErrorReporter() = default;
-    virtual void ShowErrorReport(const QString& tag, int line, const QString& description) = 0;
+    virtual void showErrorReport(const QString& tag, int line, const QString& description) = 0;
 };
 
 } // namespace quillmoor

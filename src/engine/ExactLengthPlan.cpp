@@ -19,7 +19,7 @@ constexpr int DecoderGuardBytes = 8;
 
 } // namespace
 
-QString WriteDecoderCopy(const QString& path, qint64 from, qint64 to, const QString& folder)
+QString writeDecoderCopy(const QString& path, qint64 from, qint64 to, const QString& folder)
 {
     QFile source(path);
     if (from < 0 || to < from || !source.open(QIODevice::ReadOnly) || !source.seek(from))
@@ -45,25 +45,25 @@ ScratchFile::~ScratchFile()
     QFile::remove(m_path);
 }
 
-std::optional<ExactLengthPlan> PlanExactLength(const QString& encoderInput, const Mp3Scan& scan,
+std::optional<ExactLengthPlan> planExactLength(const QString& encoderInput, const Mp3Scan& scan,
                                                std::optional<int> outputSampleRate,
                                                const QString& scratchFolder)
 {
-    const std::optional<MusicSpan> music = ReadMusicSpan(encoderInput, scan);
+    const std::optional<MusicSpan> music = readMusicSpan(encoderInput, scan);
     if (!music || music->length <= 0 || scan.firstAudioFrameOffset < 0)
         return std::nullopt;
-    const DecoderReading reading = DecoderReadingOf(scan);
-    const std::optional<TrimArguments> arguments = MusicTrimArguments(*music, reading.streamStart);
+    const DecoderReading reading = decoderReadingOf(scan);
+    const std::optional<TrimArguments> arguments = musicTrimArguments(*music, reading.streamStart);
     if (!arguments)
         return std::nullopt;
     ExactLengthPlan plan;
     plan.music = *music;
-    plan.resultSamples = ResultMusicSamples(*music, outputSampleRate);
+    plan.resultSamples = resultMusicSamples(*music, outputSampleRate);
     plan.encoderInput = encoderInput;
     plan.arguments = *arguments;
     if (reading.fromCopy) {
         const QString path =
-            WriteDecoderCopy(encoderInput, scan.firstAudioFrameOffset, scan.audioEnd, scratchFolder);
+            writeDecoderCopy(encoderInput, scan.firstAudioFrameOffset, scan.audioEnd, scratchFolder);
         if (path.isEmpty())
             return std::nullopt;
         plan.guardCopy = std::make_shared<ScratchFile>(path);
@@ -72,7 +72,7 @@ std::optional<ExactLengthPlan> PlanExactLength(const QString& encoderInput, cons
     return plan;
 }
 
-QByteArray LameVersionOfEncoder(const QString& toolPath)
+QByteArray lameVersionOfEncoder(const QString& toolPath)
 {
     // One probe for each run's tool: results of one run are finished on several threads at once.
     static std::mutex mutex;
@@ -103,7 +103,7 @@ QByteArray LameVersionOfEncoder(const QString& toolPath)
         } else if (encoder.exitStatus() == QProcess::NormalExit && encoder.exitCode() == 0) {
             QFile file(probe.fileName());
             if (file.open(QIODevice::ReadOnly))
-                version = LameVersionIn(file.read(64 * 1024));
+                version = lameVersionIn(file.read(64 * 1024));
         }
     }
     found.insert(toolPath, version);

@@ -16,7 +16,7 @@ namespace quillmoor {
 // Writes a copy of the bytes from to to of the file, with the 8 bytes sox's decoder needs after
 // the last frame, into folder; returns its path, or an empty text when it cannot be written
 // (nothing is left behind then).
-QString WriteDecoderCopy(const QString& path, qint64 from, qint64 to, const QString& folder);
+QString writeDecoderCopy(const QString& path, qint64 from, qint64 to, const QString& folder);
 
 // A file written for the encoder to read, removed when the last holder lets go of it.
 class ScratchFile {
@@ -44,13 +44,13 @@ struct ExactLengthPlan {
 // describes, into a result at outputSampleRate (nothing: the source's rate). A guard copy, when
 // needed, goes into scratchFolder. Nothing when the source cannot be read this way or the copy
 // cannot be written: the file then converts as it always did.
-std::optional<ExactLengthPlan> PlanExactLength(const QString& encoderInput, const Mp3Scan& scan,
+std::optional<ExactLengthPlan> planExactLength(const QString& encoderInput, const Mp3Scan& scan,
                                                std::optional<int> outputSampleRate,
                                                const QString& scratchFolder);
 
 // The short version of the libmp3lame the encoder tool uses, such as "LAME3.100": the one it wrote
 // into a short probe encode of silence (in the tool's folder), found once for each tool path and
 // remembered. Empty when the probe gives none.
-QByteArray LameVersionOfEncoder(const QString& toolPath);
+QByteArray lameVersionOfEncoder(const QString& toolPath);
 
 } // namespace quillmoor

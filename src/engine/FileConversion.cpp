@@ -35,11 +35,6 @@ QByteArray native(const QString& path)
     return QFile::encodeName(path);
 }
 
-QString errnoText(int err)
-{
-    return ErrnoText(err);
-}
-
 QString seconds(double value)
 {
     return QString::number(value, 'f', 1);
@@ -88,7 +83,7 @@ QString copyAudioFrom(const QString& source, std::optional<qint64> audioStart, c
 {
     if (!audioStart)
         return {};
-    const int inFd = OpenRegularFile(source, O_RDONLY);
+    const int inFd = openRegularFile(source, O_RDONLY);
     if (inFd < 0)
         return {};
     QFile in;
@@ -127,12 +122,12 @@ QString copyAudioFrom(const QString& source, std::optional<qint64> audioStart, c
 QString createTemporaryResult(const QString& outputPath, bool replacesSource, const QString& source,
                               const QString& runFolder, Failure& failure)
 {
-    QByteArray path = native(TemporaryResultTemplate(outputPath));
-    const int fd = CreateRecordedFile(path, 4, runFolder); // listed in the run's journal
+    QByteArray path = native(temporaryResultTemplate(outputPath));
+    const int fd = createRecordedFile(path, 4, runFolder); // listed in the run's journal
     if (fd < 0) {
         const int err = errno;
-        failure = FailureFromErrno(
-            err, GetFolderPart(outputPath),
+        failure = failureFromErrno(
+            err, getFolderPart(outputPath),
             QCoreApplication::translate("FileConversion", "the result cannot be written: ") + errnoText(err));
         return {};
     }
@@ -237,7 +232,7 @@ bool fsyncPath(const QString& path, int flags, int& err)
 
 constexpr int LastNumber = 1000000;
 
-// Gives the result a name that is free at this moment (see FinishFile).
+// Gives the result a name that is free at this moment (see finishFile).
 void placeResult(const FinishInput& input, FinishedFile& finished)
 {
     Failure& failure = finished.failure;
@@ -245,7 +240,7 @@ void placeResult(const FinishInput& input, FinishedFile& finished)
     QString candidate = input.outputPath;
     int number = input.number;
     for (;;) {
-        int err = MoveWithoutReplacing(input.temporaryPath, candidate);
+        int err = moveWithoutReplacing(input.temporaryPath, candidate);
         if (err == EEXIST && input.overwrites && candidate == input.outputPath) {
             // Overwrite replaces the file that stood there when the run was planned, nothing else.
             struct stat st;
@@ -262,14 +257,14 @@ void placeResult(const FinishInput& input, FinishedFile& finished)
             return;
         }
         if (err != EEXIST) {
-            failure = FailureFromErrno(
-                err, GetFolderPart(candidate),
+            failure = failureFromErrno(
+                err, getFolderPart(candidate),
                 QCoreApplication::translate("FileConversion", "the result could not take the name %1: %2")
                     .arg(candidate, errnoText(err)));
             return;
         }
         if (input.ifExists == IfExists::Skip) {
-            failure = {FailureKind::NameTaken, PlainReason(FailureKind::NameTaken), candidate};
+            failure = {FailureKind::NameTaken, plainReason(FailureKind::NameTaken), candidate};
             return;
         }
         number = std::max(number, 1) + 1;
@@ -280,14 +275,14 @@ void placeResult(const FinishInput& input, FinishedFile& finished)
                        own};
             return;
         }
-        candidate = NumberedName(own, number);
+        candidate = numberedName(own, number);
     }
 }
 
 Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child, const Mp3Scan& source,
                                const QString& outputPath, int bitRate)
 {
-    QString folder = GetFolderPart(outputPath);
+    QString folder = getFolderPart(outputPath);
     if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     // An encoder that never started wrote nothing: its reason is the start's own.
@@ -299,12 +294,12 @@ Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child,
                 QCoreApplication::translate("FileConversion", "the encoder could not be started"), detail};
     }
     const QString all =
-        detail + QLatin1Char('\n') + EncoderMessageLines(child.output).join(QLatin1Char('\n'));
+        detail + QLatin1Char('\n') + encoderMessageLines(child.output).join(QLatin1Char('\n'));
     auto has = [&](const char* text) {
         return all.contains(QLatin1String(text), Qt::CaseInsensitive);
     };
     if (has("No space left on device") || has("Disk quota exceeded"))
-        return {FailureKind::DiskFull, PlainReason(FailureKind::DiskFull), detail};
+        return {FailureKind::DiskFull, plainReason(FailureKind::DiskFull), detail};
     // sox says only that a write failed; a file system without room for the whole result tells
     // why. Other jobs' results that failed alike may have freed some room since, but never a
     // whole result's worth.
@@ -314,15 +309,15 @@ Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child,
          has("wrote no result")) &&
         ::statvfs(native(folder.isEmpty() ? QStringLiteral(".") : folder).constData(), &fs) == 0 &&
         double(fs.f_bavail) * double(fs.f_frsize) < std::max(256.0 * 1024, wholeResult + 64 * 1024))
-        return {FailureKind::DiskFull, PlainReason(FailureKind::DiskFull), detail};
+        return {FailureKind::DiskFull, plainReason(FailureKind::DiskFull), detail};
     if (has("Permission denied") || has("Read-only file system"))
-        return {FailureKind::NoPermission, PlainReason(FailureKind::NoPermission, folder), detail};
+        return {FailureKind::NoPermission, plainReason(FailureKind::NoPermission, folder), detail};
     if (!source.hasAudio())
-        return {FailureKind::NotMp3, PlainReason(FailureKind::NotMp3), detail};
+        return {FailureKind::NotMp3, plainReason(FailureKind::NotMp3), detail};
     if (!QFile::exists(folder))
-        return {FailureKind::OutputFolderGone, PlainReason(FailureKind::OutputFolderGone), detail};
+        return {FailureKind::OutputFolderGone, plainReason(FailureKind::OutputFolderGone), detail};
     if (has("mad") || has("decod") || has("can't open input"))
-        return {FailureKind::Damaged, PlainReason(FailureKind::Damaged), detail};
+        return {FailureKind::Damaged, plainReason(FailureKind::Damaged), detail};
     return {FailureKind::EncoderFailed,
             QCoreApplication::translate("FileConversion", "the encoder could not convert it"), detail};
 }
@@ -336,14 +331,14 @@ void placeComplete(const FinishInput& input, FinishedFile& finished, const QStri
     // right after the rename cannot leave an empty file where the original stood.
     int err = 0;
     if (!completeResult(input.temporaryPath, input.resultMode, err)) {
-        failure = FailureFromErrno(
-            err, GetFolderPart(input.outputPath),
+        failure = failureFromErrno(
+            err, getFolderPart(input.outputPath),
             QCoreApplication::translate("FileConversion", "the result could not be written to disk: ") +
                 errnoText(err));
         return;
     }
     if (cancelled.load()) {
-        failure = {FailureKind::Stopped, PlainReason(FailureKind::Stopped), {}};
+        failure = {FailureKind::Stopped, plainReason(FailureKind::Stopped), {}};
         return;
     }
     if (input.replacesSource) {
@@ -351,13 +346,13 @@ void placeComplete(const FinishInput& input, FinishedFile& finished, const QStri
         // meanwhile is the user's newer version.
         struct stat st;
         if (::stat(native(input.source).constData(), &st) != 0 || !(identityOf(st) == input.identity)) {
-            failure = {FailureKind::SourceChanged, PlainReason(FailureKind::SourceChanged), {}};
+            failure = {FailureKind::SourceChanged, plainReason(FailureKind::SourceChanged), {}};
             return;
         }
         if (std::rename(native(input.temporaryPath).constData(), native(input.outputPath).constData()) != 0) {
             err = errno;
-            failure = FailureFromErrno(
-                err, GetFolderPart(input.outputPath),
+            failure = failureFromErrno(
+                err, getFolderPart(input.outputPath),
                 QCoreApplication::translate("FileConversion", "the result could not take the name %1: %2")
                     .arg(input.outputPath, errnoText(err)));
             return;
@@ -375,13 +370,13 @@ void placeComplete(const FinishInput& input, FinishedFile& finished, const QStri
     if (!lengthNote.isEmpty())
         finished.note += (finished.note.isEmpty() ? QString() : QStringLiteral("; ")) + lengthNote;
     // The new name reaches the disk too.
-    const QString folder = GetFolderPart(finished.outputPath);
+    const QString folder = getFolderPart(finished.outputPath);
     fsyncPath(folder.isEmpty() ? QStringLiteral(".") : folder, O_RDONLY | O_DIRECTORY, err);
 }
 
 } // namespace
 
-bool RunJobStep(int line, QList<StepFailure>& reports, Failure& failure, const std::function<void()>& body)
+bool runJobStep(int line, QList<StepFailure>& reports, Failure& failure, const std::function<void()>& body)
 {
     if (failure)
         return false;
@@ -406,7 +401,7 @@ bool FileIdentity::operator==(const FileIdentity& other) const
            changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
 }
 
-Failure FailureFromErrno(int err, const QString& folderPath, const QString& detail)
+Failure failureFromErrno(int err, const QString& folderPath, const QString& detail)
 {
     QString folder = folderPath;
     if (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
@@ -414,14 +409,14 @@ Failure FailureFromErrno(int err, const QString& folderPath, const QString& deta
     switch (err) {
     case ENOSPC:
     case EDQUOT:
-        return {FailureKind::DiskFull, PlainReason(FailureKind::DiskFull), detail};
+        return {FailureKind::DiskFull, plainReason(FailureKind::DiskFull), detail};
     case EACCES:
     case EPERM:
     case EROFS:
-        return {FailureKind::NoPermission, PlainReason(FailureKind::NoPermission, folder), detail};
+        return {FailureKind::NoPermission, plainReason(FailureKind::NoPermission, folder), detail};
     case ENOENT:
     case ENOTDIR:
-        return {FailureKind::OutputFolderGone, PlainReason(FailureKind::OutputFolderGone), detail};
+        return {FailureKind::OutputFolderGone, plainReason(FailureKind::OutputFolderGone), detail};
     case EMFILE:
     case ENFILE:
         return {FailureKind::Other, QCoreApplication::translate("FileConversion", "too many files are open"),
@@ -435,7 +430,7 @@ Failure FailureFromErrno(int err, const QString& folderPath, const QString& deta
     }
 }
 
-Failure ResultFolderFailure(int err, const ResultFolders& folders)
+Failure resultFolderFailure(int err, const ResultFolders& folders)
 {
     const QString detail = QStringLiteral("%1: %2").arg(folders.path(), errnoText(err));
     if (err == EXDEV)
@@ -448,27 +443,27 @@ Failure ResultFolderFailure(int err, const ResultFolders& folders)
                 QCoreApplication::translate("FileConversion",
                                             "a file stands where its folder in the output folder would be"),
                 detail};
-    return FailureFromErrno(err, folders.outputFolder, detail);
+    return failureFromErrno(err, folders.outputFolder, detail);
 }
 
-bool IsAlreadyAtRate(const Mp3Scan& scan, int bitRate)
+bool isAlreadyAtRate(const Mp3Scan& scan, int bitRate)
 {
     return scan.valid && scan.hasAudio() && !scan.truncatedLastFrame &&
-           scan.bitRates == QList<int>{bitRate} && !OutputSampleRateFor(bitRate, scan.sampleRate);
+           scan.bitRates == QList<int>{bitRate} && !outputSampleRateFor(bitRate, scan.sampleRate);
 }
 
-PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool replacesSource, int bitRate,
+PreparedFile prepareFile(const QString& source, const QString& outputPath, bool replacesSource, int bitRate,
                          const QString& runFolder, bool reencodeSameRate, const ResultFolders& folders)
 {
     PreparedFile file;
-    RunJobStep(RunLine::ReadSource, file.reports, file.failure, [&] {
+    runJobStep(RunLine::ReadSource, file.reports, file.failure, [&] {
         // Only a regular file is opened: a named pipe would hold the run forever.
         struct stat st;
         if (::stat(native(source).constData(), &st) != 0) {
             const int err = errno;
             file.failure =
                 err == ENOENT || err == ENOTDIR
-                    ? Failure{FailureKind::SourceGone, PlainReason(FailureKind::SourceGone), {}}
+                    ? Failure{FailureKind::SourceGone, plainReason(FailureKind::SourceGone), {}}
                     : Failure{FailureKind::Other,
                               QCoreApplication::translate("FileConversion", "the file cannot be read"),
                               errnoText(err)};
@@ -483,18 +478,18 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
         }
         file.identity = identityOf(st);
         file.resultMode = st.st_mode & 07777;
-        file.sourceScan = ReadMp3Frames(source);
+        file.sourceScan = readMp3Frames(source);
         // Judged on the original itself: it is what a copy would hold.
-        file.alreadyAtRate = !reencodeSameRate && IsAlreadyAtRate(file.sourceScan, bitRate);
+        file.alreadyAtRate = !reencodeSameRate && isAlreadyAtRate(file.sourceScan, bitRate);
         file.encoderInput = source;
         if (!file.sourceScan.valid && file.sourceScan.tagRunsPastAudio)
-            file.repairedInput = copyAudioFrom(source, AudioStartAfterBrokenTag(source), runFolder);
+            file.repairedInput = copyAudioFrom(source, audioStartAfterBrokenTag(source), runFolder);
         else if (!file.alreadyAtRate && file.sourceScan.hasAudio() &&
                  file.sourceScan.firstFrameOffset > LargeTagBytes)
             file.repairedInput = copyAudioFrom(source, file.sourceScan.firstFrameOffset, runFolder);
         if (!file.repairedInput.isEmpty()) {
             file.encoderInput = file.repairedInput;
-            file.sourceScan = ReadMp3Frames(file.repairedInput);
+            file.sourceScan = readMp3Frames(file.repairedInput);
         }
         if (!file.sourceScan.hasAudio()) {
             // A file that could not even be opened says nothing about its contents.
@@ -509,69 +504,69 @@ PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool 
                                 QCoreApplication::translate("FileConversion", "the file cannot be read"),
                                 problem};
             else
-                file.failure = {FailureKind::NotMp3, PlainReason(FailureKind::NotMp3), problem};
+                file.failure = {FailureKind::NotMp3, plainReason(FailureKind::NotMp3), problem};
             return;
         }
         // An interrupted download: its last frame is cut short.
         if (file.sourceScan.truncatedLastFrame) {
-            file.failure = {FailureKind::Damaged, PlainReason(FailureKind::Damaged), file.sourceScan.problem};
+            file.failure = {FailureKind::Damaged, plainReason(FailureKind::Damaged), file.sourceScan.problem};
             return;
         }
         const double announced = file.sourceScan.declaredDurationSeconds();
         if (announced >= 0 && file.sourceScan.durationSeconds + DurationTolerance < announced)
-            file.failure = {FailureKind::Damaged, PlainReason(FailureKind::Damaged),
+            file.failure = {FailureKind::Damaged, plainReason(FailureKind::Damaged),
                             QCoreApplication::translate("FileConversion",
                                                         "it holds %1 s of the %2 s its header announces")
                                 .arg(seconds(file.sourceScan.durationSeconds), seconds(announced))};
     });
     if (file.alreadyAtRate && (replacesSource || file.failure)) {
         // The original stays as it is: nothing to write.
-        RemoveJobFile(file.repairedInput);
+        removeJobFile(file.repairedInput);
         file.repairedInput.clear();
         file.alreadyAtRate = !file.failure;
         return file;
     }
-    RunJobStep(RunLine::ResultFolders, file.reports, file.failure, [&] {
-        if (const int err = MakeResultFolders(folders, true))
-            file.failure = ResultFolderFailure(err, folders);
+    runJobStep(RunLine::ResultFolders, file.reports, file.failure, [&] {
+        if (const int err = makeResultFolders(folders, true))
+            file.failure = resultFolderFailure(err, folders);
     });
-    RunJobStep(RunLine::TemporaryResult, file.reports, file.failure, [&] {
+    runJobStep(RunLine::TemporaryResult, file.reports, file.failure, [&] {
         file.temporaryPath =
             createTemporaryResult(outputPath, replacesSource, source, runFolder, file.failure);
     });
-    RunJobStep(RunLine::LengthPlan, file.reports, file.failure, [&] {
+    runJobStep(RunLine::LengthPlan, file.reports, file.failure, [&] {
         if (file.alreadyAtRate)
             return; // copied, not encoded
-        file.sampleRate = OutputSampleRateFor(bitRate, file.sourceScan.sampleRate);
+        file.sampleRate = outputSampleRateFor(bitRate, file.sourceScan.sampleRate);
         // Sample-exact length: the encoder keeps exactly the source's music (it may read a copy that
         // lets its decoder reach the last frame).
-        file.exactLength = PlanExactLength(file.encoderInput, file.sourceScan, file.sampleRate, runFolder);
+        file.exactLength = planExactLength(file.encoderInput, file.sourceScan, file.sampleRate, runFolder);
     });
     if (file.failure) {
         file.exactLength.reset();
-        RemoveJobFile(file.repairedInput);
-        RemoveJobFile(file.temporaryPath);
+        removeJobFile(file.repairedInput);
+        removeJobFile(file.temporaryPath);
         file.repairedInput.clear();
         file.temporaryPath.clear();
     }
     return file;
 }
 
-FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cancelled)
+FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cancelled)
 {
     FinishedFile finished;
     Failure& failure = finished.failure;
     Mp3Scan verified;
     QString lengthNote; // the result is placed all the same: its audio is good
-    RunJobStep(RunLine::VerifyResult, finished.reports, failure, [&] {
-        verified = ReadMp3Frames(input.temporaryPath);
+    runJobStep(RunLine::VerifyResult, finished.reports, failure, [&] {
+        verified = readMp3Frames(input.temporaryPath);
         const QString problem =
-            CheckConvertedResult(input.exitCode, input.child, input.sourceScan, verified, input.bitRate);
+            checkConvertedResult(input.exitCode, input.child, input.sourceScan, verified, input.bitRate);
         if (!problem.isEmpty())
             failure = classifyEncoderFailure(problem, input.child, input.sourceScan, input.outputPath,
                                              input.bitRate);
     });
-    RunJobStep(RunLine::CopyTags, finished.reports, failure, [&] {
+    runJobStep(RunLine::CopyTags, finished.reports, failure, [&] {
         // The source's tags (cover art, lyrics, every frame) replace the reduced tag the encoder
         // wrote; a result that lost them is no complete result.
         // First the result gains the Info frame that tells decoders exactly where its music lies (a
@@ -579,17 +574,17 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
         // Tried is enough to check again: a write that failed half-way changed the file too.
         const bool infoTried = input.exactMusicSamples.has_value();
         if (infoTried)
-            lengthNote = WriteInfoFrame(input.temporaryPath, *input.exactMusicSamples, [&] {
+            lengthNote = writeInfoFrame(input.temporaryPath, *input.exactMusicSamples, [&] {
                              // Only when the result's own frames do not name the library.
                              return input.encoderTool.isEmpty() ? QByteArray()
-                                                                : LameVersionOfEncoder(input.encoderTool);
+                                                                : lameVersionOfEncoder(input.encoderTool);
                          }).note();
         int err = 0;
-        const bool tagsWritten = CopyTags(input.source, input.temporaryPath,
+        const bool tagsWritten = copyTags(input.source, input.temporaryPath,
                                           ResultAudio::of(verified, input.exactMusicSamples), &err);
         if (!tagsWritten && err != 0) {
-            failure = FailureFromErrno(
-                err, GetFolderPart(input.outputPath),
+            failure = failureFromErrno(
+                err, getFolderPart(input.outputPath),
                 QCoreApplication::translate("FileConversion", "the tags could not be copied: ") +
                     errnoText(err));
             if (failure.kind == FailureKind::Other)
@@ -600,7 +595,7 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
         // The verified audio must have come through the Info frame and the tag copy untouched.
         if (!infoTried && !tagsWritten)
             return;
-        const Mp3Scan after = ReadMp3Frames(input.temporaryPath);
+        const Mp3Scan after = readMp3Frames(input.temporaryPath);
         if (!after.valid || after.frameCount != verified.frameCount || after.bitRates != verified.bitRates)
             failure = {
                 FailureKind::Other,
@@ -609,21 +604,21 @@ FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cance
                                             "the audio changed while the tags were written: ") +
                     after.problem};
     });
-    RunJobStep(RunLine::PlaceResult, finished.reports, failure,
+    runJobStep(RunLine::PlaceResult, finished.reports, failure,
                [&] { placeComplete(input, finished, lengthNote, cancelled); });
     if (!finished.placed)
-        RemoveJobFile(input.temporaryPath);
+        removeJobFile(input.temporaryPath);
     return finished;
 }
 
-FinishedFile CopyUnchanged(const FinishInput& input, const std::atomic<bool>& cancelled)
+FinishedFile copyUnchanged(const FinishInput& input, const std::atomic<bool>& cancelled)
 {
     FinishedFile finished;
     Failure& failure = finished.failure;
-    RunJobStep(RunLine::CopyUnchanged, finished.reports, failure, [&] {
-        const int in = OpenRegularFile(input.source, O_RDONLY);
+    runJobStep(RunLine::CopyUnchanged, finished.reports, failure, [&] {
+        const int in = openRegularFile(input.source, O_RDONLY);
         if (in < 0) {
-            failure = {FailureKind::SourceGone, PlainReason(FailureKind::SourceGone), {}};
+            failure = {FailureKind::SourceGone, plainReason(FailureKind::SourceGone), {}};
             return;
         }
         const int out =
@@ -631,8 +626,8 @@ FinishedFile CopyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
         if (out < 0) {
             const int err = errno;
             ::close(in);
-            failure = FailureFromErrno(
-                err, GetFolderPart(input.outputPath),
+            failure = failureFromErrno(
+                err, getFolderPart(input.outputPath),
                 QCoreApplication::translate("FileConversion", "the result cannot be written: ") +
                     errnoText(err));
             return;
@@ -644,32 +639,32 @@ FinishedFile CopyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
         ::close(out);
         ::close(in);
         if (err != 0) {
-            failure = FailureFromErrno(
-                err, GetFolderPart(input.outputPath),
+            failure = failureFromErrno(
+                err, getFolderPart(input.outputPath),
                 QCoreApplication::translate("FileConversion", "the copy could not be written: ") +
                     errnoText(err));
             return;
         }
         if (!sameOriginal || copied != input.identity.size) {
-            failure = {FailureKind::SourceChanged, PlainReason(FailureKind::SourceChanged), {}};
+            failure = {FailureKind::SourceChanged, plainReason(FailureKind::SourceChanged), {}};
             return;
         }
         // The copy must read as the original did.
-        const Mp3Scan copy = ReadMp3Frames(input.temporaryPath);
+        const Mp3Scan copy = readMp3Frames(input.temporaryPath);
         if (copy.fileSize != input.sourceScan.fileSize || copy.frameCount != input.sourceScan.frameCount ||
             copy.bitRates != input.sourceScan.bitRates)
             failure = {FailureKind::Other,
                        QCoreApplication::translate("FileConversion", "the copy could not be checked"),
                        copy.problem};
     });
-    RunJobStep(RunLine::PlaceResult, finished.reports, failure,
+    runJobStep(RunLine::PlaceResult, finished.reports, failure,
                [&] { placeComplete(input, finished, {}, cancelled); });
     if (!finished.placed)
-        RemoveJobFile(input.temporaryPath);
+        removeJobFile(input.temporaryPath);
     return finished;
 }
 
-int MoveWithoutReplacing(const QString& from, const QString& to, PlaceMethod first)
+int moveWithoutReplacing(const QString& from, const QString& to, PlaceMethod first)
 {
     const QByteArray source = native(from), target = native(to);
     auto refused = [](int err) {
@@ -694,7 +689,7 @@ int MoveWithoutReplacing(const QString& from, const QString& to, PlaceMethod fir
     return copyWithoutReplacing(source, target);
 }
 
-void RemoveJobFile(const QString& path)
+void removeJobFile(const QString& path)
 {
     if (path.isEmpty())
         return;

@@ -65,13 +65,13 @@ constexpr int CopyUnchanged = 188;
 
 // Runs one numbered step of a job unless an earlier one failed: an unexpected failure is recorded
 // for the error report and becomes the failure. Returns whether the step completed.
-bool RunJobStep(int line, QList<StepFailure>& reports, Failure& failure, const std::function<void()>& body);
+bool runJobStep(int line, QList<StepFailure>& reports, Failure& failure, const std::function<void()>& body);
 
 // Maps a system error number to the words the user reads; `folder` is where it happened.
-Failure FailureFromErrno(int err, const QString& folder, const QString& detail);
+Failure failureFromErrno(int err, const QString& folder, const QString& detail);
 
-// Why the folders of a result could not be made or reached (see MakeResultFolders).
-Failure ResultFolderFailure(int err, const ResultFolders& folders);
+// Why the folders of a result could not be made or reached (see makeResultFolders).
+Failure resultFolderFailure(int err, const ResultFolders& folders);
 
 // The input side of a file, before the encoder runs. Made on a worker thread and handed by value to
 // the run's thread, which alone uses it from then on.
@@ -101,13 +101,13 @@ struct PreparedFile {
 // is written. Returns early, with the failure, when the file cannot be converted. A file already at
 // the rate (unless reencodeSameRate) gets no encoder plan, and no temporary result when it replaces
 // its original. The result's folders are made once the file is known to be convertible.
-PreparedFile PrepareFile(const QString& source, const QString& outputPath, bool replacesSource, int bitRate,
+PreparedFile prepareFile(const QString& source, const QString& outputPath, bool replacesSource, int bitRate,
                          const QString& runFolder, bool reencodeSameRate = false,
                          const ResultFolders& folders = {});
 
 // Whether a scanned file is already what a conversion at the rate would make: every audio frame at
 // that bit rate, at the sample rate a result would have.
-bool IsAlreadyAtRate(const Mp3Scan& scan, int bitRate);
+bool isAlreadyAtRate(const Mp3Scan& scan, int bitRate);
 
 // The output side, after the encoder ended. Filled on the run's thread and copied to the worker that
 // finishes the file: the worker owns its copy, the run keeps nothing shared with it.
@@ -147,11 +147,11 @@ struct FinishedFile {
 // name that is free at that moment: when its planned name was taken meanwhile, the next free
 // "name (n).mp3" (or, with Skip, nothing). A result that does not take its place is removed; the
 // original then stays as it was.
-FinishedFile FinishFile(const FinishInput& input, const std::atomic<bool>& cancelled);
+FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cancelled);
 
-// For a file already at the rate, in place of the encoder and FinishFile: copies the original byte
-// for byte into the temporary result, checks the copy, and places it as FinishFile places a result.
-FinishedFile CopyUnchanged(const FinishInput& input, const std::atomic<bool>& cancelled);
+// For a file already at the rate, in place of the encoder and finishFile: copies the original byte
+// for byte into the temporary result, checks the copy, and places it as finishFile places a result.
+FinishedFile copyUnchanged(const FinishInput& input, const std::atomic<bool>& cancelled);
 
 // How a result can be given a name without replacing anything: renameat2 with RENAME_NOREPLACE;
 // where the file system refuses that, a hard link and the removal of the old name; where it has
@@ -159,9 +159,9 @@ FinishedFile CopyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
 enum class PlaceMethod { Rename, Link, Copy };
 // Moves `from` to `to` unless something is at `to`; returns 0 or the errno (EEXIST: taken). The
 // first method tried is `first` (the later ones are for file systems that refuse it).
-int MoveWithoutReplacing(const QString& from, const QString& to, PlaceMethod first = PlaceMethod::Rename);
+int moveWithoutReplacing(const QString& from, const QString& to, PlaceMethod first = PlaceMethod::Rename);
 
 // Removes a temporary file of a job (quietly, never following a link).
-void RemoveJobFile(const QString& path);
+void removeJobFile(const QString& path);
 
 } // namespace quillmoor

@@ -51,7 +51,7 @@ bool isMissing(int err)
 template <typename Visit, typename VisitNotUtf8>
 int listFolder(const QString& folder, Visit visit, VisitNotUtf8 visitNotUtf8)
 {
-    return ListFolderEntries(folder, [&](const FolderEntry& entry) {
+    return listFolderEntries(folder, [&](const FolderEntry& entry) {
         if (entry.isFolder)
             return;
         if (entry.utf8)
@@ -63,7 +63,7 @@ int listFolder(const QString& folder, Visit visit, VisitNotUtf8 visitNotUtf8)
 
 } // namespace
 
-int ListFolderEntries(const QString& folder, const std::function<void(const FolderEntry&)>& visit)
+int listFolderEntries(const QString& folder, const std::function<void(const FolderEntry&)>& visit)
 {
     const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
     DIR* dir = ::opendir(native.constData());
@@ -108,9 +108,9 @@ int ListFolderEntries(const QString& folder, const std::function<void(const Fold
     return err;
 }
 
-bool FileExists(const QString& path)
+bool fileExists(const QString& path)
 {
-    const QString name = GetFileNamePart(path);
+    const QString name = getFileNamePart(path);
     if (!hasWildcard(name)) {
         if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
             return false;
@@ -123,12 +123,12 @@ bool FileExists(const QString& path)
             return false;
         throw QuillmoorError::fromErrno(err, path);
     }
-    const QString folder = GetFolderPart(path);
+    const QString folder = getFolderPart(path);
     bool found = false;
     const int err = listFolder(
         folder,
         [&](const QString& entry, bool regular) {
-            if (!found && regular && !entry.startsWith(QLatin1Char('.')) && MatchesFilePattern(entry, name))
+            if (!found && regular && !entry.startsWith(QLatin1Char('.')) && matchesFilePattern(entry, name))
                 found = true;
         },
         [](const QString&, bool) {});
@@ -137,30 +137,30 @@ bool FileExists(const QString& path)
     return found;
 }
 
-bool FolderExists(const QString& path)
+bool folderExists(const QString& path)
 {
     struct stat st;
     return statPath(path, st) && S_ISDIR(st.st_mode);
 }
 
-bool IsExistingFile(const QString& path)
+bool isExistingFile(const QString& path)
 {
     struct stat st;
     return statPath(path, st) && S_ISREG(st.st_mode);
 }
 
-QStringList GetFilesInFolder(const QString& folder, const QString& pattern, QStringList* namesNotUtf8)
+QStringList getFilesInFolder(const QString& folder, const QString& pattern, QStringList* namesNotUtf8)
 {
     const QString base = withTrailingSeparator(folder);
     QStringList names;
     const int err = listFolder(
         base,
         [&](const QString& name, bool regular) {
-            if (regular && MatchesFilePattern(name, pattern))
+            if (regular && matchesFilePattern(name, pattern))
                 names.append(name);
         },
         [&](const QString& name, bool regular) {
-            if (namesNotUtf8 && regular && MatchesFilePattern(name, pattern))
+            if (namesNotUtf8 && regular && matchesFilePattern(name, pattern))
                 namesNotUtf8->append(name);
         });
     // A missing folder is an empty listing; a folder that cannot be read is the caller's to report.
@@ -169,18 +169,18 @@ QStringList GetFilesInFolder(const QString& folder, const QString& pattern, QStr
     return names;
 }
 
-void DeleteFileQuietly(const QString& path)
+void deleteFileQuietly(const QString& path)
 {
     if (path.isEmpty() || QFile::remove(path))
         return;
     try {
-        DeleteFileForced(path);
+        deleteFileForced(path);
     } catch (...) {
         // Quiet by contract: a file that cannot be deleted stays.
     }
 }
 
-void DeleteFileForced(const QString& path)
+void deleteFileForced(const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
     struct stat st;
@@ -199,7 +199,7 @@ void DeleteFileForced(const QString& path)
     }
 }
 
-void WriteBytesToFile(const QByteArray& bytes, const QString& path)
+void writeBytesToFile(const QByteArray& bytes, const QString& path)
 {
     if (path.isEmpty())
         throw QuillmoorError(ErrorNumber::PathNotFound,
@@ -210,7 +210,7 @@ void WriteBytesToFile(const QByteArray& bytes, const QString& path)
         const int err = errno;
         // A missing folder on the way is "path not found" (a file cannot be missing: it is created).
         if (err == ENOENT)
-            throw QuillmoorError(ErrorNumber::PathNotFound, path + QStringLiteral(": ") + ErrnoText(err));
+            throw QuillmoorError(ErrorNumber::PathNotFound, path + QStringLiteral(": ") + errnoText(err));
         throw QuillmoorError::fromErrno(err, path);
     }
     const char* data = bytes.constData();
@@ -240,7 +240,7 @@ void WriteBytesToFile(const QByteArray& bytes, const QString& path)
     }
 }
 
-int GetAttributes(const QString& path)
+int getAttributes(const QString& path)
 {
     if (path.isEmpty())
         return -1;
@@ -262,7 +262,7 @@ int GetAttributes(const QString& path)
         attributes |= Attribute::Archive;
     if (!(st.st_mode & S_IWUSR))
         attributes |= Attribute::ReadOnly;
-    const QString name = GetFileNamePart(bare);
+    const QString name = getFileNamePart(bare);
     if (name.startsWith(QLatin1Char('.')) && name != QLatin1String(".") && name != QLatin1String(".."))
         attributes |= Attribute::Hidden;
     if (link)

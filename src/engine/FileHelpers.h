@@ -12,17 +12,17 @@ namespace quillmoor {
 // True when a listing of the path, taken as a pattern ("?" and "*" in the name part), finds at
 // least one regular file; dot-files (hidden) and folders do not count. A missing file or folder is
 // false; any other failure (a folder that cannot be read, a name too long) throws.
-bool FileExists(const QString& path);
+bool fileExists(const QString& path);
 // True when the path names a folder (after following links); never throws.
-bool FolderExists(const QString& path);
+bool folderExists(const QString& path);
 // True when the path names an existing regular file (after following links); never throws.
-bool IsExistingFile(const QString& path);
+bool isExistingFile(const QString& path);
 // Bare names of the regular files in the folder that match the pattern, hidden ones included, in
 // the order the system lists them. A missing folder gives none; any other listing failure throws
 // (70 permission denied, ...). A name that is not valid UTF-8 cannot be held as a path: it is left
 // out, and when namesNotUtf8 is given and it matches, appended there with U+FFFD in place of the
 // bytes that could not be read.
-QStringList GetFilesInFolder(const QString& folder, const QString& pattern,
+QStringList getFilesInFolder(const QString& folder, const QString& pattern,
                              QStringList* namesNotUtf8 = nullptr);
 
 // One entry of a folder listing.
@@ -37,19 +37,19 @@ struct FolderEntry {
 };
 // The one folder listing of the program: every entry but "." and "..", in the system's order. A
 // dangling link is left out. Returns 0, or the errno of a folder that cannot be opened or read.
-int ListFolderEntries(const QString& folder, const std::function<void(const FolderEntry&)>& visit);
+int listFolderEntries(const QString& folder, const std::function<void(const FolderEntry&)>& visit);
 // Deletes the file, falls back to a forced delete; never throws.
-void DeleteFileQuietly(const QString& path);
+void deleteFileQuietly(const QString& path);
 // Deletes the file, read-only or not; throws on failure.
-void DeleteFileForced(const QString& path);
+void deleteFileForced(const QString& path);
 // Creates or truncates the file and writes the whole block; throws on failure (76 for a missing
 // folder, 70 permission denied, 61 disk full), leaving no partly written file behind.
-void WriteBytesToFile(const QByteArray& bytes, const QString& path);
+void writeBytesToFile(const QByteArray& bytes, const QString& path);
 
 // The system attribute value of a path, as the folder scan compares it: read-only 1 (the owner may
 // not write), hidden 2 (name begins with "."), directory 16, archive 32 (every regular file),
 // reparse point 1024 (a symbolic link). -1 when the path cannot be read.
-int GetAttributes(const QString& path);
+int getAttributes(const QString& path);
 
 namespace Attribute {
 constexpr int ReadOnly = 1;

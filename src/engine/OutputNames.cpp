@@ -153,12 +153,12 @@ QString ResultFolders::path() const
     return joinPath(outputFolder, names.join(QLatin1Char('/')));
 }
 
-ResultFolders ResultFoldersFor(const ConversionRequest& request, qsizetype index)
+ResultFolders resultFoldersFor(const ConversionRequest& request, qsizetype index)
 {
     ResultFolders folders;
     if (!request.keepFolders || request.destination != Destination::OutputFolder)
         return folders;
-    QString base = NormalizeSeparators(request.baseFolders.value(index));
+    QString base = normalizeSeparators(request.baseFolders.value(index));
     const QString source = request.files.value(index);
     while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
         base.chop(1);
@@ -169,7 +169,7 @@ ResultFolders ResultFoldersFor(const ConversionRequest& request, qsizetype index
         return folders;
     folders.outputFolder = request.outputFolder;
     QString sourceFolder = base;
-    const QString own = GetFileNamePart(base);
+    const QString own = getFileNamePart(base);
     if (usableName(own)) {
         folders.names.append(own);
         folders.sources.append(sourceFolder);
@@ -185,7 +185,7 @@ ResultFolders ResultFoldersFor(const ConversionRequest& request, qsizetype index
     return folders;
 }
 
-int MakeResultFolders(const ResultFolders& folders, bool create)
+int makeResultFolders(const ResultFolders& folders, bool create)
 {
     if (folders.isEmpty())
         return 0;
@@ -238,7 +238,7 @@ size_t qHash(const FileKey& key, size_t seed)
     return ::qHash(quint64(key.device), seed) ^ ::qHash(quint64(key.inode), seed);
 }
 
-bool FoldsCase(const QString& folder)
+bool foldsCase(const QString& folder)
 {
     const QByteArray path = native(folder.isEmpty() ? QStringLiteral(".") : folder);
     struct statfs fs;
@@ -268,27 +268,27 @@ bool FoldsCase(const QString& folder)
     return folded;
 }
 
-QString NumberedName(const QString& path, int n, qsizetype nameMax)
+QString numberedName(const QString& path, int n, qsizetype nameMax)
 {
-    const QString folder = GetFolderPart(path);
-    const QString name = GetFileNamePart(path);
+    const QString folder = getFolderPart(path);
+    const QString name = getFileNamePart(path);
     const bool extension = hasExtension(name);
-    const QString stem = extension ? StripExtension(name) : name;
+    const QString stem = extension ? stripExtension(name) : name;
     const QString tail =
-        QStringLiteral(" (%1)").arg(n) + (extension ? QLatin1Char('.') + GetExtension(name) : QString());
+        QStringLiteral(" (%1)").arg(n) + (extension ? QLatin1Char('.') + getExtension(name) : QString());
     return folder + fitName(stem, tail, nameMax);
 }
 
-QString TemporaryResultTemplate(const QString& outputPath)
+QString temporaryResultTemplate(const QString& outputPath)
 {
-    const QString folder = GetFolderPart(outputPath);
-    const QString name = GetFileNamePart(outputPath);
+    const QString folder = getFolderPart(outputPath);
+    const QString name = getFileNamePart(outputPath);
     // The extension stays ".mp3" so that the encoder writes MP3 whatever the original's is.
     const QString tail = TemporaryMarker + QString::number(::getpid()) + QStringLiteral("-XXXXXX.mp3");
-    return folder + fitName(QLatin1Char('.') + (hasExtension(name) ? StripExtension(name) : name), tail);
+    return folder + fitName(QLatin1Char('.') + (hasExtension(name) ? stripExtension(name) : name), tail);
 }
 
-QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::atomic<bool>* cancelled)
+QList<PlannedOutput> planOutputs(const ConversionRequest& request, const std::atomic<bool>* cancelled)
 {
     auto stopped = [cancelled] {
         return cancelled && cancelled->load(std::memory_order_relaxed);
@@ -309,16 +309,16 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
                     originals.insert(*key);
         }
     }
-    const bool folding = intoFolder && FoldsCase(request.outputFolder);
+    const bool folding = intoFolder && foldsCase(request.outputFolder);
     const qsizetype nameMax = intoFolder ? nameMaxOf(request.outputFolder) : NameMax;
     auto nameKey = [folding](const QString& path) {
         return folding ? path.toCaseFolded() : path;
     };
     auto failWith = [&](PlannedOutput& plan, int err, const QString& path) {
         const Failure failure =
-            FailureFromErrno(err, request.outputFolder,
+            failureFromErrno(err, request.outputFolder,
                              QCoreApplication::translate("FileConversion", "%1 cannot be checked: %2")
-                                 .arg(path, ErrnoText(err)));
+                                 .arg(path, errnoText(err)));
         plan.failure = failure.kind;
         plan.reason = failure.reason;
         plan.detail = failure.detail;
@@ -333,14 +333,14 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
         PlannedOutput plan;
         if (stopped()) {
             plan.failure = FailureKind::Stopped;
-            plan.reason = PlainReason(FailureKind::Stopped);
+            plan.reason = plainReason(FailureKind::Stopped);
             plans.append(plan);
             continue;
         }
         const std::optional<FileKey> key = keyOf(source);
         if (key && sources.contains(*key)) {
             plan.failure = FailureKind::ListedTwice;
-            plan.reason = PlainReason(FailureKind::ListedTwice);
+            plan.reason = plainReason(FailureKind::ListedTwice);
             plans.append(plan);
             continue;
         }
@@ -358,17 +358,17 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
             continue;
         }
 
-        plan.folders = ResultFoldersFor(request, index);
-        if (const int err = MakeResultFolders(plan.folders, false); err != 0 && err != ENOENT) {
-            const Failure failure = ResultFolderFailure(err, plan.folders);
+        plan.folders = resultFoldersFor(request, index);
+        if (const int err = makeResultFolders(plan.folders, false); err != 0 && err != ENOENT) {
+            const Failure failure = resultFolderFailure(err, plan.folders);
             plan.failure = failure.kind;
             plan.reason = failure.reason;
             plan.detail = failure.detail;
             plans.append(plan);
             continue;
         }
-        const QString own = NormalizeSeparators(joinPath(
-            plan.folders.isEmpty() ? request.outputFolder : plan.folders.path(), GetFileNamePart(source)));
+        const QString own = normalizeSeparators(joinPath(
+            plan.folders.isEmpty() ? request.outputFolder : plan.folders.path(), getFileNamePart(source)));
         plan.ownName = own;
         const NameState state = stateOf(own);
         if (state.error) {
@@ -383,7 +383,7 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
             plan.outputPath = own;
         } else if (!claimedBefore && request.ifExists == IfExists::Skip) {
             plan.failure = FailureKind::NameTaken;
-            plan.reason = PlainReason(FailureKind::NameTaken);
+            plan.reason = plainReason(FailureKind::NameTaken);
             plan.detail = own;
         } else if (!claimedBefore && !original && request.ifExists == IfExists::Overwrite) {
             // What was there before the run, and not an original of it.
@@ -395,13 +395,13 @@ QList<PlannedOutput> PlanOutputs(const ConversionRequest& request, const std::at
                 if (n > LastNumber || stopped()) {
                     plan.failure = stopped() ? FailureKind::Stopped : FailureKind::Other;
                     plan.reason =
-                        stopped() ? PlainReason(FailureKind::Stopped)
+                        stopped() ? plainReason(FailureKind::Stopped)
                                   : QCoreApplication::translate(
                                         "FileConversion", "no free name is left for it in the output folder");
                     break;
                 }
-                const QString candidate = NumberedName(own, n, nameMax);
-                if (native(GetFileNamePart(candidate)).size() > nameMax) {
+                const QString candidate = numberedName(own, n, nameMax);
+                if (native(getFileNamePart(candidate)).size() > nameMax) {
                     failWith(plan, ENAMETOOLONG, candidate);
                     break;
                 }

@@ -34,14 +34,14 @@ struct ResultFolders {
 // The folders a file's result goes into: none unless the request keeps folders, saves into an output
 // folder and the file came from a folder scan; else the scanned folder's own name and the
 // sub-folders between it and the file.
-ResultFolders ResultFoldersFor(const ConversionRequest& request, qsizetype index);
+ResultFolders resultFoldersFor(const ConversionRequest& request, qsizetype index);
 
 // Opens each folder below the output folder in turn, never through a link that leads out of it;
 // with `create`, makes the missing ones (each with its source folder's mode, and always writable by
 // this user, who must fill it). Returns 0, or the errno of the first folder that failed: EXDEV for a
 // link out of the output folder, ENOTDIR for a file in a folder's place, ENOENT (only without
 // `create`) for a folder that is not there yet.
-int MakeResultFolders(const ResultFolders& folders, bool create);
+int makeResultFolders(const ResultFolders& folders, bool create);
 
 // Where one file's result is to end up, decided for the whole run before any file starts.
 struct PlannedOutput {
@@ -70,19 +70,19 @@ struct PlannedOutput {
 // be checked fails its file with the reason. Names are compared case-folded in a folder whose file
 // system folds case. Setting `cancelled` ends the planning: the files left are stopped. Reads the
 // file system; call it off the window's thread.
-QList<PlannedOutput> PlanOutputs(const ConversionRequest& request,
+QList<PlannedOutput> planOutputs(const ConversionRequest& request,
                                  const std::atomic<bool>* cancelled = nullptr);
 
 // "name (n).ext" for n >= 2, in the same folder; the name is shortened to fit `nameMax` bytes (the
 // result is longer only when even the bare " (n).ext" does not fit).
-QString NumberedName(const QString& path, int n, qsizetype nameMax = 255);
+QString numberedName(const QString& path, int n, qsizetype nameMax = 255);
 
 // Whether the file system of the folder treats names that differ only in letter case as one.
-bool FoldsCase(const QString& folder);
+bool foldsCase(const QString& folder);
 
 // The hidden temporary name of a result, unique and marked with the process that made it:
 // ".<name>.quillmoor-<pid>-XXXXXX.mp3" in the output's folder (the X are filled in when the file is
 // created). The name is shortened to fit 255 bytes.
-QString TemporaryResultTemplate(const QString& outputPath);
+QString temporaryResultTemplate(const QString& outputPath);
 
 } // namespace quillmoor

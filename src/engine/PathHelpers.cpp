@@ -11,25 +11,25 @@
 
 namespace quillmoor {
 
-QString GetFileNamePart(const QString& path, PathStyle style)
+QString getFileNamePart(const QString& path, PathStyle style)
 {
     const qsizetype at = path.lastIndexOf(separatorOf(style));
     return at < 0 ? path : path.mid(at + 1);
 }
 
-QString GetFolderPart(const QString& path, PathStyle style)
+QString getFolderPart(const QString& path, PathStyle style)
 {
     const qsizetype at = path.lastIndexOf(separatorOf(style));
     return at < 0 ? QString() : path.left(at + 1);
 }
 
-QString StripExtension(const QString& path)
+QString stripExtension(const QString& path)
 {
     const qsizetype at = path.lastIndexOf(QLatin1Char('.'));
     return at >= 1 ? path.left(at) : path;
 }
 
-QString GetExtension(const QString& path)
+QString getExtension(const QString& path)
 {
     const qsizetype at = path.lastIndexOf(QLatin1Char('.'));
     return at >= 1 ? path.mid(at + 1) : QString();
@@ -51,7 +51,7 @@ QString collapsePairs(QStringView text, QChar sep)
 
 } // namespace
 
-QString NormalizeSeparators(const QString& path, PathStyle style)
+QString normalizeSeparators(const QString& path, PathStyle style)
 {
     const QChar sep = separatorOf(style);
     if (path.isEmpty() || path.front() != sep)
@@ -75,7 +75,7 @@ QStringList cleanComponents(const QString& path)
 
 } // namespace
 
-QString AbsolutePath(const QString& workingFolder, const QString& path)
+QString absolutePath(const QString& workingFolder, const QString& path)
 {
     const QString joined = path.startsWith(QLatin1Char('/')) ? path : workingFolder + QLatin1Char('/') + path;
     QStringList parts = cleanComponents(joined);
@@ -120,7 +120,7 @@ bool globMatch(QStringView name, QStringView pattern)
 
 } // namespace
 
-bool MatchesFilePattern(const QString& name, const QString& pattern)
+bool matchesFilePattern(const QString& name, const QString& pattern)
 {
     if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
         return true;
@@ -173,14 +173,14 @@ int naturalCompare(const QString& a, const QString& b)
 
 } // namespace
 
-bool NaturalLess(const QString& a, const QString& b)
+bool naturalLess(const QString& a, const QString& b)
 {
     return naturalCompare(a, b) < 0;
 }
 
-void SortNaturally(QStringList& names)
+void sortNaturally(QStringList& names)
 {
-    std::sort(names.begin(), names.end(), NaturalLess);
+    std::sort(names.begin(), names.end(), naturalLess);
 }
 
 } // namespace quillmoor

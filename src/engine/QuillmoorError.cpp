@@ -21,7 +21,7 @@ namespace {
 
 } // namespace
 
-QString ErrnoText(int err)
+QString errnoText(int err)
 {
     char buffer[256] = {};
     const char* text = errorText(strerror_r(err, buffer, sizeof buffer), buffer);
@@ -56,7 +56,7 @@ QuillmoorError QuillmoorError::fromErrno(int err, const QString& context)
     default:
         break;
     }
-    const QString reason = ErrnoText(err);
+    const QString reason = errnoText(err);
     return QuillmoorError(number, context.isEmpty() ? reason : context + QStringLiteral(": ") + reason);
 }
 

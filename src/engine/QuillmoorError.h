@@ -37,6 +37,6 @@ private:
 };
 
 // The system's text for an errno value, as strerror gives it, safe to call from any thread.
-QString ErrnoText(int err);
+QString errnoText(int err);
 
 } // namespace quillmoor

@@ -90,7 +90,7 @@ void removeIfSame(const QByteArray& path, dev_t device, ino_t inode, const QByte
 
 } // namespace
 
-bool TakeRunLock(const QString& runFolder)
+bool takeRunLock(const QString& runFolder)
 {
     const QByteArray fresh = native(runFolder + FreshLockName);
     const int fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -111,7 +111,7 @@ bool TakeRunLock(const QString& runFolder)
     return true;
 }
 
-void ReleaseRunLock(const QString& runFolder)
+void releaseRunLock(const QString& runFolder)
 {
     const QMutexLocker locker(&heldMutex);
     const int fd = heldLocks().value(runFolder, -1);
@@ -120,7 +120,7 @@ void ReleaseRunLock(const QString& runFolder)
         ::close(fd);
 }
 
-RunState ClaimRunFolder(const QString& runFolder)
+RunState claimRunFolder(const QString& runFolder)
 {
     const QByteArray lock = native(runFolder + LockName);
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -145,7 +145,7 @@ RunState ClaimRunFolder(const QString& runFolder)
     return RunState::Unusable;
 }
 
-int CreateRecordedFile(QByteArray& path, int suffixLength, const QString& runFolder)
+int createRecordedFile(QByteArray& path, int suffixLength, const QString& runFolder)
 {
     if (runFolder.isEmpty()) {
         errno = EINVAL;
@@ -181,7 +181,7 @@ int CreateRecordedFile(QByteArray& path, int suffixLength, const QString& runFol
     return -1;
 }
 
-void RemoveRecordedResults(const QString& runFolder)
+void removeRecordedResults(const QString& runFolder)
 {
     if (runFolder.isEmpty())
         return;
@@ -209,7 +209,7 @@ void RemoveRecordedResults(const QString& runFolder)
     }
 }
 
-bool IsTemporaryResultName(const QString& fileName)
+bool isTemporaryResultName(const QString& fileName)
 {
     static const QRegularExpression pattern(
         QStringLiteral("^\\..*\\.quillmoor-\\d{1,10}-[A-Za-z0-9]{6}\\.mp3$"),

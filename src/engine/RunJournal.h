@@ -15,10 +15,10 @@ namespace quillmoor {
 
 // Takes the lock of a freshly made, empty run folder. The lock file appears already locked, so no
 // sweep ever sees this run as over; when a sweep claimed the folder first, nothing is taken and the
-// answer is false (errno EEXIST): make another folder. Keeps the lock until ReleaseRunLock().
-bool TakeRunLock(const QString& runFolder);
+// answer is false (errno EEXIST): make another folder. Keeps the lock until releaseRunLock().
+bool takeRunLock(const QString& runFolder);
 // Lets go of this process's lock on the run folder (after the folder is removed). Never throws.
-void ReleaseRunLock(const QString& runFolder);
+void releaseRunLock(const QString& runFolder);
 
 // What a sweep finds in a run folder.
 enum class RunState {
@@ -27,20 +27,20 @@ enum class RunState {
     Unusable,  // the lock cannot be read: left alone
 };
 // Tries the run's lock without waiting. With Abandoned the caller holds the lock until it calls
-// ReleaseRunLock(runFolder), and removes what RemoveRecordedResults() finds, then the folder.
-RunState ClaimRunFolder(const QString& runFolder);
+// releaseRunLock(runFolder), and removes what removeRecordedResults() finds, then the folder.
+RunState claimRunFolder(const QString& runFolder);
 
 // Creates a temporary result from a mkstemps() pattern (the X are filled in, in `path`), listed in
 // the run's journal before anything is written to it. Returns the open descriptor, or -1 with errno
 // set; a file that could not be listed is removed again.
-int CreateRecordedFile(QByteArray& path, int suffixLength, const QString& runFolder);
+int createRecordedFile(QByteArray& path, int suffixLength, const QString& runFolder);
 
 // Removes every file the run's journal lists that is still the file it lists (a regular file with
 // the same device, inode and birth time); anything else at those paths stays. Never throws.
-void RemoveRecordedResults(const QString& runFolder);
+void removeRecordedResults(const QString& runFolder);
 
 // True when the bare file name looks like a temporary result: such files are not offered for
 // conversion. A name alone never makes a file removable.
-bool IsTemporaryResultName(const QString& fileName);
+bool isTemporaryResultName(const QString& fileName);
 
 } // namespace quillmoor

@@ -25,7 +25,7 @@ bool StepRunner::run(int line, const std::function<void()>& step)
         description = QCoreApplication::translate("StepRunner", "Unknown failure");
     }
     if (m_reporter)
-        m_reporter->ShowErrorReport(m_tag, line, description);
+        m_reporter->showErrorReport(m_tag, line, description);
     return false;
 }
 

@@ -29,7 +29,7 @@ void FileGathering::add(QString path, int attributes, const QString& folderPatte
 void FileGathering::addFolder(const QString& folder, const QString& pattern, StepRunner* callerSteps)
 {
     m_base = folder;
-    m_scanner.ScanFolderTree(folder, pattern, callerSteps);
+    m_scanner.scanFolderTree(folder, pattern, callerSteps);
 }
 
 } // namespace quillmoor

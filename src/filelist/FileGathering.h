@@ -26,7 +26,7 @@ public:
     FileGathering(const FileGathering&) = delete;
     FileGathering& operator=(const FileGathering&) = delete;
 
-    // A file or folder given by name; `attributes` as GetAttributes gives them (-1: gone, which is
+    // A file or folder given by name; `attributes` as getAttributes gives them (-1: gone, which is
     // a row all the same: the run reports it with its reason). A folder's trailing separators go.
     void add(QString path, int attributes, const QString& folderPattern);
     // A folder chosen as it is, scanned as the caller's numbered steps when callerSteps is given.

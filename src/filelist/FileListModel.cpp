@@ -9,7 +9,7 @@ namespace quillmoor {
 
 FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-QString FileListModel::OutcomeText(const FileOutcome& outcome)
+QString FileListModel::outcomeText(const FileOutcome& outcome)
 {
     if (outcome.converted && outcome.alreadyAtRate)
         return tr("Already %1 kbps").arg(outcome.bitRate);
@@ -18,12 +18,12 @@ QString FileListModel::OutcomeText(const FileOutcome& outcome)
                            ? tr("Converted as %1").arg(outcome.result.section(QLatin1Char('/'), -1))
                            : tr("Converted");
         if (outcome.resampledTo > 0)
-            text += tr(", resampled to %1 Hz").arg(GroupedNumber(outcome.resampledTo));
+            text += tr(", resampled to %1 Hz").arg(groupedNumber(outcome.resampledTo));
         return text;
     }
     if (outcome.failure == FailureKind::Stopped)
         return tr("Stopped");
-    if (IsSkipped(outcome))
+    if (isSkipped(outcome))
         return tr("Skipped: a file of that name is already there");
     return tr("Not converted: %1").arg(outcome.reason);
 }
@@ -34,7 +34,7 @@ void FileListModel::checkRow(int i) const
         throw QuillmoorError(35600, tr("Index out of bounds"));
 }
 
-void FileListModel::AddFileRow(const QString& path, const QString& baseFolder)
+void FileListModel::addFileRow(const QString& path, const QString& baseFolder)
 {
     const int at = count();
     beginInsertRows(QModelIndex(), at, at);
@@ -172,7 +172,7 @@ void FileListModel::setConverting(const RowHandle& row, int percent)
 void FileListModel::setOutcome(const RowHandle& row, const FileOutcome& outcome)
 {
     Status status;
-    status.text = OutcomeText(outcome);
+    status.text = outcomeText(outcome);
     if (outcome.converted) {
         status.state = State::Converted;
         status.resultPath = outcome.result;

@@ -50,11 +50,11 @@ public:
     // The status text of a finished file: "Converted", "Converted as <name>" (either with ",
     // resampled to <rate> Hz"), "Already <rate> kbps", "Skipped: ...", "Not converted: <reason>"
     // (the end message's reason) or "Stopped".
-    static QString OutcomeText(const FileOutcome& outcome);
+    static QString outcomeText(const FileOutcome& outcome);
 
     // baseFolder: the folder a scan found the file in (its result keeps its place below that
     // folder's name); empty for a file added by itself.
-    void AddFileRow(const QString& path, const QString& baseFolder = {});
+    void addFileRow(const QString& path, const QString& baseFolder = {});
     void removeAllRows();
     int count() const { return static_cast<int>(m_rows.size()); }
     // Row i (1-based); throws when there is no such row.

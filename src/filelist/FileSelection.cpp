@@ -12,7 +12,7 @@ qsizetype returnedTextLength(const QStringList& paths)
     if (paths.size() == 1)
         return paths.first().size() + 1;
     // The folder of the selection without its trailing separator, except the root.
-    QString folder = GetFolderPart(paths.first());
+    QString folder = getFolderPart(paths.first());
     if (folder.size() > 1)
         folder.chop(1);
     const QString prefix = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');

@@ -5,7 +5,7 @@
 
 namespace quillmoor {
 
-QString BrowseForFolder(IDialogs& dialogs, const QString& title, const QString& startFolder)
+QString browseForFolder(IDialogs& dialogs, const QString& title, const QString& startFolder)
 {
     QString chosen = dialogs.browseForFolder(title, startFolder);
     // Callers add the separator themselves; only the root keeps its own.

@@ -9,6 +9,6 @@ class IDialogs;
 
 // Shows the folder browser at startFolder with the title above the tree and returns the chosen
 // folder without a trailing separator (except the root "/"), or an empty text on Cancel.
-QString BrowseForFolder(IDialogs& dialogs, const QString& title, const QString& startFolder);
+QString browseForFolder(IDialogs& dialogs, const QString& title, const QString& startFolder);
 
 } // namespace quillmoor

@@ -121,7 +121,7 @@ FolderScanner::FolderScanner(EventPump pumpEvents, RowSink addFileRow, IErrorRep
 {
 }
 
-bool FolderScanner::HasInvalidChars(const QString& name)
+bool FolderScanner::hasInvalidChars(const QString& name)
 {
     for (qsizetype i = 0; i < name.size(); ++i) {
         char32_t code = name[i].unicode();
@@ -137,10 +137,10 @@ bool FolderScanner::HasInvalidChars(const QString& name)
     return false;
 }
 
-bool FolderScanner::HasInvalidChars(const QByteArray& systemName)
+bool FolderScanner::hasInvalidChars(const QByteArray& systemName)
 {
     QString name;
-    return !decodeName(systemName.constData(), name) || HasInvalidChars(name);
+    return !decodeName(systemName.constData(), name) || hasInvalidChars(name);
 }
 
 void FolderScanner::leaveOut(const QString& folder)
@@ -152,7 +152,7 @@ void FolderScanner::leaveOut(const QString& folder)
         m_leaveOut.reset();
 }
 
-void FolderScanner::ScanFolderTree(const QString& folder, const QString& pattern, StepRunner* callerSteps)
+void FolderScanner::scanFolderTree(const QString& folder, const QString& pattern, StepRunner* callerSteps)
 {
     QStringList folders;
     runStep(callerSteps, ScanLine::StartList, [&] {
@@ -178,26 +178,26 @@ void FolderScanner::ScanFolderTree(const QString& folder, const QString& pattern
                 return;
             }
             QStringList notUtf8;
-            names = GetFilesInFolder(dir, pattern, &notUtf8);
+            names = getFilesInFolder(dir, pattern, &notUtf8);
             namesNotUtf8 = notUtf8;
         });
-        SortNaturally(names);
+        sortNaturally(names);
         // Such a name would have been a row, but no path held as text reaches the file.
         for (const QString& name : std::as_const(namesNotUtf8))
             if (!name.startsWith(QLatin1Char('~')))
                 ++m_filesWithNamesNotUtf8;
         for (const QString& name : std::as_const(names)) {
             // Temporary results of a conversion that is running (or was killed) are no one's music.
-            if (name.startsWith(QLatin1Char('~')) || IsTemporaryResultName(name))
+            if (name.startsWith(QLatin1Char('~')) || isTemporaryResultName(name))
                 continue;
             runStep(callerSteps, ScanLine::AddName, [&] {
                 const QString path = dir + QLatin1Char('/') + name;
                 // The listing has just found it an existing file. Only a dot-file carries the hidden
                 // bit, so only a dot-file can be exactly hidden and archive.
-                if (name.startsWith(QLatin1Char('.')) && GetAttributes(path) == HiddenArchiveFile)
+                if (name.startsWith(QLatin1Char('.')) && getAttributes(path) == HiddenArchiveFile)
                     return;
                 // Normalising leaves a path without a doubled separator as it is; most have none.
-                m_addFileRow(path.contains(QLatin1String("//")) ? NormalizeSeparators(path) : path);
+                m_addFileRow(path.contains(QLatin1String("//")) ? normalizeSeparators(path) : path);
             });
         }
     }
@@ -255,14 +255,14 @@ FolderScanner::Examined FolderScanner::examineFolder(const QString& folder, bool
     // entries are tested here.
     bool skip = false;
     steps.run(WalkLine::ExistsAndLength,
-              [&] { skip = (!foundEligible && !FolderExists(folder)) || systemLength(folder) >= PathLimit; });
+              [&] { skip = (!foundEligible && !folderExists(folder)) || systemLength(folder) >= PathLimit; });
     if (skip)
         return Examined::Kept;
     steps.run(WalkLine::PumpPerFolder, [&] { pump(m_pumpEvents); });
     steps.run(WalkLine::HiddenSystemTest, [&] {
         if (foundEligible || isRoot(folder))
             return; // the root is always descended into
-        const int attributes = GetAttributes(folder);
+        const int attributes = getAttributes(folder);
         skip = attributes == HiddenSystemFolder || attributes == HiddenSystemLink;
     });
     if (skip)
@@ -292,22 +292,22 @@ void FolderScanner::listSubFolders(const QString& folder, Walk& walk, QStringLis
         walk.notUtf8Of.remove(folder);
     }
     QStringList subFolders;
-    const int err = ListFolderEntries(folder, [&](const FolderEntry& entry) {
+    const int err = listFolderEntries(folder, [&](const FolderEntry& entry) {
         if (entry.isFile && files) {
-            if (MatchesFilePattern(entry.name, *walk.pattern))
+            if (matchesFilePattern(entry.name, *walk.pattern))
                 (entry.utf8 ? *files : walk.notUtf8Of[folder]).append(entry.name);
             return;
         }
         if (!entry.isFolder)
             return;
         pump(m_pumpEvents);
-        if (!entry.utf8 || systemLength(entry.name) >= PathLimit || HasInvalidChars(entry.name) ||
+        if (!entry.utf8 || systemLength(entry.name) >= PathLimit || hasInvalidChars(entry.name) ||
             entry.name.contains(QLatin1Char('?')))
             return;
         if (walk.firstVisit(entry.status))
             subFolders.append(entry.name);
     });
-    SortNaturally(subFolders);
+    sortNaturally(subFolders);
     for (const QString& name : std::as_const(subFolders))
         found.append(folder + name + QLatin1Char('/'));
     if (err != 0)
@@ -325,7 +325,7 @@ QStringList FolderScanner::keepEligible(const QStringList& found, StepRunner& st
         steps.run(WalkLine::AttributesFound, [&] {
             if (isRoot(entry))
                 return;
-            const int attributes = GetAttributes(entry);
+            const int attributes = getAttributes(entry);
             eligible = attributes != HiddenSystemFolder && attributes != HiddenSystemLink;
         });
         if (eligible)

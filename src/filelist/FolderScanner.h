@@ -39,10 +39,10 @@ public:
     // that cannot be read for lack of rights or because it is gone adds nothing and says nothing.
     // With callerSteps the file listing runs as the caller's numbered steps, so any other failure
     // is reported there; without, such a folder adds nothing either.
-    void ScanFolderTree(const QString& folder, const QString& pattern, StepRunner* callerSteps = nullptr);
+    void scanFolderTree(const QString& folder, const QString& pattern, StepRunner* callerSteps = nullptr);
     // Scans of this scanner never descend into this folder (the output folder, say, so that a
     // second run does not take the first one's results), wherever it lies below a folder scanned;
-    // a folder given to ScanFolderTree itself is still scanned.
+    // a folder given to scanFolderTree itself is still scanned.
     void leaveOut(const QString& folder);
 
     // Files the scans of this scanner left out only because their names are not valid UTF-8 (a
@@ -56,9 +56,9 @@ public:
     void collectSubFolders(QStringList& folders, bool walkDeeper);
 
     // True when a folder name holds a control character, a code from 127 to 159, or "?".
-    static bool HasInvalidChars(const QString& name);
+    static bool hasInvalidChars(const QString& name);
     // The same for a name as the system gives it: bytes that are not UTF-8 cannot be represented.
-    static bool HasInvalidChars(const QByteArray& systemName);
+    static bool hasInvalidChars(const QByteArray& systemName);
 
 private:
     struct Walk;

@@ -70,7 +70,7 @@ int frameLengthAt(MpegVersion version, int bitRate, int sampleRate)
 // The layer III bit-rate index of a rate of the version (MPEG-2 and 2.5 share their table).
 int bitRateIndex(MpegVersion version, int bitRate)
 {
-    const QList<int>& rates = Mp3BitRates(version == MpegVersion::Mpeg1 ? version : MpegVersion::Mpeg2);
+    const QList<int>& rates = mp3BitRates(version == MpegVersion::Mpeg1 ? version : MpegVersion::Mpeg2);
     return int(rates.indexOf(bitRate)) + 1;
 }
 
@@ -123,7 +123,7 @@ public:
         if (pos < m_windowStart || pos + n > m_windowStart + m_window.size()) {
             m_window.resize(std::min(Piece, m_size - pos));
             m_windowStart = pos;
-            if (!ReadAt(m_fd, m_window.data(), m_window.size(), pos)) {
+            if (!readAt(m_fd, m_window.data(), m_window.size(), pos)) {
                 m_window.clear();
                 return nullptr;
             }
@@ -140,11 +140,11 @@ public:
     Mp3Scan scan()
     {
         if (m_memory)
-            return ReadMp3Frames(*m_memory);
+            return readMp3Frames(*m_memory);
         QFile file;
         if (!file.open(m_fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
             return {};
-        return ReadMp3Frames(file);
+        return readMp3Frames(file);
     }
 
 private:
@@ -204,7 +204,7 @@ int lameSampleRateCode(int sampleRate)
 
 } // namespace
 
-quint16 LameCrc16(const char* data, qsizetype size, quint16 crc)
+quint16 lameCrc16(const char* data, qsizetype size, quint16 crc)
 {
     static const std::array<quint16, 256> table = [] {
         std::array<quint16, 256> t{};
@@ -221,7 +221,7 @@ quint16 LameCrc16(const char* data, qsizetype size, quint16 crc)
     return crc;
 }
 
-std::optional<Mp3GaplessInfo> ReadGaplessInfo(const QByteArray& frame)
+std::optional<Mp3GaplessInfo> readGaplessInfo(const QByteArray& frame)
 {
     if (frame.size() < 4)
         return std::nullopt;
@@ -254,7 +254,7 @@ std::optional<Mp3GaplessInfo> ReadGaplessInfo(const QByteArray& frame)
         const auto* gap = reinterpret_cast<const unsigned char*>(p + at + LameDelayAndPadding);
         info.encoderDelay = (gap[0] << 4) | (gap[1] >> 4);
         info.padding = ((gap[1] & 0x0F) << 8) | gap[2];
-        info.tagCrcMatches = LameCrc16(p, at + LameTagCrc) == bigEndian16(p + at + LameTagCrc);
+        info.tagCrcMatches = lameCrc16(p, at + LameTagCrc) == bigEndian16(p + at + LameTagCrc);
         return info;
     }
 
@@ -270,7 +270,7 @@ std::optional<Mp3GaplessInfo> ReadGaplessInfo(const QByteArray& frame)
     return std::nullopt;
 }
 
-std::optional<MusicSpan> ReadMusicSpan(const QString& path, const Mp3Scan& scan)
+std::optional<MusicSpan> readMusicSpan(const QString& path, const Mp3Scan& scan)
 {
     if (!scan.valid || !scan.hasAudio() || scan.firstFrameOffset < 0)
         return std::nullopt;
@@ -288,7 +288,7 @@ std::optional<MusicSpan> ReadMusicSpan(const QString& path, const Mp3Scan& scan)
                             : std::nullopt;
     if (!header)
         return std::nullopt;
-    const std::optional<Mp3GaplessInfo> info = ReadGaplessInfo(head + file.read(header->frameLength - 4));
+    const std::optional<Mp3GaplessInfo> info = readGaplessInfo(head + file.read(header->frameLength - 4));
     if (!info)
         return span;
 
@@ -310,7 +310,7 @@ std::optional<MusicSpan> ReadMusicSpan(const QString& path, const Mp3Scan& scan)
     return span;
 }
 
-qint64 ResultMusicSamples(const MusicSpan& music, std::optional<int> outputSampleRate)
+qint64 resultMusicSamples(const MusicSpan& music, std::optional<int> outputSampleRate)
 {
     if (!outputSampleRate || *outputSampleRate == music.sampleRate || music.sampleRate <= 0)
         return music.length;
@@ -320,7 +320,7 @@ qint64 ResultMusicSamples(const MusicSpan& music, std::optional<int> outputSampl
     return qint64(double(music.length) / factor + 0.5);
 }
 
-std::optional<TrimArguments> MusicTrimArguments(const MusicSpan& music, qint64 streamStart)
+std::optional<TrimArguments> musicTrimArguments(const MusicSpan& music, qint64 streamStart)
 {
     const qint64 start = streamStart + music.start;
     const qint64 end = start + music.length;
@@ -340,7 +340,7 @@ std::optional<TrimArguments> MusicTrimArguments(const MusicSpan& music, qint64 s
     return trim;
 }
 
-DecoderReading DecoderReadingOf(const Mp3Scan& scan)
+DecoderReading decoderReadingOf(const Mp3Scan& scan)
 {
     const qint64 frameSamples = samplesPerFrame(scan.version);
     // The decoder reads a copy of the frames alone when nothing follows the last frame (it would
@@ -352,7 +352,7 @@ DecoderReading DecoderReadingOf(const Mp3Scan& scan)
     return {copy, tagSamples - scan.framesWithoutReservoir * frameSamples};
 }
 
-QByteArray LameVersionIn(const QByteArray& bytes)
+QByteArray lameVersionIn(const QByteArray& bytes)
 {
     return lameVersionIn(bytes, 0, bytes.size());
 }
@@ -426,7 +426,7 @@ std::optional<InfoFramePlacement> infoFrameFor(ResultBytes& result, qint64 music
     const int needed = 4 + audio->sideInfoLength + XingSize + LameTagSize;
     int bitRate = audio->bitRate;
     if (frameLengthAt(audio->version, bitRate, audio->sampleRate) < needed) {
-        const QList<int>& rates = Mp3BitRates(audio->version);
+        const QList<int>& rates = mp3BitRates(audio->version);
         const auto fits = std::find_if(rates.begin(), rates.end(), [&](int rate) {
             return frameLengthAt(audio->version, rate, audio->sampleRate) >= needed;
         });
@@ -475,11 +475,11 @@ std::optional<InfoFramePlacement> infoFrameFor(ResultBytes& result, qint64 music
         const char* p = result.at(at, n);
         if (!p)
             return std::nullopt;
-        musicCrc = LameCrc16(p, n, musicCrc);
+        musicCrc = lameCrc16(p, n, musicCrc);
         at += n;
     }
     putBigEndian16(lame + LameMusicCrc, musicCrc);
-    putBigEndian16(lame + LameTagCrc, LameCrc16(f, (lame + LameTagCrc) - f));
+    putBigEndian16(lame + LameTagCrc, lameCrc16(f, (lame + LameTagCrc) - f));
 
     return InfoFramePlacement{frame, scan.firstFrameOffset, audioStart};
 }
@@ -506,7 +506,7 @@ bool moveBytes(int fd, qint64 from, qint64 to, qint64 length)
         const qint64 n = std::min(Piece, length - done);
         // From the end when moving towards it, so that nothing is overwritten before it is read.
         const qint64 offset = to > from ? length - done - n : done;
-        if (!ReadAt(fd, buffer.data(), n, from + offset) || !WriteAt(fd, buffer.constData(), n, to + offset))
+        if (!readAt(fd, buffer.data(), n, from + offset) || !writeAt(fd, buffer.constData(), n, to + offset))
             return false;
         done += n;
     }
@@ -515,7 +515,7 @@ bool moveBytes(int fd, qint64 from, qint64 to, qint64 length)
 
 } // namespace
 
-std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSamples,
+std::optional<QByteArray> withInfoFrame(const QByteArray& result, qint64 musicSamples,
                                         const EncoderVersion& encoderVersion)
 {
     ResultBytes bytes(result);
@@ -545,7 +545,7 @@ QString InfoFrameOutcome::note() const
         .arg(*samplesAdded);
 }
 
-InfoFrameOutcome WriteInfoFrame(const QString& resultPath, qint64 musicSamples,
+InfoFrameOutcome writeInfoFrame(const QString& resultPath, qint64 musicSamples,
                                 const EncoderVersion& encoderVersion)
 {
     InfoFrameOutcome outcome;
@@ -553,9 +553,9 @@ InfoFrameOutcome WriteInfoFrame(const QString& resultPath, qint64 musicSamples,
         // Read and rewritten in place in pieces, so that a long result is never held, and keeps the
         // mode and attributes it was created with. One that cannot be opened for writing is still
         // read, so that the user is told what its length is off by.
-        OpenFile file{OpenRegularFile(resultPath, O_RDWR)};
+        OpenFile file{openRegularFile(resultPath, O_RDWR)};
         if (file.fd < 0)
-            file.fd = OpenRegularFile(resultPath, O_RDONLY);
+            file.fd = openRegularFile(resultPath, O_RDONLY);
         if (file.fd < 0)
             return outcome;
         const int fd = file.fd;
@@ -577,7 +577,7 @@ InfoFrameOutcome WriteInfoFrame(const QString& resultPath, qint64 musicSamples,
         const qint64 frameEnd = info->replaceFrom + info->frame.size();
         const qint64 tail = size - info->replaceTo;
         if (!moveBytes(fd, info->replaceTo, frameEnd, tail) ||
-            !WriteAt(fd, info->frame.constData(), info->frame.size(), info->replaceFrom) ||
+            !writeAt(fd, info->frame.constData(), info->frame.size(), info->replaceFrom) ||
             ::ftruncate(fd, frameEnd + tail) != 0)
             return outcome;
         outcome.written = true;

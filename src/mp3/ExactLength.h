@@ -63,10 +63,10 @@ struct Mp3GaplessInfo {
 // Reads the LAME tag of a Xing/Info frame, or a VBRI header, from a first frame's bytes (header
 // included). Nothing when the frame has neither, or a LAME tag of an encoder whose delay and
 // padding decoders do not take (other than LAME and FFmpeg).
-std::optional<Mp3GaplessInfo> ReadGaplessInfo(const QByteArray& frame);
+std::optional<Mp3GaplessInfo> readGaplessInfo(const QByteArray& frame);
 
 // The CRC-16 LAME computes for its tag and for the music (polynomial 0x8005, reflected, from 0).
-quint16 LameCrc16(const char* data, qsizetype size, quint16 crc = 0);
+quint16 lameCrc16(const char* data, qsizetype size, quint16 crc = 0);
 
 // Where a source's music lies in the decoded stream of its audio frames (the tag frame left out,
 // every audio frame counted, as FFmpeg and mpg123 decode them).
@@ -80,11 +80,11 @@ struct MusicSpan {
 // VBRI header gives, and up to the padding a LAME tag gives when the tag counts the frames the file
 // holds. Without such a tag the whole decoded stream counts. Nothing when the source does not read
 // as clean MP3 frames (it then converts as it is).
-std::optional<MusicSpan> ReadMusicSpan(const QString& path, const Mp3Scan& scan);
+std::optional<MusicSpan> readMusicSpan(const QString& path, const Mp3Scan& scan);
 
 // The music's length in samples at the result's sample rate: the source's, or scaled to the rate
 // the encoder resamples to (to the nearest sample, as sox's rate effect gives it).
-qint64 ResultMusicSamples(const MusicSpan& music, std::optional<int> outputSampleRate);
+qint64 resultMusicSamples(const MusicSpan& music, std::optional<int> outputSampleRate);
 
 // What the encoder's arguments gain to keep exactly the music: options that go before the input
 // and effects that go after the output (the trims count input samples, before any resampling).
@@ -95,21 +95,21 @@ struct TrimArguments {
 // The arguments for music whose audio frames' stream begins at streamStart in what the encoder's
 // decoder gives: after a tag frame it decodes (+ one frame), less the frames it leaves out (−, the
 // silence FFmpeg and mpg123 give there is padded back). Nothing when no music is left to encode.
-std::optional<TrimArguments> MusicTrimArguments(const MusicSpan& music, qint64 streamStart);
+std::optional<TrimArguments> musicTrimArguments(const MusicSpan& music, qint64 streamStart);
 
 // How the encoder's decoder reads a source whose frames a scan describes, for its music to be kept
 // exactly: from a copy of the audio frames alone (with the bytes it needs after the last one), or
 // from the source itself; and where the audio frames' stream then begins in what it decodes (the
-// streamStart of MusicTrimArguments).
+// streamStart of musicTrimArguments).
 struct DecoderReading {
     bool fromCopy = false;
     qint64 streamStart = 0;
 };
-DecoderReading DecoderReadingOf(const Mp3Scan& scan);
+DecoderReading decoderReadingOf(const Mp3Scan& scan);
 
 // The short version libmp3lame wrote into these bytes, such as "LAME3.100"; empty when they hold
 // none.
-QByteArray LameVersionIn(const QByteArray& bytes);
+QByteArray lameVersionIn(const QByteArray& bytes);
 
 // Gives the encoder string for an Info frame when the result's own frames hold none; asked only
 // then. It may be empty (no function): "LAME" alone is written.
@@ -122,7 +122,7 @@ using EncoderVersion = std::function<QByteArray()>;
 // else "LAME". Leading and trailing tags and every audio frame stay as they
 // are. Nothing when the bytes are not one clean stream of frames or the frames are not the ones
 // libmp3lame writes for musicSamples samples.
-std::optional<QByteArray> WithInfoFrame(const QByteArray& result, qint64 musicSamples,
+std::optional<QByteArray> withInfoFrame(const QByteArray& result, qint64 musicSamples,
                                         const EncoderVersion& encoderVersion = {});
 
 // What writing the Info frame gave.
@@ -134,9 +134,9 @@ struct InfoFrameOutcome {
     // Empty when written, else what the user is told about the result.
     QString note() const;
 };
-// WithInfoFrame on the file at path, rewritten in place; when it cannot be done, the file is left
+// withInfoFrame on the file at path, rewritten in place; when it cannot be done, the file is left
 // as it was (a write that fails half-way changes it: the caller checks the audio again).
-InfoFrameOutcome WriteInfoFrame(const QString& resultPath, qint64 musicSamples,
+InfoFrameOutcome writeInfoFrame(const QString& resultPath, qint64 musicSamples,
                                 const EncoderVersion& encoderVersion = {});
 
 } // namespace quillmoor

@@ -388,7 +388,7 @@ std::optional<Mp3FrameHeader> Mp3FrameHeader::parse(const unsigned char* p)
     return h;
 }
 
-const QList<int>& Mp3BitRates(MpegVersion version)
+const QList<int>& mp3BitRates(MpegVersion version)
 {
     // The rates the LAME encoder writes for each version; MPEG-2.5 stops at 64.
     static const QList<int> mpeg1 = {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
@@ -397,7 +397,7 @@ const QList<int>& Mp3BitRates(MpegVersion version)
     return version == MpegVersion::Mpeg1 ? mpeg1 : version == MpegVersion::Mpeg2 ? mpeg2 : mpeg25;
 }
 
-const QList<int>& Mp3SampleRates(MpegVersion version)
+const QList<int>& mp3SampleRates(MpegVersion version)
 {
     static const QList<int> mpeg1 = {32000, 44100, 48000};
     static const QList<int> mpeg2 = {16000, 22050, 24000};
@@ -405,10 +405,10 @@ const QList<int>& Mp3SampleRates(MpegVersion version)
     return version == MpegVersion::Mpeg1 ? mpeg1 : version == MpegVersion::Mpeg2 ? mpeg2 : mpeg25;
 }
 
-std::optional<MpegVersion> MpegVersionOfSampleRate(int sampleRate)
+std::optional<MpegVersion> mpegVersionOfSampleRate(int sampleRate)
 {
     for (MpegVersion v : {MpegVersion::Mpeg1, MpegVersion::Mpeg2, MpegVersion::Mpeg25})
-        if (Mp3SampleRates(v).contains(sampleRate))
+        if (mp3SampleRates(v).contains(sampleRate))
             return v;
     return std::nullopt;
 }
@@ -420,24 +420,24 @@ double Mp3Scan::declaredDurationSeconds() const
     return double(declaredFrames) * (version == MpegVersion::Mpeg1 ? 1152 : 576) / sampleRate;
 }
 
-Mp3Scan ReadMp3Frames(QIODevice& device)
+Mp3Scan readMp3Frames(QIODevice& device)
 {
     ByteSource source(device);
     return scanSource(source);
 }
 
-Mp3Scan ReadMp3Frames(const QByteArray& bytes)
+Mp3Scan readMp3Frames(const QByteArray& bytes)
 {
     ByteSource source(bytes);
     return scanSource(source);
 }
 
-Mp3Scan ReadMp3Frames(const QString& path)
+Mp3Scan readMp3Frames(const QString& path)
 {
     Mp3Scan scan;
     // Opened without blocking and checked before any read: a named pipe would otherwise hold the
     // caller until someone writes to it.
-    const int fd = OpenRegularFile(path, O_RDONLY);
+    const int fd = openRegularFile(path, O_RDONLY);
     if (fd < 0) {
         scan.problem = errno == ENOENT
                            ? QCoreApplication::translate("FileConversion", "the file does not exist")
@@ -453,7 +453,7 @@ Mp3Scan ReadMp3Frames(const QString& path)
         scan.problem = QCoreApplication::translate("FileConversion", "the file cannot be read");
         return scan;
     }
-    return ReadMp3Frames(file);
+    return readMp3Frames(file);
 }
 
 } // namespace quillmoor

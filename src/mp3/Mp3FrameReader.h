@@ -30,11 +30,11 @@ struct Mp3FrameHeader {
 };
 
 // Layer III bit rates (kbps) of an MPEG version, ascending.
-const QList<int>& Mp3BitRates(MpegVersion version);
+const QList<int>& mp3BitRates(MpegVersion version);
 // Sample rates (Hz) of an MPEG version, ascending.
-const QList<int>& Mp3SampleRates(MpegVersion version);
+const QList<int>& mp3SampleRates(MpegVersion version);
 // The MPEG version that carries a sample rate, or nothing for a rate no MP3 frame can carry.
-std::optional<MpegVersion> MpegVersionOfSampleRate(int sampleRate);
+std::optional<MpegVersion> mpegVersionOfSampleRate(int sampleRate);
 
 // What a walk over every frame of a file found.
 struct Mp3Scan {
@@ -82,8 +82,8 @@ struct Mp3Scan {
 
 // Walks every frame of the file. Reads only regular files: anything else (a folder, a named pipe,
 // a device) is reported as not valid without being read. A long file is read in parts.
-Mp3Scan ReadMp3Frames(const QString& path);
-Mp3Scan ReadMp3Frames(QIODevice& device);
-Mp3Scan ReadMp3Frames(const QByteArray& bytes);
+Mp3Scan readMp3Frames(const QString& path);
+Mp3Scan readMp3Frames(QIODevice& device);
+Mp3Scan readMp3Frames(const QByteArray& bytes);
 
 } // namespace quillmoor

@@ -10,7 +10,7 @@
 
 namespace quillmoor {
 
-int OpenRegularFile(const QString& path, int flags)
+int openRegularFile(const QString& path, int flags)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -24,7 +24,7 @@ int OpenRegularFile(const QString& path, int flags)
     return fd;
 }
 
-bool ReadAt(int fd, void* data, qint64 n, qint64 offset)
+bool readAt(int fd, void* data, qint64 n, qint64 offset)
 {
     auto* bytes = static_cast<char*>(data);
     for (qint64 done = 0; done < n;) {
@@ -41,7 +41,7 @@ bool ReadAt(int fd, void* data, qint64 n, qint64 offset)
     return true;
 }
 
-bool WriteAt(int fd, const void* data, qint64 n, qint64 offset)
+bool writeAt(int fd, const void* data, qint64 n, qint64 offset)
 {
     const auto* bytes = static_cast<const char*>(data);
     for (qint64 done = 0; done < n;) {

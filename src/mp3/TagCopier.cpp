@@ -126,7 +126,7 @@ qint64 leadingId3v2Length(int fd, qint64 size)
 {
     qint64 at = 0;
     unsigned char header[10];
-    while (size - at >= 10 && ReadAt(fd, header, 10, at) && std::memcmp(header, "ID3", 3) == 0) {
+    while (size - at >= 10 && readAt(fd, header, 10, at) && std::memcmp(header, "ID3", 3) == 0) {
         const qint64 length = 10 + qint64(syncSafe(header + 6)) + ((header[5] & 0x10) ? 10 : 0);
         if (at + length > size)
             break;
@@ -140,10 +140,10 @@ qint64 leadingId3v2Length(int fd, qint64 size)
 bool hasRealId3v1(int fd, qint64 size)
 {
     char mark[3];
-    if (size < Id3v1Size + 4 || !ReadAt(fd, mark, 3, size - Id3v1Size) || std::memcmp(mark, "TAG", 3) != 0)
+    if (size < Id3v1Size + 4 || !readAt(fd, mark, 3, size - Id3v1Size) || std::memcmp(mark, "TAG", 3) != 0)
         return false;
     FileRange before(fd, size - Id3v1Size);
-    const Mp3Scan scan = ReadMp3Frames(before);
+    const Mp3Scan scan = readMp3Frames(before);
     return scan.hasAudio() && !scan.truncatedLastFrame && scan.junkBytes == 0;
 }
 
@@ -199,7 +199,7 @@ public:
         if (!m_unsync) {
             if (n > m_end - m_at)
                 return false;
-            if (out && !ReadAt(m_fd, out, n, m_at)) {
+            if (out && !readAt(m_fd, out, n, m_at)) {
                 m_error = errno ? errno : EIO;
                 return false;
             }
@@ -231,7 +231,7 @@ private:
         if (n <= 0)
             return false;
         m_buffer.resize(n);
-        if (!ReadAt(m_fd, m_buffer.data(), n, m_at)) {
+        if (!readAt(m_fd, m_buffer.data(), n, m_at)) {
             m_error = errno ? errno : EIO;
             return false;
         }
@@ -471,7 +471,7 @@ std::optional<QByteArray> rewrittenFrame(int version, const QByteArray& id,
 std::optional<TagPlan> planTag(int fd, qint64 size, const NewValues& values)
 {
     unsigned char header[10];
-    if (size < 10 || !ReadAt(fd, header, 10, 0) || std::memcmp(header, "ID3", 3) != 0)
+    if (size < 10 || !readAt(fd, header, 10, 0) || std::memcmp(header, "ID3", 3) != 0)
         return std::nullopt;
     TagPlan plan;
     plan.version = header[3];
@@ -517,7 +517,7 @@ std::optional<TagPlan> planTag(int fd, qint64 size, const NewValues& values)
             if (plain != length) {
                 auto framesAt = [&](qint64 at) {
                     unsigned char next[4];
-                    return at == plan.bodyEnd || (at + 4 <= plan.bodyEnd && ReadAt(fd, next, 4, at) &&
+                    return at == plan.bodyEnd || (at + 4 <= plan.bodyEnd && readAt(fd, next, 4, at) &&
                                                   (next[0] == 0 || validFrameId(next, 4)));
                 };
                 const qint64 dataAt = body.filePosition();
@@ -578,14 +578,14 @@ int writeTag(const TagPlan& plan, int sourceFd, int resultFd)
 {
     const QByteArray header =
         QByteArray("ID3") + char(plan.version) + '\0' + char(plan.flags) + syncSafeBytes(quint32(plan.size));
-    if (!WriteAt(resultFd, header.constData(), header.size(), 0))
+    if (!writeAt(resultFd, header.constData(), header.size(), 0))
         return errno;
     TagBody body(sourceFd, 10, plan.bodyEnd, plan.unsync);
     qint64 out = header.size();
     QByteArray buffer;
     for (const Part& part : plan.parts) {
         if (part.kind == Part::Insert) {
-            if (!WriteAt(resultFd, part.bytes.constData(), part.bytes.size(), out))
+            if (!writeAt(resultFd, part.bytes.constData(), part.bytes.size(), out))
                 return errno;
             out += part.bytes.size();
             continue;
@@ -600,7 +600,7 @@ int writeTag(const TagPlan& plan, int sourceFd, int resultFd)
             buffer.resize(n);
             if (!body.read(buffer.data(), n))
                 return body.error() ? body.error() : EIO; // the source changed since it was read
-            if (!WriteAt(resultFd, buffer.constData(), n, out))
+            if (!writeAt(resultFd, buffer.constData(), n, out))
                 return errno;
             out += n;
             left -= n;
@@ -619,9 +619,9 @@ int moveBytes(int fd, qint64 from, qint64 to, qint64 length)
         const qint64 n = std::min(Piece, length - done);
         // Backwards when moving towards the end, so that nothing is overwritten before it is read.
         const qint64 offset = to > from ? length - done - n : done;
-        if (!ReadAt(fd, buffer.data(), n, from + offset))
+        if (!readAt(fd, buffer.data(), n, from + offset))
             return errno ? errno : EIO;
-        if (!WriteAt(fd, buffer.constData(), n, to + offset))
+        if (!writeAt(fd, buffer.constData(), n, to + offset))
             return errno;
         done += n;
     }
@@ -642,22 +642,22 @@ ResultAudio ResultAudio::of(const Mp3Scan& result, std::optional<qint64> musicSa
     return audio;
 }
 
-bool CopyTags(const QString& sourcePath, const QString& resultPath, const ResultAudio& audio, int* writeError)
+bool copyTags(const QString& sourcePath, const QString& resultPath, const ResultAudio& audio, int* writeError)
 {
     if (writeError)
         *writeError = 0;
-    const Descriptor source(OpenRegularFile(sourcePath, O_RDONLY));
+    const Descriptor source(openRegularFile(sourcePath, O_RDONLY));
     if (source.get() < 0)
         return false;
     const qint64 sourceSize = fileSize(source.get());
     if (sourceSize < 0)
         return false;
     char head[3] = {};
-    const bool sourceHasId3v2 = ReadAt(source.get(), head, 3, 0) && std::memcmp(head, "ID3", 3) == 0;
+    const bool sourceHasId3v2 = readAt(source.get(), head, 3, 0) && std::memcmp(head, "ID3", 3) == 0;
     QByteArray id3v1;
     if (hasRealId3v1(source.get(), sourceSize)) {
         id3v1.resize(Id3v1Size);
-        if (!ReadAt(source.get(), id3v1.data(), Id3v1Size, sourceSize - Id3v1Size))
+        if (!readAt(source.get(), id3v1.data(), Id3v1Size, sourceSize - Id3v1Size))
             id3v1.clear();
     }
     if (!sourceHasId3v2 && id3v1.isEmpty())
@@ -668,7 +668,7 @@ bool CopyTags(const QString& sourcePath, const QString& resultPath, const Result
         return false; // the source's tag does not read at all
 
     // Rewritten in place, so that the result keeps the mode and attributes it was created with.
-    const Descriptor result(OpenRegularFile(resultPath, O_RDWR));
+    const Descriptor result(openRegularFile(resultPath, O_RDWR));
     auto fail = [&](int err) {
         if (writeError)
             *writeError = err ? err : EIO;
@@ -689,26 +689,26 @@ bool CopyTags(const QString& sourcePath, const QString& resultPath, const Result
         if (const int err = writeTag(*plan, source.get(), result.get()))
             return fail(err);
     }
-    if (!id3v1.isEmpty() && !WriteAt(result.get(), id3v1.constData(), id3v1.size(), tagSize + audioLength))
+    if (!id3v1.isEmpty() && !writeAt(result.get(), id3v1.constData(), id3v1.size(), tagSize + audioLength))
         return fail(errno);
     if (::ftruncate(result.get(), tagSize + audioLength + id3v1.size()) != 0)
         return fail(errno);
     return true;
 }
 
-std::optional<qint64> AudioStartAfterBrokenTag(const QString& path)
+std::optional<qint64> audioStartAfterBrokenTag(const QString& path)
 {
-    const Descriptor file(OpenRegularFile(path, O_RDONLY));
+    const Descriptor file(openRegularFile(path, O_RDONLY));
     const int fd = file.get();
     if (fd < 0)
         return std::nullopt;
     const qint64 size = fileSize(fd);
     unsigned char head[10];
-    if (size < 10 || !ReadAt(fd, head, 10, 0) || std::memcmp(head, "ID3", 3) != 0)
+    if (size < 10 || !readAt(fd, head, 10, 0) || std::memcmp(head, "ID3", 3) != 0)
         return std::nullopt;
     const qint64 declaredEnd = 10 + qint64(syncSafe(head + 6));
     unsigned char atEnd[4];
-    if (declaredEnd + 4 <= size && ReadAt(fd, atEnd, 4, declaredEnd) && Mp3FrameHeader::parse(atEnd))
+    if (declaredEnd + 4 <= size && readAt(fd, atEnd, 4, declaredEnd) && Mp3FrameHeader::parse(atEnd))
         return std::nullopt; // the tag is sound: audio starts where it says
 
     // One pass from the end: reaches(at) tells whether a chain of frames of one stream starting at
@@ -740,7 +740,7 @@ std::optional<qint64> AudioStartAfterBrokenTag(const QString& path)
         if (at < pieceStart) {
             pieceStart = std::max<qint64>(0, at + 1 - Piece);
             piece.resize(std::min(size, pieceStart + Piece + Overlap) - pieceStart);
-            if (!ReadAt(fd, piece.data(), piece.size(), pieceStart))
+            if (!readAt(fd, piece.data(), piece.size(), pieceStart))
                 return std::nullopt;
         }
         bool& here = reaches[size_t(at % Ring)];

@@ -40,13 +40,13 @@ struct ResultAudio {
 // "TAG" counts as an ID3v1 tag only where the audio frames end. Never throws; returns whether the
 // result was rewritten. When the result could not be rewritten, `writeError` (if given) receives
 // the errno; it is 0 otherwise.
-bool CopyTags(const QString& sourcePath, const QString& resultPath, const ResultAudio& audio,
+bool copyTags(const QString& sourcePath, const QString& resultPath, const ResultAudio& audio,
               int* writeError = nullptr);
 
 // When the file's leading ID3v2 tag is broken (its size runs past the audio or past the end of the
 // file), the offset of the first audio frame after it; nothing when the tag is sound or no audio
 // can be found. The encoder would otherwise skip the declared size and find no audio at all. The
 // file is read once, from its end, in pieces.
-std::optional<qint64> AudioStartAfterBrokenTag(const QString& path);
+std::optional<qint64> audioStartAfterBrokenTag(const QString& path);
 
 } // namespace quillmoor

@@ -48,7 +48,7 @@ std::optional<FirstEntry> readFirstEntry(const QString& path)
 
 } // namespace
 
-std::optional<QCursor> ReadCursorFile(const QString& path)
+std::optional<QCursor> readCursorFile(const QString& path)
 {
     const std::optional<FirstEntry> entry = readFirstEntry(path);
     if (!entry)
@@ -66,9 +66,9 @@ std::optional<QCursor> ReadCursorFile(const QString& path)
     return QCursor(QPixmap::fromImage(image), hotspot.x(), hotspot.y());
 }
 
-QCursor LoadCursorFile(const QString& path, QCursor fallback)
+QCursor loadCursorFile(const QString& path, QCursor fallback)
 {
-    if (std::optional<QCursor> cursor = ReadCursorFile(path))
+    if (std::optional<QCursor> cursor = readCursorFile(path))
         return *cursor;
     return fallback;
 }

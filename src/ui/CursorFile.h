@@ -11,9 +11,9 @@ namespace quillmoor {
 // for a cursor, the hotspot its directory entry records. An icon records no hotspot; it points with
 // its top-left corner, where the program's own drag icon has the tip of its arrow.
 // Empty when the file is missing or is not a readable cursor or icon.
-std::optional<QCursor> ReadCursorFile(const QString& path);
+std::optional<QCursor> readCursorFile(const QString& path);
 
 // The same, with a pointer to use instead when the file cannot be read.
-QCursor LoadCursorFile(const QString& path, QCursor fallback);
+QCursor loadCursorFile(const QString& path, QCursor fallback);
 
 } // namespace quillmoor

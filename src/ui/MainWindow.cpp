@@ -54,7 +54,7 @@ MainWindow::MainWindow(Dependencies deps, QWidget* parent)
       m_deps(std::move(deps))
 {
     setObjectName(ObjectName::MainWindow);
-    m_applicationTitle = DeriveApplicationTitle(Vendor::ProductName);
+    m_applicationTitle = deriveApplicationTitle(Vendor::ProductName);
     buildControls();
     connectReactions();
     createConversionRun();
@@ -67,7 +67,7 @@ MainWindow::MainWindow(Dependencies deps, QWidget* parent)
 
 MainWindow::~MainWindow() = default;
 
-QString MainWindow::DeriveApplicationTitle(const QString& productName)
+QString MainWindow::deriveApplicationTitle(const QString& productName)
 {
     QString title = productName;
     while (title.size() > 40) {
@@ -106,7 +106,7 @@ void MainWindow::buildControls()
     auto makeButton = [&](const QString& name, const QString& caption, QWidget* container, QRect geometry) {
         auto* button = new QPushButton(container);
         button->setObjectName(name);
-        SetButtonCaption(button, caption);
+        setButtonCaption(button, caption);
         button->setGeometry(geometry);
         button->setFont(buttonFont);
         // Enter is handled in eventFilter: auto-default would also draw the focused button as default.
@@ -118,7 +118,7 @@ void MainWindow::buildControls()
     auto makeFrame = [&](const QString& name, const QString& title, QWidget* container, QRect geometry) {
         auto* frame = new QGroupBox(container);
         frame->setObjectName(name);
-        SetFrameCaption(frame, title);
+        setFrameCaption(frame, title);
         frame->setGeometry(geometry);
         frame->setFocusPolicy(Qt::NoFocus);
         frame->setMouseTracking(true);
@@ -160,7 +160,7 @@ void MainWindow::buildControls()
         makeFrame(ObjectName::SaveOptionFrame, tr("Save Option"), this, twips(120, 5085, 7800, 1815));
     m_saveToFolderOption = new QRadioButton(m_saveOptionFrame);
     m_saveToFolderOption->setObjectName(ObjectName::SaveToFolderOption);
-    SetButtonCaption(m_saveToFolderOption, tr("Save results to this folder:"));
+    setButtonCaption(m_saveToFolderOption, tr("Save results to this folder:"));
     m_saveToFolderOption->setGeometry(twips(240, 300, 3615, 255));
     m_saveToFolderOption->setChecked(true);
     m_outputFolderFrame =
@@ -173,7 +173,7 @@ void MainWindow::buildControls()
                                       m_outputFolderFrame, twips(6000, 300, 600, 345));
     m_saveBesideOriginalOption = new QRadioButton(m_saveOptionFrame);
     m_saveBesideOriginalOption->setObjectName(ObjectName::SaveBesideOriginalOption);
-    SetButtonCaption(m_saveBesideOriginalOption, tr("Save results in folder of original file"));
+    setButtonCaption(m_saveBesideOriginalOption, tr("Save results in folder of original file"));
     m_saveBesideOriginalOption->setGeometry(twips(240, 1410, 3615, 255));
     m_outputFolderFrame->setAccessibleName(tr("Output folder"));
     // Tab reaches the group at its selected button (see eventFilter).
@@ -275,9 +275,9 @@ void MainWindow::pumpEvents()
     QCoreApplication::processEvents();
 }
 
-void MainWindow::ShowErrorReport(const QString& tag, int line, const QString& description)
+void MainWindow::showErrorReport(const QString& tag, int line, const QString& description)
 {
-    m_deps.dialogs->showErrorReport(BuildErrorReportText(tag, line, description));
+    m_deps.dialogs->showErrorReport(buildErrorReportText(tag, line, description));
 }
 
 void MainWindow::showHelp()

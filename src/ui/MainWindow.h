@@ -58,7 +58,7 @@ public:
     void pumpEvents();
 
     const QString& applicationTitle() const { return m_applicationTitle; }
-    static QString DeriveApplicationTitle(const QString& productName);
+    static QString deriveApplicationTitle(const QString& productName);
     // The 18 entries of the bit-rate box, top to bottom.
     static QStringList bitRateEntries();
     bool isConverting() const { return m_isConverting; }
@@ -69,7 +69,7 @@ public:
     SettingsStore& settings() const { return *m_deps.settings; }
     const QString& applicationFolder() const { return m_deps.applicationFolder; }
 
-    void ShowErrorReport(const QString& tag, int line, const QString& description) override;
+    void showErrorReport(const QString& tag, int line, const QString& description) override;
 
     // Reactions.
     void startUp();
@@ -88,7 +88,7 @@ public:
     void dropFiles(const QMimeData* mime);
     // Files and folders named on the command line, of this start or of a later one: a file is added
     // as "Add MP3 File(s)" adds it, a folder is searched for "*.mp3" as a dropped folder is.
-    void AddCommandLinePaths(const QStringList& paths);
+    void addCommandLinePaths(const QStringList& paths);
     void listMousePressed(QMouseEvent* event);
     void listItemClicked(const QModelIndex& index);
     void listMouseMoved(QMouseEvent* event);

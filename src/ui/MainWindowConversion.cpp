@@ -47,12 +47,12 @@ QString minutesAndSeconds(int seconds)
 }
 
 // Every file of a run, one per line, with what became of it.
-QString RunDetails(const QList<FileOutcome>& outcomes)
+QString runDetails(const QList<FileOutcome>& outcomes)
 {
     QStringList lines;
     lines.reserve(outcomes.size());
     for (const FileOutcome& outcome : outcomes) {
-        QString line = outcome.source + QStringLiteral(": ") + FileListModel::OutcomeText(outcome);
+        QString line = outcome.source + QStringLiteral(": ") + FileListModel::outcomeText(outcome);
         const QString extra = outcome.converted ? outcome.note : outcome.detail;
         if (!extra.isEmpty() && extra != outcome.reason && outcome.failure != FailureKind::Stopped)
             line += QStringLiteral(" (") + extra + QLatin1Char(')');
@@ -106,7 +106,7 @@ void MainWindow::fileFinished(const FileOutcome& outcome)
 
 void MainWindow::stepFailed(int line, const QString& description)
 {
-    ShowErrorReport(ErrorTag::StartConverting, line, description);
+    showErrorReport(ErrorTag::StartConverting, line, description);
 }
 
 // Start Converting takes the list and the options as they stand at the press; what changes during
@@ -131,7 +131,7 @@ void MainWindow::startConverting()
     bool folderMissing = false;
     // The folder is checked only when the results go there.
     steps.run(StartLine::CheckFolder, [&] {
-        folderMissing = !m_saveBesideOriginalOption->isChecked() && !FolderExists(m_outputFolderEdit->text());
+        folderMissing = !m_saveBesideOriginalOption->isChecked() && !folderExists(m_outputFolderEdit->text());
     });
     if (folderMissing)
         return refuse(StartLine::FolderMissing, tr("Folder does not exist. Please select another folder."));
@@ -139,14 +139,14 @@ void MainWindow::startConverting()
     ConversionRequest request;
     bool requestReady = false;
     steps.run(StartLine::TakeRequest, [&] {
-        request.bitRate = BitRateFromText(m_bitRateBox->currentText());
+        request.bitRate = bitRateFromText(m_bitRateBox->currentText());
         request.outputFolder = m_outputFolderEdit->text();
         request.destination =
             m_saveBesideOriginalOption->isChecked() ? Destination::BesideOriginal : Destination::OutputFolder;
-        request.jobs = JobCountFromText(m_deps.settings->LoadSetting(SettingsKeys::Jobs, QString()));
-        request.ifExists = IfExistsFromText(m_deps.settings->LoadSetting(SettingsKeys::IfExists, QString()));
-        request.reencodeSameRate = m_deps.settings->LoadTruth(SettingsKeys::ReencodeSameRate, false);
-        request.keepFolders = m_deps.settings->LoadTruth(SettingsKeys::KeepFolders, true);
+        request.jobs = jobCountFromText(m_deps.settings->loadSetting(SettingsKeys::Jobs, QString()));
+        request.ifExists = ifExistsFromText(m_deps.settings->loadSetting(SettingsKeys::IfExists, QString()));
+        request.reencodeSameRate = m_deps.settings->loadTruth(SettingsKeys::ReencodeSameRate, false);
+        request.keepFolders = m_deps.settings->loadTruth(SettingsKeys::KeepFolders, true);
         requestReady = true;
     });
     if (!requestReady) {
@@ -181,7 +181,7 @@ void MainWindow::startConverting()
         for (int p = 0; p < rows.size(); ++p) {
             if (skipConverted && m_fileList->isConverted(p))
                 continue;
-            request.files.append(NormalizeSeparators(rows.at(p)));
+            request.files.append(normalizeSeparators(rows.at(p)));
             request.baseFolders.append(m_fileList->baseFolder(p));
             m_runRows.push_back(m_fileList->handle(p));
         }
@@ -195,14 +195,14 @@ void MainWindow::startConverting()
         m_fileList->setWaiting(row);
 
     steps.run(StartLine::BusyPointer, [&] { setPointer(Pointer::Busy); });
-    SetButtonCaption(m_startButton, tr("Stop Converting"));
+    setButtonCaption(m_startButton, tr("Stop Converting"));
     m_conversionRun->start(request);
 }
 
 void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
 {
     StepRunner steps(this, ErrorTag::StartConverting);
-    SetButtonCaption(m_startButton, tr("Start Converting"));
+    setButtonCaption(m_startButton, tr("Start Converting"));
     steps.run(StartLine::DefaultPointer, [&] { setPointer(Pointer::Default); });
     steps.run(StartLine::ResetProgress, [&] { m_progressBar->setValue(0); });
     steps.run(StartLine::ProgressCaption, [&] { m_progressBar->setText(ProgressBar::tr("Progress Bar")); });
@@ -211,15 +211,15 @@ void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
         fileFinished(outcome);
     m_runRows.clear();
     m_desktop->clearProgress();
-    const bool allConverted = std::all_of(outcomes.cbegin(), outcomes.cend(), WentWell);
-    const QString text = EndMessage(outcomes, stopped);
+    const bool allConverted = std::all_of(outcomes.cbegin(), outcomes.cend(), wentWell);
+    const QString text = endMessage(outcomes, stopped);
     // Someone working in another window hears of the end; decided before the message takes focus.
     if (!isActiveWindow()) {
         const QStringList lines = text.split(QLatin1Char('\r'));
         m_desktop->notify(lines.value(0), lines.value(1));
     }
     steps.run(StartLine::EndMessage, [&] {
-        m_deps.dialogs->showReport(text, m_applicationTitle, RunDetails(outcomes), !allConverted);
+        m_deps.dialogs->showReport(text, m_applicationTitle, runDetails(outcomes), !allConverted);
     });
     steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
 }

@@ -60,8 +60,8 @@ constexpr int SetAsChosen = 108;
 // folder is gone.
 QString addFilesStartFolder(const SettingsStore& settings)
 {
-    const QString last = settings.LoadSetting(SettingsKeys::LastAddFolder, QString());
-    return !last.isEmpty() && FolderExists(last) ? last : QDir::homePath();
+    const QString last = settings.loadSetting(SettingsKeys::LastAddFolder, QString());
+    return !last.isEmpty() && folderExists(last) ? last : QDir::homePath();
 }
 
 // A scan asks for pending events once per folder and per sub-folder name. They are let run at most
@@ -85,7 +85,7 @@ std::unique_ptr<FileGathering> makeGathering(MainWindow* form, const QString& le
 {
     FileListModel* list = form->fileList();
     return std::make_unique<FileGathering>(
-        scanPump(form), [list](const QString& path, const QString& base) { list->AddFileRow(path, base); },
+        scanPump(form), [list](const QString& path, const QString& base) { list->addFileRow(path, base); },
         form, leaveOut);
 }
 
@@ -156,13 +156,13 @@ void MainWindow::addFiles()
     if (chosen.isEmpty()) // 114: Cancel adds nothing
         return;
     if (chosen.size() == 1) {
-        steps.run(AddFilesLine::AddOne, [&] { fileList()->AddFileRow(chosen.first()); });
+        steps.run(AddFilesLine::AddOne, [&] { fileList()->addFileRow(chosen.first()); });
     } else {
         for (const QString& path : std::as_const(chosen))
-            steps.run(AddFilesLine::AddEach, [&] { fileList()->AddFileRow(NormalizeSeparators(path)); });
+            steps.run(AddFilesLine::AddEach, [&] { fileList()->addFileRow(normalizeSeparators(path)); });
     }
     steps.run(AddFilesLine::StoreFolder, [&] {
-        settings().StoreSetting(SettingsKeys::LastAddFolder, QFileInfo(chosen.first()).absolutePath());
+        settings().storeSetting(SettingsKeys::LastAddFolder, QFileInfo(chosen.first()).absolutePath());
     });
 }
 
@@ -172,7 +172,7 @@ void MainWindow::addFolder()
     QString extension = QStringLiteral("mp3");
     QString answer;
     steps.run(AddFolderLine::Ask,
-              [&] { extension = settings().LoadSetting(SettingsKeys::Extension, QStringLiteral("mp3")); });
+              [&] { extension = settings().loadSetting(SettingsKeys::Extension, QStringLiteral("mp3")); });
     steps.run(AddFolderLine::Ask, [&] {
         answer = dialogs().inputBox(tr("Enter file extension to load:\r\r(* for all files, txt for all "
                                        "txt files, doc for all doc files, etc.)"),
@@ -181,16 +181,16 @@ void MainWindow::addFolder()
     if (answer.isEmpty()) // 102
         return;
     steps.run(AddFolderLine::StoreExtension,
-              [&] { settings().StoreSetting(SettingsKeys::Extension, answer); });
+              [&] { settings().storeSetting(SettingsKeys::Extension, answer); });
 
     QString folder;
     steps.run(AddFolderLine::Browse, [&] {
-        folder = BrowseForFolder(dialogs(), tr("Please select folder:"),
-                                 settings().LoadSetting(SettingsKeys::LastFolder, {}));
+        folder = browseForFolder(dialogs(), tr("Please select folder:"),
+                                 settings().loadSetting(SettingsKeys::LastFolder, {}));
     });
     if (folder.isEmpty()) // 108
         return;
-    steps.run(AddFolderLine::StoreFolder, [&] { settings().StoreSetting(SettingsKeys::LastFolder, folder); });
+    steps.run(AddFolderLine::StoreFolder, [&] { settings().storeSetting(SettingsKeys::LastFolder, folder); });
 
     steps.run(AddFolderLine::BusyPointer, [&] { setPointer(Pointer::Busy); });
     // Pending events run during the scan: Clear List (refused while busy), another Add All (its
@@ -213,12 +213,12 @@ void MainWindow::chooseOutputFolder()
     QString start;
     QString chosen;
     steps.run(OutputFolderLine::Browse,
-              [&] { start = settings().LoadSetting(SettingsKeys::LastFolder, {}); });
+              [&] { start = settings().loadSetting(SettingsKeys::LastFolder, {}); });
     steps.run(OutputFolderLine::Browse,
-              [&] { chosen = BrowseForFolder(dialogs(), tr("Please select folder:"), start); });
+              [&] { chosen = browseForFolder(dialogs(), tr("Please select folder:"), start); });
     if (chosen.isEmpty()) // 102
         return;
-    steps.run(OutputFolderLine::Store, [&] { settings().StoreSetting(SettingsKeys::LastFolderDot, chosen); });
+    steps.run(OutputFolderLine::Store, [&] { settings().storeSetting(SettingsKeys::LastFolderDot, chosen); });
     if (!chosen.endsWith(QLatin1Char('/')))
         steps.run(OutputFolderLine::SetWithSlash,
                   [&] { m_outputFolderEdit->setText(chosen + QLatin1Char('/')); });
@@ -244,20 +244,20 @@ void MainWindow::dropFiles(const QMimeData* mime)
             continue;
         }
         const QString path = url.toLocalFile();
-        const int attributes = GetAttributes(path);
+        const int attributes = getAttributes(path);
         if (attributes == -1)
             continue; // gone since it was dragged: nothing to add
-        if ((attributes & Attribute::Directory) || !IsTemporaryResultName(url.fileName()))
+        if ((attributes & Attribute::Directory) || !isTemporaryResultName(url.fileName()))
             gathering->add(path, attributes, QStringLiteral("*.*"));
     }
     reportFilesWithNamesNotUtf8(this, namesNotUtf8 + gathering->namesNotUtf8());
 }
 
-void MainWindow::AddCommandLinePaths(const QStringList& paths)
+void MainWindow::addCommandLinePaths(const QStringList& paths)
 {
     const std::unique_ptr<FileGathering> gathering = makeGathering(this, scanLeavesOut());
     for (const QString& path : paths)
-        gathering->add(NormalizeSeparators(path), GetAttributes(path), QStringLiteral("*.mp3"));
+        gathering->add(normalizeSeparators(path), getAttributes(path), QStringLiteral("*.mp3"));
     reportFilesWithNamesNotUtf8(this, gathering->namesNotUtf8());
 }
 

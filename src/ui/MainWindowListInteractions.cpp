@@ -38,7 +38,7 @@ constexpr int ScrollOnAboveScreenY = 364;
 
 // The row the folder actions of the context menu act on: the current row when it is selected,
 // else the first selected row.
-QModelIndex FolderRow(const FileListView& list)
+QModelIndex folderRow(const FileListView& list)
 {
     const QModelIndex current = list.currentIndex();
     if (current.isValid() && list.selectionModel()->isRowSelected(current.row(), {}))
@@ -61,7 +61,7 @@ void MainWindow::listItemClicked(const QModelIndex& index)
     if (!m_dragCursorLoaded) {
         // Without a readable drag icon the list keeps the pointer it has.
         if (std::optional<QCursor> cursor =
-                ReadCursorFile(applicationFolder() + QStringLiteral("/drag.ico"))) {
+                readCursorFile(applicationFolder() + QStringLiteral("/drag.ico"))) {
             m_dragCursor = *cursor;
             m_dragCursorLoaded = true;
         }
@@ -153,7 +153,7 @@ void MainWindow::removeConvertedRows()
 
 void MainWindow::openContainingFolder()
 {
-    const QModelIndex row = FolderRow(*m_fileListView);
+    const QModelIndex row = folderRow(*m_fileListView);
     if (row.isValid())
         m_deps.dialogs->openUrl(
             QUrl::fromLocalFile(QFileInfo(m_fileList->rowText(row.row() + 1)).absolutePath()));
@@ -161,7 +161,7 @@ void MainWindow::openContainingFolder()
 
 void MainWindow::openResultFolder()
 {
-    const QModelIndex row = FolderRow(*m_fileListView);
+    const QModelIndex row = folderRow(*m_fileListView);
     if (!row.isValid() || !m_fileList->isConverted(row.row()))
         return;
     m_deps.dialogs->openUrl(
@@ -172,7 +172,7 @@ void MainWindow::setKeepFolders(bool keep)
 {
     StepRunner steps(this, ErrorTag::StartConverting);
     steps.run(KeepFoldersLine, [&] {
-        m_deps.settings->StoreSetting(SettingsKeys::KeepFolders, SettingsStore::TruthToText(keep));
+        m_deps.settings->storeSetting(SettingsKeys::KeepFolders, SettingsStore::truthToText(keep));
     });
 }
 
@@ -190,15 +190,15 @@ void MainWindow::listContextMenu(const QPoint& globalPos)
     menu->addAction(tr("Remove Converted Files"), this, &MainWindow::removeConvertedRows)
         ->setEnabled(removable && m_fileList->convertedCount() > 0);
     menu->addSeparator();
-    const QModelIndex folderRow = FolderRow(*m_fileListView);
+    const QModelIndex chosenRow = folderRow(*m_fileListView);
     menu->addAction(tr("Open Containing Folder"), this, &MainWindow::openContainingFolder)
-        ->setEnabled(folderRow.isValid());
-    if (folderRow.isValid() && m_fileList->isConverted(folderRow.row()))
+        ->setEnabled(chosenRow.isValid());
+    if (chosenRow.isValid() && m_fileList->isConverted(chosenRow.row()))
         menu->addAction(tr("Open Result's Folder"), this, &MainWindow::openResultFolder);
     menu->addSeparator();
     QAction* keep = menu->addAction(tr("Keep Folders in the Output Folder"));
     keep->setCheckable(true);
-    keep->setChecked(m_deps.settings->LoadTruth(SettingsKeys::KeepFolders, true));
+    keep->setChecked(m_deps.settings->loadTruth(SettingsKeys::KeepFolders, true));
     connect(keep, &QAction::toggled, this, &MainWindow::setKeepFolders);
     menu->popup(globalPos);
 }

@@ -61,7 +61,7 @@ constexpr int SingleStepLine = 100;
 QStringList bitRateTexts()
 {
     QStringList texts;
-    for (int rate : OfferedBitRates())
+    for (int rate : offeredBitRates())
         texts.append(QStringLiteral("%1 kbps").arg(rate));
     return texts;
 }
@@ -100,13 +100,13 @@ void MainWindow::startUp()
 
     steps.run(StartUpLine::Skin, [&] { applySkin(); });
     bool handPresent = false;
-    steps.run(StartUpLine::FindHand, [&] { handPresent = FileExists(app + QStringLiteral("/HAND-M.CUR")); });
+    steps.run(StartUpLine::FindHand, [&] { handPresent = fileExists(app + QStringLiteral("/HAND-M.CUR")); });
     if (handPresent)
         steps.run(StartUpLine::LoadHand, [&] { loadHandCursor(); });
     steps.run(StartUpLine::Title, [&] {
         setWindowTitle(Vendor::ProductName);
         setWindowIcon(QIcon::fromTheme(QStringLiteral("quillmoor"), QApplication::windowIcon()));
-        m_applicationTitle = DeriveApplicationTitle(Vendor::ProductName);
+        m_applicationTitle = deriveApplicationTitle(Vendor::ProductName);
     });
     steps.run(StartUpLine::WebSite, [&] {
         if (m_deps.random100 && m_deps.random100() == 7)
@@ -116,8 +116,8 @@ void MainWindow::startUp()
     if (!m_deps.settings->loadProblem().isEmpty())
         m_deps.dialogs->showMessage(m_deps.settings->loadProblem(), m_applicationTitle);
     steps.run(StartUpLine::Samples, [&] {
-        if (m_deps.settings->LoadSetting(SettingsKeys::Snapshot, QString()).isEmpty())
-            SampleFiles::RecordSampleList(app, *m_deps.settings, [this] { pumpEvents(); });
+        if (m_deps.settings->loadSetting(SettingsKeys::Snapshot, QString()).isEmpty())
+            SampleFiles::recordSampleList(app, *m_deps.settings, [this] { pumpEvents(); });
     });
     // The list's columns come from its model: the paths, and the status beside them in sight.
     steps.run(StartUpLine::Columns, [&] {
@@ -135,7 +135,7 @@ void MainWindow::startUp()
     }
     steps.run(StartUpLine::BitRate, [&] {
         const QString stored =
-            m_deps.settings->LoadSetting(SettingsKeys::BitRate, QStringLiteral("256 kbps"));
+            m_deps.settings->loadSetting(SettingsKeys::BitRate, QStringLiteral("256 kbps"));
         const int at = m_bitRateBox->findText(stored, Qt::MatchExactly);
         if (at < 0)
             throw QuillmoorError(380, tr("Invalid property value"));
@@ -143,7 +143,7 @@ void MainWindow::startUp()
     });
     steps.run(StartUpLine::OutputFolder, [&] {
         const QString folder =
-            m_deps.settings->LoadSetting(SettingsKeys::OutputFolder, desktopFolderDefault());
+            m_deps.settings->loadSetting(SettingsKeys::OutputFolder, desktopFolderDefault());
         if (m_outputFolderEdit->text() == folder)
             outputFolderChanged(); // no change signal for an equal text, but the value is stored all the same
         else
@@ -152,11 +152,11 @@ void MainWindow::startUp()
     // Both option keys are read before either button's reaction stores the pair again, so that the
     // second step still sees what was stored.
     const QString storedOption1 =
-        m_deps.settings->LoadSetting(SettingsKeys::SaveToFolder, QStringLiteral("1"));
+        m_deps.settings->loadSetting(SettingsKeys::SaveToFolder, QStringLiteral("1"));
     const QString storedOption2 =
-        m_deps.settings->LoadSetting(SettingsKeys::SaveBesideOriginal, QStringLiteral("0"));
+        m_deps.settings->loadSetting(SettingsKeys::SaveBesideOriginal, QStringLiteral("0"));
     steps.run(StartUpLine::SaveToFolder, [&] {
-        if (SettingsStore::TextToTruth(storedOption1)) {
+        if (SettingsStore::textToTruth(storedOption1)) {
             m_saveToFolderOption->setChecked(true);
             saveOptionChosen();
         } else {
@@ -164,7 +164,7 @@ void MainWindow::startUp()
         }
     });
     steps.run(StartUpLine::SaveBesideOriginal, [&] {
-        if (SettingsStore::TextToTruth(storedOption2)) {
+        if (SettingsStore::textToTruth(storedOption2)) {
             m_saveBesideOriginalOption->setChecked(true);
             saveOptionChosen();
         } else {
@@ -176,7 +176,7 @@ void MainWindow::startUp()
         // A stored option that could not be read (junk) is brought in line with the buttons.
         auto agrees = [&](const QString& key, const QString& fallback, bool state) {
             try {
-                return SettingsStore::TextToTruth(m_deps.settings->LoadSetting(key, fallback)) == state;
+                return SettingsStore::textToTruth(m_deps.settings->loadSetting(key, fallback)) == state;
             } catch (const QuillmoorError&) {
                 return false;
             }
@@ -184,11 +184,11 @@ void MainWindow::startUp()
         if (!agrees(SettingsKeys::SaveToFolder, QStringLiteral("1"), m_saveToFolderOption->isChecked()) ||
             !agrees(SettingsKeys::SaveBesideOriginal, QStringLiteral("0"),
                     m_saveBesideOriginalOption->isChecked())) {
-            m_deps.settings->StoreSetting(SettingsKeys::SaveToFolder,
-                                          SettingsStore::TruthToText(m_saveToFolderOption->isChecked()));
-            m_deps.settings->StoreSetting(
+            m_deps.settings->storeSetting(SettingsKeys::SaveToFolder,
+                                          SettingsStore::truthToText(m_saveToFolderOption->isChecked()));
+            m_deps.settings->storeSetting(
                 SettingsKeys::SaveBesideOriginal,
-                SettingsStore::TruthToText(m_saveBesideOriginalOption->isChecked()));
+                SettingsStore::truthToText(m_saveBesideOriginalOption->isChecked()));
         }
     });
 }
@@ -196,7 +196,7 @@ void MainWindow::startUp()
 void MainWindow::applySkin()
 {
     const QString skin = m_deps.applicationFolder + QStringLiteral("/x/o.cjs");
-    if (!FileExists(skin))
+    if (!fileExists(skin))
         return;
     // The button face comes with the text colour the desktop draws on it.
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
@@ -221,7 +221,7 @@ void MainWindow::applySkin()
 
 void MainWindow::loadHandCursor()
 {
-    m_handCursor = LoadCursorFile(m_deps.applicationFolder + QStringLiteral("/HAND-M.CUR"),
+    m_handCursor = loadCursorFile(m_deps.applicationFolder + QStringLiteral("/HAND-M.CUR"),
                                   QCursor(Qt::PointingHandCursor));
 }
 
@@ -243,10 +243,10 @@ void MainWindow::loadSamples()
 {
     StepRunner steps(this, ErrorTag::LoadSamples);
     steps.run(SingleStepLine, [&] {
-        SampleFiles::AddRecordedSamples(*m_deps.settings, *m_fileList, [this] { pumpEvents(); });
+        SampleFiles::addRecordedSamples(*m_deps.settings, *m_fileList, [this] { pumpEvents(); });
         if (m_deps.dialogs->askYesNo(tr(SampleFiles::QuestionText), m_applicationTitle))
             m_deps.dialogs->openUrl(
-                QUrl::fromLocalFile(SampleFiles::SampleFolder(m_deps.applicationFolder) + QLatin1Char('/')));
+                QUrl::fromLocalFile(SampleFiles::sampleFolder(m_deps.applicationFolder) + QLatin1Char('/')));
     });
 }
 
@@ -264,10 +264,10 @@ template <typename Write> void storeQuietly(Write write)
 void MainWindow::saveOptionChosen()
 {
     storeQuietly([&] {
-        m_deps.settings->StoreSetting(SettingsKeys::SaveToFolder,
-                                      SettingsStore::TruthToText(m_saveToFolderOption->isChecked()));
-        m_deps.settings->StoreSetting(SettingsKeys::SaveBesideOriginal,
-                                      SettingsStore::TruthToText(m_saveBesideOriginalOption->isChecked()));
+        m_deps.settings->storeSetting(SettingsKeys::SaveToFolder,
+                                      SettingsStore::truthToText(m_saveToFolderOption->isChecked()));
+        m_deps.settings->storeSetting(SettingsKeys::SaveBesideOriginal,
+                                      SettingsStore::truthToText(m_saveBesideOriginalOption->isChecked()));
     });
     m_outputFolderFrame->setEnabled(m_saveToFolderOption->isChecked());
 }
@@ -275,12 +275,12 @@ void MainWindow::saveOptionChosen()
 void MainWindow::outputFolderChanged()
 {
     storeQuietly(
-        [&] { m_deps.settings->StoreSetting(SettingsKeys::OutputFolder, m_outputFolderEdit->text()); });
+        [&] { m_deps.settings->storeSetting(SettingsKeys::OutputFolder, m_outputFolderEdit->text()); });
 }
 
 void MainWindow::bitRateChosen()
 {
-    storeQuietly([&] { m_deps.settings->StoreSetting(SettingsKeys::BitRate, m_bitRateBox->currentText()); });
+    storeQuietly([&] { m_deps.settings->storeSetting(SettingsKeys::BitRate, m_bitRateBox->currentText()); });
 }
 
 } // namespace quillmoor

@@ -9,7 +9,7 @@
 
 namespace quillmoor {
 
-const QList<Mnemonic>& MnemonicTable()
+const QList<Mnemonic>& mnemonicTable()
 {
     // m_startButton's letter must stand in both "Start Converting" and "Stop Converting".
     static const QList<Mnemonic> table = {
@@ -31,15 +31,15 @@ const QList<Mnemonic>& MnemonicTable()
     return table;
 }
 
-const Mnemonic* FindMnemonic(const QString& objectName)
+const Mnemonic* findMnemonic(const QString& objectName)
 {
-    for (const Mnemonic& entry : MnemonicTable())
+    for (const Mnemonic& entry : mnemonicTable())
         if (entry.objectName == objectName)
             return &entry;
     return nullptr;
 }
 
-QString MarkMnemonic(const QString& caption, QChar letter)
+QString markMnemonic(const QString& caption, QChar letter)
 {
     QString escaped = caption;
     escaped.replace(QLatin1Char('&'), QLatin1String("&&"));
@@ -60,7 +60,7 @@ QString MarkMnemonic(const QString& caption, QChar letter)
     return escaped;
 }
 
-QString StripMnemonic(const QString& caption)
+QString stripMnemonic(const QString& caption)
 {
     QString plain;
     plain.reserve(caption.size());
@@ -76,10 +76,10 @@ QString StripMnemonic(const QString& caption)
     return plain;
 }
 
-void SetButtonCaption(QAbstractButton* button, const QString& caption)
+void setButtonCaption(QAbstractButton* button, const QString& caption)
 {
-    const Mnemonic* entry = FindMnemonic(button->objectName());
-    const QString marked = MarkMnemonic(caption, entry ? entry->letter : QChar());
+    const Mnemonic* entry = findMnemonic(button->objectName());
+    const QString marked = markMnemonic(caption, entry ? entry->letter : QChar());
     // setText grabs the caption's own mnemonic as the button's shortcut (none when unmarked).
     button->setText(marked);
     if (entry && QKeySequence::mnemonic(marked).isEmpty())
@@ -90,10 +90,10 @@ void SetButtonCaption(QAbstractButton* button, const QString& caption)
             : caption);
 }
 
-void SetFrameCaption(QGroupBox* frame, const QString& caption)
+void setFrameCaption(QGroupBox* frame, const QString& caption)
 {
-    const Mnemonic* entry = FindMnemonic(frame->objectName());
-    frame->setTitle(MarkMnemonic(caption, entry ? entry->letter : QChar()));
+    const Mnemonic* entry = findMnemonic(frame->objectName());
+    frame->setTitle(markMnemonic(caption, entry ? entry->letter : QChar()));
 }
 
 } // namespace quillmoor

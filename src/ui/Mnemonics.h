@@ -20,22 +20,22 @@ struct Mnemonic {
     // English: it is translated where it is set.
     QString spokenName;
 };
-const QList<Mnemonic>& MnemonicTable();
+const QList<Mnemonic>& mnemonicTable();
 // The table's entry for a control, or nullptr.
-const Mnemonic* FindMnemonic(const QString& objectName);
+const Mnemonic* findMnemonic(const QString& objectName);
 
 // The caption with "&" before its letter: the first word that begins with the letter, else the
 // letter's first occurrence (either letter case). An "&" already in the caption is doubled, so it
 // shows as itself. A caption without the letter is returned unmarked.
-QString MarkMnemonic(const QString& caption, QChar letter);
+QString markMnemonic(const QString& caption, QChar letter);
 // The caption as shown and as spoken: without the marking "&" (a doubled "&&" shows one "&").
-QString StripMnemonic(const QString& caption);
+QString stripMnemonic(const QString& caption);
 
 // Sets a push button's or option button's caption with its letter marked, and its accessible name
 // to the caption as spoken. A caption that holds no letter (the "..." button) gets the letter as
 // the button's shortcut instead, so that it too is reached, and announced, with a key.
-void SetButtonCaption(QAbstractButton* button, const QString& caption);
+void setButtonCaption(QAbstractButton* button, const QString& caption);
 // Sets a frame's title with its letter marked; the window decides which control its key focuses.
-void SetFrameCaption(QGroupBox* frame, const QString& caption);
+void setFrameCaption(QGroupBox* frame, const QString& caption);
 
 } // namespace quillmoor

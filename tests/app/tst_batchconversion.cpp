@@ -71,8 +71,8 @@ void TestBatchConversion::initTestCase()
 {
     m_short = m_fixtures.filePath(QStringLiteral("short.mp3"));
     m_long = m_fixtures.filePath(QStringLiteral("long.mp3"));
-    QVERIFY(MakeVbrMp3(m_short));
-    QVERIFY(MakeVbrMp3(m_long, 44100, 2, 60));
+    QVERIFY(makeVbrMp3(m_short));
+    QVERIFY(makeVbrMp3(m_long, 44100, 2, 60));
 }
 
 void TestBatchConversion::init()
@@ -111,7 +111,7 @@ Finished TestBatchConversion::runBatch(const QStringList& arguments) const
 {
     QProcess process;
     startBatch(process, arguments);
-    return ProgramRuns::WaitForProgram(process);
+    return ProgramRuns::waitForProgram(process);
 }
 
 QString TestBatchConversion::copyOf(const QString& fixture, const QString& relativePath) const
@@ -127,7 +127,7 @@ void TestBatchConversion::convertsWithoutDisplayAsTheWindowDoes()
 {
     for (const char* name : {"music/a.mp3", "music/b.mp3", "music/Disc 2/c.MP3"})
         QVERIFY(!copyOf(m_short, QLatin1String(name)).isEmpty());
-    QVERIFY(WriteAll(m_work->filePath(QStringLiteral("music/notes.txt")), "not music"));
+    QVERIFY(writeAll(m_work->filePath(QStringLiteral("music/notes.txt")), "not music"));
 
     const Finished batch =
         runBatch({"--convert", "--bitrate", "96", "--jobs", "2", "--output-folder", "out", "music"});
@@ -142,11 +142,11 @@ void TestBatchConversion::convertsWithoutDisplayAsTheWindowDoes()
                  qPrintable(line));
     const QString batchOut = m_work->filePath(QStringLiteral("out"));
     // The folder given keeps its tree below the output folder.
-    QCOMPARE(ProgramRuns::FilesBelow(batchOut),
+    QCOMPARE(ProgramRuns::filesBelow(batchOut),
              QStringList({"music/Disc 2/c.MP3", "music/a.mp3", "music/b.mp3"}));
 
     TestWindow w;
-    w->AddCommandLinePaths({m_work->filePath(QStringLiteral("music"))});
+    w->addCommandLinePaths({m_work->filePath(QStringLiteral("music"))});
     QCOMPARE(w->fileList()->count(), 3);
     const QString windowOut = m_work->filePath(QStringLiteral("window-out"));
     QVERIFY(QDir().mkpath(windowOut));
@@ -159,11 +159,11 @@ void TestBatchConversion::convertsWithoutDisplayAsTheWindowDoes()
     QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 120000);
     QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r3 of 3 files converted.")});
 
-    QCOMPARE(ProgramRuns::FilesBelow(windowOut), ProgramRuns::FilesBelow(batchOut));
-    for (const QString& name : ProgramRuns::FilesBelow(batchOut)) {
-        const QByteArray result = ReadAll(batchOut + QLatin1Char('/') + name);
-        QVERIFY(ReadMp3Frames(batchOut + QLatin1Char('/') + name).valid);
-        QVERIFY2(result == ReadAll(windowOut + QLatin1Char('/') + name), qPrintable(name));
+    QCOMPARE(ProgramRuns::filesBelow(windowOut), ProgramRuns::filesBelow(batchOut));
+    for (const QString& name : ProgramRuns::filesBelow(batchOut)) {
+        const QByteArray result = readAll(batchOut + QLatin1Char('/') + name);
+        QVERIFY(readMp3Frames(batchOut + QLatin1Char('/') + name).valid);
+        QVERIFY2(result == readAll(windowOut + QLatin1Char('/') + name), qPrintable(name));
     }
 }
 
@@ -196,7 +196,7 @@ void TestBatchConversion::exitStatus()
         if (file.endsWith(QLatin1Char('/')))
             QVERIFY(QDir().mkpath(m_work->filePath(file)));
         else if (file.startsWith(QLatin1String("bad")))
-            QVERIFY(WriteAll(m_work->filePath(file), "this is text"));
+            QVERIFY(writeAll(m_work->filePath(file), "this is text"));
         else
             QVERIFY(!copyOf(m_short, file).isEmpty());
     }
@@ -212,19 +212,19 @@ void TestBatchConversion::exitStatus()
 void TestBatchConversion::readsAndWritesNoSettings()
 {
     QVERIFY(!copyOf(m_short, QStringLiteral("a.mp3")).isEmpty());
-    QVERIFY(WriteAll(m_work->filePath(QStringLiteral("out/a.mp3")), "the user's own file"));
+    QVERIFY(writeAll(m_work->filePath(QStringLiteral("out/a.mp3")), "the user's own file"));
     const QString settingsFile = m_work->filePath(QStringLiteral("config/Marrowby.conf"));
     const QByteArray settings = "[Quillmoor]\nIfExists=Overwrite\nJobs=junk\nkbps=8 kbps\nText1=/nowhere/\n";
-    QVERIFY(WriteAll(settingsFile, settings));
+    QVERIFY(writeAll(settingsFile, settings));
     const QDateTime modified = QFileInfo(settingsFile).lastModified();
 
     const Finished batch = runBatch({"--convert", "--bitrate", "128", "--output-folder", "out", "a.mp3"});
     QCOMPARE(batch.exitCode, 0);
-    QCOMPARE(ReadAll(m_work->filePath(QStringLiteral("out/a.mp3"))), QByteArray("the user's own file"));
-    const Mp3Scan result = ReadMp3Frames(m_work->filePath(QStringLiteral("out/a (2).mp3")));
+    QCOMPARE(readAll(m_work->filePath(QStringLiteral("out/a.mp3"))), QByteArray("the user's own file"));
+    const Mp3Scan result = readMp3Frames(m_work->filePath(QStringLiteral("out/a (2).mp3")));
     QVERIFY(result.valid);
     QCOMPARE(result.bitRates, QList<int>{128});
-    QCOMPARE(ReadAll(settingsFile), settings);
+    QCOMPARE(readAll(settingsFile), settings);
     QCOMPARE(QFileInfo(settingsFile).lastModified(), modified);
     QCOMPARE(
         QDir(m_work->filePath(QStringLiteral("config"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
@@ -241,7 +241,7 @@ void TestBatchConversion::filesWithNamesNotUtf8AreNotConvertedSilently()
 {
     QVERIFY(!copyOf(m_short, QStringLiteral("lib/a.mp3")).isEmpty());
     const QByteArray odd = QFile::encodeName(m_work->filePath(QStringLiteral("lib/"))) + "b\xff.mp3";
-    const QByteArray audio = ReadAll(m_short);
+    const QByteArray audio = readAll(m_short);
     FILE* file = std::fopen(odd.constData(), "wb");
     QVERIFY(file);
     QCOMPARE(std::fwrite(audio.constData(), 1, size_t(audio.size()), file), size_t(audio.size()));
@@ -253,7 +253,7 @@ void TestBatchConversion::filesWithNamesNotUtf8AreNotConvertedSilently()
                                                "converted and were left out.")),
              qPrintable(batch.err));
     QVERIFY(batch.out.startsWith(QStringLiteral("Done.\n1 of 1 files converted.")));
-    QCOMPARE(ProgramRuns::FilesBelow(m_work->filePath(QStringLiteral("out"))),
+    QCOMPARE(ProgramRuns::filesBelow(m_work->filePath(QStringLiteral("out"))),
              QStringList{QStringLiteral("lib/a.mp3")});
 }
 
@@ -319,7 +319,7 @@ void TestBatchConversion::interruptLeavesEveryOriginal()
     QStringList originals;
     for (const char* name : {"lib/1.mp3", "lib/2.mp3", "lib/3.mp3", "lib/4.mp3"})
         originals.append(copyOf(m_long, QLatin1String(name)));
-    const QByteArray original = ReadAll(m_long);
+    const QByteArray original = readAll(m_long);
 
     QProcess process;
     process.setChildProcessModifier([ctrlCIgnored] {
@@ -331,7 +331,7 @@ void TestBatchConversion::interruptLeavesEveryOriginal()
     QVERIFY(process.waitForStarted());
     const pid_t pid = pid_t(process.processId());
     // Mid-run: the encoders are writing their hidden temporary results.
-    QTRY_VERIFY_WITH_TIMEOUT(ProgramRuns::FilesBelow(m_work->filePath(QStringLiteral("lib"))).size() > 4,
+    QTRY_VERIFY_WITH_TIMEOUT(ProgramRuns::filesBelow(m_work->filePath(QStringLiteral("lib"))).size() > 4,
                              30000);
     if (ctrlCIgnored) {
         QVERIFY(::kill(-pid, SIGINT) == 0);
@@ -345,13 +345,13 @@ void TestBatchConversion::interruptLeavesEveryOriginal()
     QVERIFY2(out.startsWith(QStringLiteral("Stopped.\n0 of 4 files converted.")), qPrintable(out));
     QVERIFY(out.contains(QStringLiteral("stopped before it was converted")));
 
-    QCOMPARE(ProgramRuns::FilesBelow(m_work->filePath(QStringLiteral("lib"))),
+    QCOMPARE(ProgramRuns::filesBelow(m_work->filePath(QStringLiteral("lib"))),
              QStringList({"1.mp3", "2.mp3", "3.mp3", "4.mp3"}));
     for (const QString& path : std::as_const(originals))
-        QVERIFY2(ReadAll(path) == original, qPrintable(path));
+        QVERIFY2(readAll(path) == original, qPrintable(path));
     // No encoder goes on, and the run's staged tool is gone.
     QTRY_VERIFY(::kill(-pid, 0) == -1 && errno == ESRCH);
-    QCOMPARE(ProgramRuns::FilesBelow(stagingFolder()), QStringList());
+    QCOMPARE(ProgramRuns::filesBelow(stagingFolder()), QStringList());
 }
 
 void TestBatchConversion::twoRunsAtOnceWithTheSameTmpdir()
@@ -374,14 +374,14 @@ void TestBatchConversion::twoRunsAtOnceWithTheSameTmpdir()
     QCOMPARE(b.exitCode(), 0);
     for (const char* folder : {"out1", "out2"}) {
         const QString out = m_work->filePath(QLatin1String(folder));
-        QCOMPARE(ProgramRuns::FilesBelow(out), QStringList({"1.mp3", "2.mp3", "3.mp3"}));
-        for (const QString& name : ProgramRuns::FilesBelow(out)) {
-            const Mp3Scan scan = ReadMp3Frames(out + QLatin1Char('/') + name);
+        QCOMPARE(ProgramRuns::filesBelow(out), QStringList({"1.mp3", "2.mp3", "3.mp3"}));
+        for (const QString& name : ProgramRuns::filesBelow(out)) {
+            const Mp3Scan scan = readMp3Frames(out + QLatin1Char('/') + name);
             QVERIFY2(scan.valid, qPrintable(name));
             QCOMPARE(scan.bitRates, QList<int>{128});
         }
     }
-    QCOMPARE(ProgramRuns::FilesBelow(stagingFolder()), QStringList());
+    QCOMPARE(ProgramRuns::filesBelow(stagingFolder()), QStringList());
 }
 
 // A run is known by the lock it holds, not by its process number: a run in another pid namespace (a
@@ -405,11 +405,11 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
     QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("empty"))));
     const QString out = m_work->filePath(QStringLiteral("out"));
     const QString lookalike = out + QStringLiteral("/.backup.quillmoor-99999-abcdef.mp3");
-    QVERIFY(WriteAll(lookalike, "the user's own"));
+    QVERIFY(writeAll(lookalike, "the user's own"));
     // An encoder that never ends by itself, so the run is caught while it writes.
     const QString slow = m_work->filePath(QStringLiteral("slow-sox"));
     const QString encoding = m_work->filePath(QStringLiteral("encoding"));
-    QVERIFY(WriteScript(slow, QStringLiteral(": > '%1'\nsleep 60").arg(encoding)));
+    QVERIFY(writeScript(slow, QStringLiteral(": > '%1'\nsleep 60").arg(encoding)));
 
     QProcess first;
     QProcessEnvironment env = noDisplay();
@@ -419,22 +419,22 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
     first.start(unshare.first(), unshare.mid(1) + QStringList{Program, "--convert", "--bitrate", "128",
                                                               "--output-folder", "out", "lib/a.mp3"});
     QVERIFY(first.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(ProgramRuns::FilesBelow(out).size(), 2, 30000);
-    QStringList inOut = ProgramRuns::FilesBelow(out);
+    QTRY_COMPARE_WITH_TIMEOUT(ProgramRuns::filesBelow(out).size(), 2, 30000);
+    QStringList inOut = ProgramRuns::filesBelow(out);
     inOut.removeAll(QStringLiteral(".backup.quillmoor-99999-abcdef.mp3"));
     const QString temporary = out + QLatin1Char('/') + inOut.first();
     QVERIFY2(temporary.contains(QStringLiteral("/.a.quillmoor-")), qPrintable(temporary));
-    QTRY_VERIFY(ProgramRuns::FilesBelow(stagingFolder()).filter(QStringLiteral("/sox")).size() == 1);
+    QTRY_VERIFY(ProgramRuns::filesBelow(stagingFolder()).filter(QStringLiteral("/sox")).size() == 1);
     // Its staging is complete once the encoder runs (a slow machine may still be copying the input).
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(encoding), 30000);
-    const QStringList staged = ProgramRuns::FilesBelow(stagingFolder());
+    const QStringList staged = ProgramRuns::filesBelow(stagingFolder());
 
     // Another run into the same folder, from outside the namespace, while the first one lives.
     const Finished second =
         runBatch({"--convert", "--bitrate", "128", "--output-folder", "out", "lib/b.mp3"});
     QCOMPARE(second.exitCode, 0);
     QVERIFY(QFileInfo::exists(temporary));
-    QCOMPARE(ProgramRuns::FilesBelow(stagingFolder()), staged);
+    QCOMPARE(ProgramRuns::filesBelow(stagingFolder()), staged);
 
     // Killed: nothing of it removes anything any more.
     first.kill();
@@ -444,9 +444,9 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
     // The next start of batch mode, even one that finds nothing to convert, sweeps.
     const Finished third = runBatch({"--convert", "--bitrate", "128", "--output-folder", "out", "empty"});
     QCOMPARE(third.exitCode, 0);
-    QCOMPARE(ProgramRuns::FilesBelow(out), QStringList({".backup.quillmoor-99999-abcdef.mp3", "b.mp3"}));
-    QCOMPARE(ReadAll(lookalike), QByteArray("the user's own"));
-    QCOMPARE(ProgramRuns::FilesBelow(stagingFolder()), QStringList());
+    QCOMPARE(ProgramRuns::filesBelow(out), QStringList({".backup.quillmoor-99999-abcdef.mp3", "b.mp3"}));
+    QCOMPARE(readAll(lookalike), QByteArray("the user's own"));
+    QCOMPARE(ProgramRuns::filesBelow(stagingFolder()), QStringList());
 }
 
 // A name holding terminal escapes or a line break is shown escaped, as `ls -b` shows it, in the
@@ -456,7 +456,7 @@ void TestBatchConversion::controlCharactersInNamesAreEscaped()
 {
     const QString hostile = QStringLiteral("x\x1b]0;PWNED\a\x1b[2J.mp3");
     QVERIFY(!copyOf(m_short, QStringLiteral("lib/") + hostile).isEmpty());
-    QVERIFY(WriteAll(m_work->filePath(QStringLiteral("lib/forged\nDone.mp3")), "not audio"));
+    QVERIFY(writeAll(m_work->filePath(QStringLiteral("lib/forged\nDone.mp3")), "not audio"));
     const QString shownHostile = QStringLiteral("x\\033]0;PWNED\\a\\033[2J.mp3");
     const QString shownForged = QStringLiteral("forged\\nDone.mp3");
 
@@ -477,7 +477,7 @@ void TestBatchConversion::controlCharactersInNamesAreEscaped()
                                 m_work->filePath(QStringLiteral("lib/")) + shownForged +
                                 QStringLiteral(": not an MP3 file")),
              qPrintable(batch.out));
-    QCOMPARE(ProgramRuns::FilesBelow(m_work->filePath(QStringLiteral("out"))), QStringList{hostile});
+    QCOMPARE(ProgramRuns::filesBelow(m_work->filePath(QStringLiteral("out"))), QStringList{hostile});
 
     if (QStandardPaths::findExecutable(QStringLiteral("script")).isEmpty())
         QSKIP("script (util-linux) is needed for a terminal");

@@ -75,12 +75,12 @@ void TestLibrary::initTestCase()
     m_cbr128 = m_fixtures.filePath(QStringLiteral("cbr128.mp3"));
     m_cbr192 = m_fixtures.filePath(QStringLiteral("cbr192.mp3"));
     m_cbr144 = m_fixtures.filePath(QStringLiteral("cbr144.mp3"));
-    QVERIFY(MakeVbrMp3(m_vbr));
-    QVERIFY(MakeCbrMp3(m_cbr128, 128));
-    QVERIFY(MakeCbrMp3(m_cbr192, 192));
-    QVERIFY(MakeCbrMp3(m_cbr144, 144, 24000));
-    QCOMPARE(ReadMp3Frames(m_cbr128).bitRates, QList<int>{128});
-    QCOMPARE(ReadMp3Frames(m_cbr144).bitRates, QList<int>{144});
+    QVERIFY(makeVbrMp3(m_vbr));
+    QVERIFY(makeCbrMp3(m_cbr128, 128));
+    QVERIFY(makeCbrMp3(m_cbr192, 192));
+    QVERIFY(makeCbrMp3(m_cbr144, 144, 24000));
+    QCOMPARE(readMp3Frames(m_cbr128).bitRates, QList<int>{128});
+    QCOMPARE(readMp3Frames(m_cbr144).bitRates, QList<int>{144});
 }
 
 void TestLibrary::init()
@@ -89,7 +89,7 @@ void TestLibrary::init()
     m_work = std::make_unique<QTemporaryDir>();
     QVERIFY(QDir().mkpath(work(QStringLiteral("config"))));
     QVERIFY(QDir().mkpath(work(QStringLiteral("out"))));
-    QVERIFY(WriteScript(
+    QVERIFY(writeScript(
         work(QStringLiteral("counting-sox")),
         QStringLiteral("echo run >> '%1'\nexec sox \"$@\"").arg(work(QStringLiteral("encoder.log")))));
 }
@@ -112,12 +112,12 @@ Finished TestLibrary::runBatch(const QStringList& arguments) const
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(m_work->path());
     process.start(Program, arguments);
-    return ProgramRuns::WaitForProgram(process);
+    return ProgramRuns::waitForProgram(process);
 }
 
 int TestLibrary::encoderRuns() const
 {
-    return int(ReadAll(work(QStringLiteral("encoder.log"))).count('\n'));
+    return int(readAll(work(QStringLiteral("encoder.log"))).count('\n'));
 }
 
 QString TestLibrary::copyOf(const QString& fixture, const QString& relativePath) const
@@ -137,7 +137,7 @@ void TestLibrary::skippedIsNotFailed()
     Finished first = runBatch(arguments);
     QCOMPARE(first.exitCode, 0);
     QCOMPARE(encoderRuns(), 2);
-    const QStringList results = ProgramRuns::FilesBelow(work(QStringLiteral("out")));
+    const QStringList results = ProgramRuns::filesBelow(work(QStringLiteral("out")));
     QCOMPARE(results, QStringList({"a.mp3", "b.mp3"}));
 
     const Finished again = runBatch(arguments);
@@ -149,10 +149,10 @@ void TestLibrary::skippedIsNotFailed()
                  .arg(m_work->path()));
     QVERIFY2(again.err.contains(QStringLiteral("skipped: %1/lib/a.mp3").arg(m_work->path())),
              qPrintable(again.err));
-    QCOMPARE(ProgramRuns::FilesBelow(work(QStringLiteral("out"))), results);
+    QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("out"))), results);
 
     // A skip beside a real failure: only the failure makes the status 1.
-    QVERIFY(WriteAll(work(QStringLiteral("lib/text.mp3")), "not music"));
+    QVERIFY(writeAll(work(QStringLiteral("lib/text.mp3")), "not music"));
     const Finished mixed = runBatch(arguments);
     QCOMPARE(mixed.exitCode, 1);
     QVERIFY2(mixed.out.contains(
@@ -198,7 +198,7 @@ void TestLibrary::alreadyAtTheRate()
     const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
     QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(source).constData(), old, 0) == 0);
     const struct stat before = statOf(source);
-    const QByteArray original = ReadAll(source);
+    const QByteArray original = readAll(source);
 
     QStringList arguments = {"--convert", "--bitrate", QString::number(bitRate)};
     arguments +=
@@ -212,25 +212,25 @@ void TestLibrary::alreadyAtTheRate()
     const QString result = replace ? source : work(QStringLiteral("out/song.mp3"));
     QVERIFY(QFileInfo::exists(result));
     QCOMPARE(statOf(result).st_mode & 07777, mode_t(0640));
-    const Mp3Scan scan = ReadMp3Frames(result);
+    const Mp3Scan scan = readMp3Frames(result);
     QVERIFY(scan.valid);
     QCOMPARE(scan.bitRates, QList<int>{bitRate});
     if (encoded) {
         QVERIFY(!batch.out.contains(QStringLiteral("Already at")));
-        QVERIFY(ReadAll(result) != original);
+        QVERIFY(readAll(result) != original);
         return;
     }
     QCOMPARE(batch.out,
              QStringLiteral("Done.\n1 of 1 files converted.\n\nAlready at %1 kbps, not encoded again:\n%2\n")
                  .arg(bitRate)
                  .arg(source));
-    QCOMPARE(ReadAll(result), original);
+    QCOMPARE(readAll(result), original);
     const struct stat after = statOf(source);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
     if (!replace) // no temporary copy left behind
-        QCOMPARE(ProgramRuns::FilesBelow(work(QStringLiteral("out"))), QStringList{"song.mp3"});
+        QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("out"))), QStringList{"song.mp3"});
 }
 
 // Two albums with the same track names: each keeps its folder below the output folder, with the
@@ -260,9 +260,9 @@ void TestLibrary::foldersKept()
                                     options);
     QCOMPARE(batch.exitCode, 0);
     QVERIFY2(batch.out.startsWith(QStringLiteral("Done.\n5 of 5 files converted.\n")), qPrintable(batch.out));
-    QCOMPARE(ProgramRuns::FilesBelow(work(QStringLiteral("out"))), expected);
+    QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("out"))), expected);
     for (const QString& result : expected)
-        QVERIFY(ReadMp3Frames(work(QStringLiteral("out/") + result)).valid);
+        QVERIFY(readMp3Frames(work(QStringLiteral("out/") + result)).valid);
     if (options.isEmpty()) {
         QCOMPARE(statOf(work(QStringLiteral("out/Music/Album B"))).st_mode & 07777, mode_t(0750));
         QVERIFY(!batch.out.contains(QStringLiteral("another name")));
@@ -286,8 +286,8 @@ void TestLibrary::linkOutOfTheOutputFolder()
                                 "is a link that leads out of it")
                      .arg(m_work->path())),
              qPrintable(batch.out));
-    QCOMPARE(ProgramRuns::FilesBelow(work(QStringLiteral("elsewhere"))), QStringList{});
-    QVERIFY(ReadMp3Frames(work(QStringLiteral("out/Music/real/b.mp3"))).valid);
+    QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("elsewhere"))), QStringList{});
+    QVERIFY(readMp3Frames(work(QStringLiteral("out/Music/real/b.mp3"))).valid);
     // The plan says the same before anything is written.
     const Finished plan =
         runBatch({"--convert", "--dry-run", "--bitrate", "96", "--output-folder", "out", "Music"});
@@ -303,11 +303,11 @@ void TestLibrary::outputFolderInsideTheTree()
     const QStringList arguments = {"--convert", "--bitrate",   "96",   "--output-folder",
                                    "Music/cbr", "--if-exists", "skip", "Music"};
     QCOMPARE(runBatch(arguments).exitCode, 0);
-    QCOMPARE(ProgramRuns::FilesBelow(work(QStringLiteral("Music/cbr"))), QStringList{"Music/a.mp3"});
+    QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("Music/cbr"))), QStringList{"Music/a.mp3"});
     const Finished again = runBatch(arguments);
     QCOMPARE(again.exitCode, 0);
     QVERIFY2(again.out.startsWith(QStringLiteral("Done.\n0 of 1 files converted.\n")), qPrintable(again.out));
-    QCOMPARE(ProgramRuns::FilesBelow(work(QStringLiteral("Music/cbr"))), QStringList{"Music/a.mp3"});
+    QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("Music/cbr"))), QStringList{"Music/a.mp3"});
     QCOMPARE(encoderRuns(), 1);
 }
 
@@ -322,7 +322,7 @@ void TestLibrary::resamplingSaidOnce()
              QStringLiteral("Done.\n2 of 2 files converted.\n\nResampled to 24,000 Hz: 144 kbps exists "
                             "only at that rate.\n"));
     QCOMPARE(batch.err.count(QStringLiteral("(resampled to 24,000 Hz)")), 2);
-    QCOMPARE(ReadMp3Frames(work(QStringLiteral("out/lib/a.mp3"))).sampleRate, 24000);
+    QCOMPARE(readMp3Frames(work(QStringLiteral("out/lib/a.mp3"))).sampleRate, 24000);
 }
 
 void TestLibrary::dryRun_data()
@@ -377,8 +377,8 @@ void TestLibrary::dryRun()
     QVERIFY(!copyOf(m_cbr128, QStringLiteral("lib/b.mp3")).isEmpty());
     QVERIFY(!copyOf(m_vbr, QStringLiteral("lib/taken.mp3")).isEmpty());
     QVERIFY(!copyOf(m_vbr, QStringLiteral("out/lib/taken.mp3")).isEmpty());
-    QVERIFY(WriteAll(work(QStringLiteral("lib/text.mp3")), "not music"));
-    const QByteArray before = ReadAll(work(QStringLiteral("lib/a.mp3")));
+    QVERIFY(writeAll(work(QStringLiteral("lib/text.mp3")), "not music"));
+    const QByteArray before = readAll(work(QStringLiteral("lib/a.mp3")));
 
     QStringList arguments = {"--convert", "--dry-run"};
     if (!options.contains(QStringLiteral("--bitrate")))
@@ -396,8 +396,8 @@ void TestLibrary::dryRun()
     QCOMPARE(printed.mid(0, expected.size()), expected);
     QCOMPARE(printed.at(expected.size()), QStringLiteral("%1 files would be converted.").arg(converted));
     QVERIFY(printed.last().startsWith(QStringLiteral("Total size of the sources: ")));
-    QCOMPARE(ProgramRuns::FilesBelow(work(QStringLiteral("out"))), QStringList{"lib/taken.mp3"});
-    QCOMPARE(ReadAll(work(QStringLiteral("lib/a.mp3"))), before);
+    QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("out"))), QStringList{"lib/taken.mp3"});
+    QCOMPARE(readAll(work(QStringLiteral("lib/a.mp3"))), before);
     QCOMPARE(encoderRuns(), 0);
 }
 

@@ -59,22 +59,22 @@ void TestSampleFiles::scrambleRoundTrip()
 {
     QFETCH(QString, text);
     int pumps = 0;
-    const QString scrambled = SampleFiles::ScrambleText(text, SampleFiles::ScramblingKey, [&] { ++pumps; });
+    const QString scrambled = SampleFiles::scrambleText(text, SampleFiles::ScramblingKey, [&] { ++pumps; });
     QCOMPARE(scrambled.size(), text.toUtf8().size());
     QCOMPARE(pumps, scrambled.size()); // the window gets a turn before every byte
     for (QChar c : scrambled)
         QVERIFY(c.unicode() >= 1 && c.unicode() <= 255);
-    QCOMPARE(SampleFiles::UnscrambleText(scrambled, SampleFiles::ScramblingKey), text);
+    QCOMPARE(SampleFiles::unscrambleText(scrambled, SampleFiles::ScramblingKey), text);
 }
 
 void TestSampleFiles::scrambleIsByteWiseWithTheKey()
 {
     // 'a' (97) + 'v' (118) = 215.
-    QCOMPARE(SampleFiles::ScrambleText(QStringLiteral("a"), QStringLiteral("v")), QString(QChar(215)));
+    QCOMPARE(SampleFiles::scrambleText(QStringLiteral("a"), QStringLiteral("v")), QString(QChar(215)));
     // "é" is C3 A9 in UTF-8: 195 + 118 = 313 - 255 = 58; 169 + 101 = 270 - 255 = 15; the key wraps.
-    QCOMPARE(SampleFiles::ScrambleText(QStringLiteral("é"), QStringLiteral("ve")),
+    QCOMPARE(SampleFiles::scrambleText(QStringLiteral("é"), QStringLiteral("ve")),
              QString::fromLatin1("\x3a\x0f"));
-    QCOMPARE(SampleFiles::ScrambleText(QStringLiteral("aaa"), QStringLiteral("ab")),
+    QCOMPARE(SampleFiles::scrambleText(QStringLiteral("aaa"), QStringLiteral("ab")),
              QString::fromLatin1("\xc2\xc3\xc2"));
 }
 
@@ -85,7 +85,7 @@ void TestSampleFiles::loadAddsRecordedFilesOnceAndAsks()
                                               {QStringLiteral("one.mp3"), QStringLiteral("two.mp3")});
     TestWindow w(app);
     w->startUp();
-    QVERIFY(!w.settings->LoadSetting(SampleFiles::SnapshotKey, QString()).isEmpty());
+    QVERIFY(!w.settings->loadSetting(SampleFiles::SnapshotKey, QString()).isEmpty());
 
     w.dialogs.yesNoAnswers << false << true;
     w->loadSamples();
@@ -111,8 +111,8 @@ void TestSampleFiles::deletedAndHiddenSamplesAreSkipped()
     TestWindow w(app);
     w->startUp();
     // The hidden file is recorded but never added.
-    const QString recorded = SampleFiles::UnscrambleText(
-        w.settings->LoadSetting(SampleFiles::SnapshotKey, {}), SampleFiles::ScramblingKey);
+    const QString recorded = SampleFiles::unscrambleText(
+        w.settings->loadSetting(SampleFiles::SnapshotKey, {}), SampleFiles::ScramblingKey);
     QVERIFY(recorded.contains(QStringLiteral(".hidden.mp3")));
     QVERIFY(QFile::remove(app + QStringLiteral("/Samples/gone.mp3")));
     w->loadSamples();
@@ -157,7 +157,7 @@ void TestSampleFiles::emptyOrMissingFolderStoresEmptyList()
     QDir().mkpath(app);
     TestWindow w(app);
     w->startUp();
-    QCOMPARE(w.settings->LoadSetting(SampleFiles::SnapshotKey, QStringLiteral("unset")), QString());
+    QCOMPARE(w.settings->loadSetting(SampleFiles::SnapshotKey, QStringLiteral("unset")), QString());
     w->loadSamples();
     QCOMPARE(w->fileList()->count(), 0);
     QCOMPARE(w.dialogs.texts(FakeDialogs::Shown::Question).size(), 1);
@@ -171,7 +171,7 @@ void TestSampleFiles::samePathInOtherCaseIsAddedAgain()
     TestWindow w(app);
     w->startUp();
     const QString path = app + QStringLiteral("/Samples/s.mp3");
-    w->fileList()->AddFileRow(path.toUpper());
+    w->fileList()->addFileRow(path.toUpper());
     w->loadSamples();
     QCOMPARE(w->fileList()->rows(), QStringList({path.toUpper(), path}));
 }

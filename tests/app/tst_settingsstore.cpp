@@ -29,7 +29,7 @@ void TestSettingsStore::realStoreIsTheMarrowbyIniFile()
     QVERIFY2(config.contains(QStringLiteral("test-home")), "tests must run with their own config folder");
     SettingsStore store;
     QCOMPARE(store.fileName(), config + QStringLiteral("/Marrowby.conf"));
-    store.StoreSetting(QStringLiteral("kbps"), QStringLiteral("128 kbps"));
+    store.storeSetting(QStringLiteral("kbps"), QStringLiteral("128 kbps"));
 
     QFile file(store.fileName());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -43,7 +43,7 @@ void TestSettingsStore::storedValueIsOnDiskAtOnce()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Marrowby.conf"));
     SettingsStore store(path);
-    store.StoreSetting(QStringLiteral("Text1"), QStringLiteral("/music/out/"));
+    store.storeSetting(QStringLiteral("Text1"), QStringLiteral("/music/out/"));
     // Another reader sees it before the store is destroyed or synced again.
     QSettings reader(path, QSettings::IniFormat);
     QCOMPARE(reader.value(QStringLiteral("Quillmoor/Text1")).toString(), QStringLiteral("/music/out/"));
@@ -53,14 +53,14 @@ void TestSettingsStore::missingKeyGivesDefaultAndEmptyValueIsKept()
 {
     QTemporaryDir dir;
     SettingsStore store(dir.filePath(QStringLiteral("s.conf")));
-    QCOMPARE(store.LoadSetting(QStringLiteral("Extension"), QStringLiteral("mp3")), QStringLiteral("mp3"));
-    store.StoreSetting(QStringLiteral("Extension"), QString());
-    QCOMPARE(store.LoadSetting(QStringLiteral("Extension"), QStringLiteral("mp3")), QString());
+    QCOMPARE(store.loadSetting(QStringLiteral("Extension"), QStringLiteral("mp3")), QStringLiteral("mp3"));
+    store.storeSetting(QStringLiteral("Extension"), QString());
+    QCOMPARE(store.loadSetting(QStringLiteral("Extension"), QStringLiteral("mp3")), QString());
     // Texts that look like other types stay texts; control and non-Latin characters survive.
     const QString odd = QStringLiteral("1, 2 ; \"quoted\" \x01\xe9\x0100 é 音楽");
-    store.StoreSetting(QStringLiteral("Snapshot"), odd);
+    store.storeSetting(QStringLiteral("Snapshot"), odd);
     SettingsStore again(dir.filePath(QStringLiteral("s.conf")));
-    QCOMPARE(again.LoadSetting(QStringLiteral("Snapshot"), QString()), odd);
+    QCOMPARE(again.loadSetting(QStringLiteral("Snapshot"), QString()), odd);
 }
 
 void TestSettingsStore::fileThatIsNoSettingsIsKeptAside()
@@ -93,9 +93,9 @@ void TestSettingsStore::fileThatIsNoSettingsIsKeptAside()
     QCOMPARE(contents(path + QStringLiteral(".broken")), QByteArray("kept from an earlier start"));
 
     // The store starts empty and works.
-    QCOMPARE(store.LoadSetting(QStringLiteral("kbps"), QStringLiteral("256 kbps")),
+    QCOMPARE(store.loadSetting(QStringLiteral("kbps"), QStringLiteral("256 kbps")),
              QStringLiteral("256 kbps"));
-    store.StoreSetting(QStringLiteral("kbps"), QStringLiteral("128 kbps"));
+    store.storeSetting(QStringLiteral("kbps"), QStringLiteral("128 kbps"));
     QSettings reader(path, QSettings::IniFormat);
     QCOMPARE(reader.value(QStringLiteral("Quillmoor/kbps")).toString(), QStringLiteral("128 kbps"));
     QCOMPARE(contents(aside), junk);
@@ -103,7 +103,7 @@ void TestSettingsStore::fileThatIsNoSettingsIsKeptAside()
     // A readable file is no problem and stays where it is.
     SettingsStore again(path);
     QCOMPARE(again.loadProblem(), QString());
-    QCOMPARE(again.LoadSetting(QStringLiteral("kbps"), {}), QStringLiteral("128 kbps"));
+    QCOMPARE(again.loadSetting(QStringLiteral("kbps"), {}), QStringLiteral("128 kbps"));
 }
 
 void TestSettingsStore::textToTruth_data()
@@ -126,13 +126,13 @@ void TestSettingsStore::textToTruth()
     QFETCH(int, expected);
     if (expected < 0) {
         try {
-            SettingsStore::TextToTruth(text);
+            SettingsStore::textToTruth(text);
             QFAIL("junk must not read as a truth value");
         } catch (const QuillmoorError& e) {
             QCOMPARE(e.number(), ErrorNumber::TypeMismatch);
         }
     } else {
-        QCOMPARE(SettingsStore::TextToTruth(text), expected == 1);
+        QCOMPARE(SettingsStore::textToTruth(text), expected == 1);
     }
 }
 

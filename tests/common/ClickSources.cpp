@@ -16,7 +16,7 @@ constexpr int ClickLevel = 30000;
 
 } // namespace
 
-bool WriteClickWav(const QString& path, int sampleRate, int channels, qint64 samples,
+bool writeClickWav(const QString& path, int sampleRate, int channels, qint64 samples,
                    const QList<qint64>& clicks)
 {
     QByteArray pcm;
@@ -43,21 +43,21 @@ bool WriteClickWav(const QString& path, int sampleRate, int channels, qint64 sam
                      le16(quint16(channels)) + le32(quint32(sampleRate)) +
                      le32(quint32(sampleRate * channels * 2)) + le16(quint16(channels * 2)) + le16(16) +
                      "data" + le32(quint32(pcm.size())) + pcm;
-    return WriteAll(path, wav);
+    return writeAll(path, wav);
 }
 
-QByteArray WithoutTagFrame(const QByteArray& mp3)
+QByteArray withoutTagFrame(const QByteArray& mp3)
 {
-    const Mp3Scan scan = ReadMp3Frames(mp3);
+    const Mp3Scan scan = readMp3Frames(mp3);
     const auto header = Mp3FrameHeader::parse(reinterpret_cast<const unsigned char*>(mp3.constData()) +
                                               scan.firstFrameOffset);
     return mp3.left(scan.firstFrameOffset) + mp3.mid(scan.firstFrameOffset + header->frameLength);
 }
 
-QByteArray AudioFrames(const QByteArray& mp3, int count)
+QByteArray audioFrames(const QByteArray& mp3, int count)
 {
     const auto* data = reinterpret_cast<const unsigned char*>(mp3.constData());
-    const qint64 start = ReadMp3Frames(mp3).firstFrameOffset;
+    const qint64 start = readMp3Frames(mp3).firstFrameOffset;
     qint64 pos = start + Mp3FrameHeader::parse(data + start)->frameLength;
     const qint64 from = pos;
     for (int i = 0; i < count; ++i)
@@ -65,30 +65,30 @@ QByteArray AudioFrames(const QByteArray& mp3, int count)
     return mp3.mid(from, pos - from);
 }
 
-QByteArray FirstFrame(const QByteArray& mp3)
+QByteArray firstFrame(const QByteArray& mp3)
 {
-    const Mp3Scan scan = ReadMp3Frames(mp3);
+    const Mp3Scan scan = readMp3Frames(mp3);
     const auto header = Mp3FrameHeader::parse(reinterpret_cast<const unsigned char*>(mp3.constData()) +
                                               scan.firstFrameOffset);
     return mp3.mid(scan.firstFrameOffset, header->frameLength);
 }
 
-QString MakeClickSource(const QString& folder, const QString& name, int sampleRate, int channels,
+QString makeClickSource(const QString& folder, const QString& name, int sampleRate, int channels,
                         qint64 samples, const QList<qint64>& clicks, bool lameTag, bool id3Tags)
 {
     const QString wav = folder + QLatin1Char('/') + name + QStringLiteral(".wav");
     const QString mp3 = folder + QLatin1Char('/') + name + QStringLiteral(".mp3");
-    if (!WriteClickWav(wav, sampleRate, channels, samples, clicks) ||
-        !RunSox({wav, QStringLiteral("-C"), QStringLiteral("-4.2"), mp3}))
+    if (!writeClickWav(wav, sampleRate, channels, samples, clicks) ||
+        !runSox({wav, QStringLiteral("-C"), QStringLiteral("-4.2"), mp3}))
         return {};
-    QByteArray bytes = ReadAll(mp3);
-    if (ReadMp3Frames(bytes).tagFrame != QLatin1String("Xing"))
+    QByteArray bytes = readAll(mp3);
+    if (readMp3Frames(bytes).tagFrame != QLatin1String("Xing"))
         return {}; // sox no longer writes the tag these tests are about
     if (!lameTag)
-        bytes = WithoutTagFrame(bytes);
+        bytes = withoutTagFrame(bytes);
     if (id3Tags)
-        bytes = Id3v2Tag(300) + bytes + Id3v1Tag();
-    return WriteAll(mp3, bytes) ? mp3 : QString();
+        bytes = id3v2Tag(300) + bytes + id3v1Tag();
+    return writeAll(mp3, bytes) ? mp3 : QString();
 }
 
 } // namespace Mp3Fixtures

@@ -11,7 +11,7 @@
 
 namespace Mp3Fixtures {
 
-bool RunSox(const QStringList& arguments, QString* output)
+bool runSox(const QStringList& arguments, QString* output)
 {
     QProcess sox;
     sox.setProcessChannelMode(QProcess::MergedChannels);
@@ -28,10 +28,10 @@ bool RunSox(const QStringList& arguments, QString* output)
     return true;
 }
 
-bool MakeVbrMp3(const QString& path, int sampleRate, int channels, double seconds)
+bool makeVbrMp3(const QString& path, int sampleRate, int channels, double seconds)
 {
     const QString length = QString::number(seconds);
-    return RunSox({QStringLiteral("-n"), QStringLiteral("-r"), QString::number(sampleRate),
+    return runSox({QStringLiteral("-n"), QStringLiteral("-r"), QString::number(sampleRate),
                    QStringLiteral("-c"), QString::number(channels), QStringLiteral("-C"),
                    QStringLiteral("-4.2"), path, QStringLiteral("synth"), length, QStringLiteral("sine"),
                    QStringLiteral("200-3000"), QStringLiteral("synth"), length, QStringLiteral("pinknoise"),
@@ -39,15 +39,15 @@ bool MakeVbrMp3(const QString& path, int sampleRate, int channels, double second
                    QStringLiteral("90")});
 }
 
-bool MakeCbrMp3(const QString& path, int bitRate, int sampleRate, int channels, double seconds)
+bool makeCbrMp3(const QString& path, int bitRate, int sampleRate, int channels, double seconds)
 {
-    return RunSox({QStringLiteral("-n"), QStringLiteral("-r"), QString::number(sampleRate),
+    return runSox({QStringLiteral("-n"), QStringLiteral("-r"), QString::number(sampleRate),
                    QStringLiteral("-c"), QString::number(channels), QStringLiteral("-C"),
                    QString::number(bitRate), path, QStringLiteral("synth"), QString::number(seconds),
                    QStringLiteral("sine"), QStringLiteral("440")});
 }
 
-bool RunTool(const QString& program, const QStringList& arguments, QByteArray* output)
+bool runTool(const QString& program, const QStringList& arguments, QByteArray* output)
 {
     QProcess tool;
     tool.setStandardInputFile(QProcess::nullDevice());
@@ -62,16 +62,16 @@ bool RunTool(const QString& program, const QStringList& arguments, QByteArray* o
     return true;
 }
 
-bool MakeLameMp3(const QString& wav, const QString& mp3, const QStringList& options)
+bool makeLameMp3(const QString& wav, const QString& mp3, const QStringList& options)
 {
-    return RunTool(QStringLiteral("lame"),
+    return runTool(QStringLiteral("lame"),
                    QStringList{QStringLiteral("--quiet")} + options + QStringList{wav, mp3});
 }
 
-QStringList CutWithSegmentMuxer(const QString& mp3, double seconds, const QString& folder,
+QStringList cutWithSegmentMuxer(const QString& mp3, double seconds, const QString& folder,
                                 const QString& prefix)
 {
-    if (!RunTool(QStringLiteral("ffmpeg"),
+    if (!runTool(QStringLiteral("ffmpeg"),
                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"), QStringLiteral("-i"),
                   mp3, QStringLiteral("-f"), QStringLiteral("segment"), QStringLiteral("-segment_time"),
                   QString::number(seconds), QStringLiteral("-c"), QStringLiteral("copy"),
@@ -84,7 +84,7 @@ QStringList CutWithSegmentMuxer(const QString& mp3, double seconds, const QStrin
     return tracks;
 }
 
-QString WithoutExactLength(const QString& commandLine, const QString& source)
+QString withoutExactLength(const QString& commandLine, const QString& source)
 {
     static const QRegularExpression exactLength(
         QStringLiteral(" --ignore-length| trim \\d+s( \\d+s)?| pad \\d+s"));
@@ -95,7 +95,7 @@ QString WithoutExactLength(const QString& commandLine, const QString& source)
     return line;
 }
 
-QStringList MakeVbrBatch(const QString& folder, int count, double seconds)
+QStringList makeVbrBatch(const QString& folder, int count, double seconds)
 {
     std::printf("Generating %d VBR files of %.0f s...\n", count, seconds);
     std::fflush(stdout);
@@ -103,7 +103,7 @@ QStringList MakeVbrBatch(const QString& folder, int count, double seconds)
     QStringList paths;
     for (int i = 1; i <= count; ++i) {
         const QString path = folder + QStringLiteral("/track%1.mp3").arg(i, 2, 10, QLatin1Char('0'));
-        if (!MakeVbrMp3(path, 44100, 2, seconds)) {
+        if (!makeVbrMp3(path, 44100, 2, seconds)) {
             std::fprintf(stderr, "could not generate %s\n", qPrintable(path));
             return {};
         }
@@ -112,21 +112,21 @@ QStringList MakeVbrBatch(const QString& folder, int count, double seconds)
     return paths;
 }
 
-QByteArray ReadAll(const QString& path)
+QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool WriteAll(const QString& path, const QByteArray& bytes)
+bool writeAll(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-bool WriteScript(const QString& path, const QString& body)
+bool writeScript(const QString& path, const QString& body)
 {
-    if (!WriteAll(path, (QStringLiteral("#!/bin/sh\n") + body + QLatin1Char('\n')).toUtf8()))
+    if (!writeAll(path, (QStringLiteral("#!/bin/sh\n") + body + QLatin1Char('\n')).toUtf8()))
         return false;
     return QFile::setPermissions(path,
                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -154,7 +154,7 @@ QByteArray littleEndian(quint32 value)
 
 } // namespace
 
-QByteArray Id3v2Tag(int payloadSize)
+QByteArray id3v2Tag(int payloadSize)
 {
     const QByteArray title = QByteArrayLiteral("\x00Test title");
     QByteArray frame = QByteArrayLiteral("TIT2");
@@ -167,7 +167,7 @@ QByteArray Id3v2Tag(int payloadSize)
     return QByteArrayLiteral("ID3\x03\x00\x00") + syncSafe(int(payload.size())) + payload;
 }
 
-QByteArray Id3v1Tag()
+QByteArray id3v1Tag()
 {
     QByteArray tag = QByteArrayLiteral("TAG") + QByteArray("Title").leftJustified(30, '\0') +
                      QByteArray("Artist").leftJustified(30, '\0') +
@@ -176,7 +176,7 @@ QByteArray Id3v1Tag()
     return tag;
 }
 
-QByteArray ApeTag()
+QByteArray apeTag()
 {
     const QByteArray value = QByteArrayLiteral("A title");
     QByteArray item =

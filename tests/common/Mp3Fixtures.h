@@ -11,50 +11,50 @@ namespace Mp3Fixtures {
 
 // Runs the real sox with the arguments; fails the test (QVERIFY inside the caller) on a non-zero
 // exit. Returns what it printed.
-bool RunSox(const QStringList& arguments, QString* output = nullptr);
+bool runSox(const QStringList& arguments, QString* output = nullptr);
 
 // A variable-bit-rate MP3 of a tone sweep with some noise (so that frame sizes vary), made by sox
 // with a negative compression value. Returns false when sox failed.
-bool MakeVbrMp3(const QString& path, int sampleRate = 44100, int channels = 2, double seconds = 3.0);
+bool makeVbrMp3(const QString& path, int sampleRate = 44100, int channels = 2, double seconds = 3.0);
 
 // `count` VBR files of `seconds` (44.1 kHz stereo) as <folder>/track01.mp3, ... for the benchmarks,
 // saying so on standard output; none when one could not be made (said on standard error).
-QStringList MakeVbrBatch(const QString& folder, int count, double seconds);
+QStringList makeVbrBatch(const QString& folder, int count, double seconds);
 
 // A constant-bit-rate MP3 made by sox from a generated tone.
-bool MakeCbrMp3(const QString& path, int bitRate, int sampleRate = 44100, int channels = 2,
+bool makeCbrMp3(const QString& path, int bitRate, int sampleRate = 44100, int channels = 2,
                 double seconds = 3.0);
 
 // Runs a tool (lame, ffmpeg, ...) with the arguments; false, with a warning, when it could not be
 // started or did not exit with 0. Its standard output goes to output when given.
-bool RunTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
+bool runTool(const QString& program, const QStringList& arguments, QByteArray* output = nullptr);
 
 // Encodes a WAV file with the LAME command-line encoder (an encoder independent of sox, for
 // fixtures only), quietly, with the options (such as "-V2").
-bool MakeLameMp3(const QString& wav, const QString& mp3, const QStringList& options);
+bool makeLameMp3(const QString& wav, const QString& mp3, const QStringList& options);
 
 // Cuts an MP3 into tracks of about `seconds` each with FFmpeg's segment muxer, without decoding:
 // every track after the first starts mid-stream. Returns <folder>/<prefix>0.mp3, ... in order,
 // none when FFmpeg failed.
-QStringList CutWithSegmentMuxer(const QString& mp3, double seconds, const QString& folder,
+QStringList cutWithSegmentMuxer(const QString& mp3, double seconds, const QString& folder,
                                 const QString& prefix);
 
 // An encoder command line without what keeps the result's length exact: "--ignore-length", the trim
 // effects, and the copy of the source the encoder may read instead of it (named back to source).
-QString WithoutExactLength(const QString& commandLine, const QString& source);
+QString withoutExactLength(const QString& commandLine, const QString& source);
 
-QByteArray ReadAll(const QString& path);
-bool WriteAll(const QString& path, const QByteArray& bytes);
+QByteArray readAll(const QString& path);
+bool writeAll(const QString& path, const QByteArray& bytes);
 
 // Writes an executable shell script with the body after "#!/bin/sh".
-bool WriteScript(const QString& path, const QString& body);
+bool writeScript(const QString& path, const QString& body);
 
 // An ID3v2.3 tag of the given payload size (a TIT2 frame and zero padding).
-QByteArray Id3v2Tag(int payloadSize = 200);
+QByteArray id3v2Tag(int payloadSize = 200);
 // An ID3v1 block of 128 bytes.
-QByteArray Id3v1Tag();
+QByteArray id3v1Tag();
 // An APEv2 tag with header and footer and one item.
-QByteArray ApeTag();
+QByteArray apeTag();
 
 // A small tmpfs mounted on an existing folder for as long as it lives (only root can mount one):
 // a full disk or a read-only file system on demand.

@@ -15,7 +15,7 @@
 
 namespace ProgramRuns {
 
-Finished WaitForProgram(QProcess& process)
+Finished waitForProgram(QProcess& process)
 {
     Finished finished;
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
@@ -26,7 +26,7 @@ Finished WaitForProgram(QProcess& process)
     return finished;
 }
 
-QStringList FilesBelow(const QString& folder)
+QStringList filesBelow(const QString& folder)
 {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
@@ -36,7 +36,7 @@ QStringList FilesBelow(const QString& folder)
     return files;
 }
 
-void RerunAsOrdinaryUser(const QString& passLine, int timeoutMs)
+void rerunAsOrdinaryUser(const QString& passLine, int timeoutMs)
 {
     const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
     QVERIFY2(!setpriv.isEmpty(), "setpriv (util-linux) is needed to run the permission case as nobody");

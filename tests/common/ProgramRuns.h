@@ -18,16 +18,16 @@ struct Finished {
 };
 
 // Waits (up to two minutes) for a started process and collects its output.
-Finished WaitForProgram(QProcess& process);
+Finished waitForProgram(QProcess& process);
 
 // Every file below the folder, hidden ones too, as paths relative to it, sorted.
-QStringList FilesBelow(const QString& folder);
+QStringList filesBelow(const QString& folder);
 
 // Root writes and enters whatever the modes say, so as root a permission case runs again in a child
 // process with the rights of "nobody", which must pass it: the current test function of a copy of
 // this program, run from a folder of its own so the build tree's modes do not matter. `passLine` is
 // the start of the line the child must print for the function ("PASS   : TestClass::function(").
 // Fails the current test otherwise.
-void RerunAsOrdinaryUser(const QString& passLine, int timeoutMs);
+void rerunAsOrdinaryUser(const QString& passLine, int timeoutMs);
 
 } // namespace ProgramRuns

@@ -43,7 +43,7 @@ QStringList RunRecorder::notConverted() const
     return lines;
 }
 
-bool RunToEnd(const ConversionRequest& request, RunRecorder& recorder, ConversionRun* run, int timeoutMs)
+bool runToEnd(const ConversionRequest& request, RunRecorder& recorder, ConversionRun* run, int timeoutMs)
 {
     std::unique_ptr<ConversionRun> own;
     if (!run) {
@@ -59,7 +59,7 @@ bool RunToEnd(const ConversionRequest& request, RunRecorder& recorder, Conversio
     return recorder.ended;
 }
 
-ConversionRequest RequestInto(const QString& outputFolder, const QStringList& files, int bitRate, int jobs)
+ConversionRequest requestInto(const QString& outputFolder, const QStringList& files, int bitRate, int jobs)
 {
     ConversionRequest request;
     request.files = files;
@@ -70,9 +70,9 @@ ConversionRequest RequestInto(const QString& outputFolder, const QStringList& fi
     return request;
 }
 
-ConversionRequest RequestReplacing(const QStringList& files, int bitRate, int jobs)
+ConversionRequest requestReplacing(const QStringList& files, int bitRate, int jobs)
 {
-    ConversionRequest request = RequestInto(QString(), files, bitRate, jobs);
+    ConversionRequest request = requestInto(QString(), files, bitRate, jobs);
     request.destination = Destination::BesideOriginal;
     return request;
 }

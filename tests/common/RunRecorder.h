@@ -25,18 +25,18 @@ public:
     void runFinished(const QList<quillmoor::FileOutcome>& outcomes, bool stopped) override;
 
     // The end message the window would show.
-    QString endMessage() const { return quillmoor::EndMessage(outcomes, stopped); }
+    QString endMessage() const { return quillmoor::endMessage(outcomes, stopped); }
     // "<source>: <reason>" of every file not converted, in list order.
     QStringList notConverted() const;
 };
 
 // Starts the request and returns when the run has ended (or after the time limit, failing the test).
 // `run` may be given to act on the run while it goes.
-bool RunToEnd(const quillmoor::ConversionRequest& request, RunRecorder& recorder,
+bool runToEnd(const quillmoor::ConversionRequest& request, RunRecorder& recorder,
               quillmoor::ConversionRun* run = nullptr, int timeoutMs = 120000);
 
 // A request into the output folder with the given files.
-quillmoor::ConversionRequest RequestInto(const QString& outputFolder, const QStringList& files,
+quillmoor::ConversionRequest requestInto(const QString& outputFolder, const QStringList& files,
                                          int bitRate = 128, int jobs = 2);
 // A request that replaces every original.
-quillmoor::ConversionRequest RequestReplacing(const QStringList& files, int bitRate = 128, int jobs = 2);
+quillmoor::ConversionRequest requestReplacing(const QStringList& files, int bitRate = 128, int jobs = 2);

@@ -8,7 +8,7 @@ TestWindow::TestWindow(const QString& applicationFolder, const QString& settings
     quillmoor::MainWindow::Dependencies deps;
     deps.dialogs = &dialogs;
     deps.settings = settings.get();
-    deps.applicationFolder = applicationFolder.isEmpty() ? BuildApplicationFolder() : applicationFolder;
+    deps.applicationFolder = applicationFolder.isEmpty() ? buildApplicationFolder() : applicationFolder;
     deps.random100 = [this] {
         return randomValue;
     };
@@ -18,7 +18,7 @@ TestWindow::TestWindow(const QString& applicationFolder, const QString& settings
     form = std::make_unique<quillmoor::MainWindow>(deps);
 }
 
-QString BuildApplicationFolder()
+QString buildApplicationFolder()
 {
     return QStringLiteral(QUILLMOOR_TEST_APP_DIR);
 }

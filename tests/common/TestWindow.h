@@ -26,4 +26,4 @@ struct TestWindow {
 };
 
 // The application folder of the build (build/bin), with the fixed files beside the program.
-QString BuildApplicationFolder();
+QString buildApplicationFolder();

@@ -42,7 +42,7 @@ private slots:
             for (int channels : {1, 2}) {
                 const QString path =
                     m_dir.filePath(QStringLiteral("src/%1Hz-%2ch.mp3").arg(rate).arg(channels));
-                QVERIFY(MakeVbrMp3(path, rate, channels, 2.0));
+                QVERIFY(makeVbrMp3(path, rate, channels, 2.0));
                 m_sources.append(path);
                 m_sourceRates.append(rate);
             }
@@ -75,7 +75,7 @@ private slots:
         QFETCH(int, bitRate);
         QFETCH(int, sourceRate);
         QFETCH(int, expected);
-        QCOMPARE(OutputSampleRateFor(bitRate, sourceRate).value_or(0), expected);
+        QCOMPARE(outputSampleRateFor(bitRate, sourceRate).value_or(0), expected);
     }
 
     void everyEntryExactly_data()
@@ -90,19 +90,19 @@ private slots:
         const QString out = m_dir.filePath(QStringLiteral("out%1").arg(bitRate));
         QVERIFY(QDir().mkpath(out));
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestInto(out, m_sources, bitRate), recorder));
+        QVERIFY(runToEnd(requestInto(out, m_sources, bitRate), recorder));
         QCOMPARE(recorder.notConverted(), QStringList());
 
         for (qsizetype i = 0; i < m_sources.size(); ++i) {
             const QString name = QFileInfo(m_sources[i]).fileName();
             const QString result = out + QLatin1Char('/') + name;
-            const Mp3Scan source = ReadMp3Frames(m_sources[i]);
-            const Mp3Scan scan = ReadMp3Frames(result);
+            const Mp3Scan source = readMp3Frames(m_sources[i]);
+            const Mp3Scan scan = readMp3Frames(result);
             QVERIFY2(scan.valid, qPrintable(name + QStringLiteral(": ") + scan.problem));
             QVERIFY2(scan.bitRates == QList<int>{bitRate}, qPrintable(name));
             QCOMPARE(scan.channels, source.channels);
 
-            const auto resampled = OutputSampleRateFor(bitRate, m_sourceRates[i]);
+            const auto resampled = outputSampleRateFor(bitRate, m_sourceRates[i]);
             QCOMPARE(scan.sampleRate, resampled.value_or(m_sourceRates[i]));
             // The plain command whenever the source's rate carries the bit rate: no sample-rate option.
             const QString expected =
@@ -111,7 +111,7 @@ private slots:
                     .arg(bitRate)
                     .arg(resampled ? QStringLiteral(" -r %1").arg(*resampled) : QString(), out,
                          QFileInfo(name).completeBaseName());
-            const QString command = WithoutExactLength(recorder.outcomes.at(i).commandLine, m_sources[i]);
+            const QString command = withoutExactLength(recorder.outcomes.at(i).commandLine, m_sources[i]);
             QVERIFY2(command.contains(expected), qPrintable(command));
         }
     }
@@ -119,11 +119,11 @@ private slots:
     void unreadableSourceIsNotEncoded()
     {
         const QString text = m_dir.filePath(QStringLiteral("text.mp3"));
-        QVERIFY(WriteAll(text, QByteArray("no audio here\n").repeated(40)));
+        QVERIFY(writeAll(text, QByteArray("no audio here\n").repeated(40)));
         const QString out = m_dir.filePath(QStringLiteral("outText"));
         QVERIFY(QDir().mkpath(out));
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestInto(out, {text}, 8), recorder));
+        QVERIFY(runToEnd(requestInto(out, {text}, 8), recorder));
         QVERIFY(recorder.outcomes.at(0).commandLine.isEmpty());
         QCOMPARE(recorder.notConverted(), QStringList{text + QStringLiteral(": not an MP3 file")});
         QVERIFY(QDir(out).isEmpty());

@@ -36,24 +36,24 @@ private slots:
     {
         QFETCH(QString, program);
         QFETCH(int, err);
-        QCOMPARE(StartProblem(program), err);
+        QCOMPARE(startProblem(program), err);
         const int result = StartFailureBase + err;
         QCOMPARE(result, int(0x80040000u + unsigned(err)));
         QVERIFY(result < 0);
-        QVERIFY(IsStartFailure(result));
+        QVERIFY(isStartFailure(result));
     }
 
     void startFailureOfAFileThatCannotBeExecuted()
     {
         // Executable bit but no program format: the start itself fails.
         const QString path = m_dir.filePath(QStringLiteral("noformat"));
-        QVERIFY(WriteAll(path, QByteArrayLiteral("\x01\x02\x03 not a program")));
+        QVERIFY(writeAll(path, QByteArrayLiteral("\x01\x02\x03 not a program")));
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        QCOMPARE(StartProblem(path), 0);
+        QCOMPARE(startProblem(path), 0);
         QProcess child;
         child.start(path, {});
         QVERIFY(!child.waitForStarted(-1));
-        QCOMPARE(ErrnoFromStartFailure(child.errorString()), ENOEXEC);
+        QCOMPARE(errnoFromStartFailure(child.errorString()), ENOEXEC);
     }
 
     // Out of descriptors, QProcess names whatever failed last; the reason is the limit.
@@ -71,8 +71,8 @@ private slots:
         QProcess child;
         child.start(QStringLiteral("/bin/true"), {});
         const bool started = child.waitForStarted(-1);
-        const int fromStart = started ? 0 : ErrnoFromStartFailure(child.errorString());
-        const int named = ErrnoFromStartFailure(QStringLiteral("No such file or directory"));
+        const int fromStart = started ? 0 : errnoFromStartFailure(child.errorString());
+        const int named = errnoFromStartFailure(QStringLiteral("No such file or directory"));
         for (int fd : std::as_const(held))
             ::close(fd);
         QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -80,7 +80,7 @@ private slots:
         QVERIFY(!started);
         QCOMPARE(fromStart, EMFILE);
         QCOMPARE(named, EMFILE);
-        QCOMPARE(ErrnoFromStartFailure(QStringLiteral("No such file or directory")), ENOENT);
+        QCOMPARE(errnoFromStartFailure(QStringLiteral("No such file or directory")), ENOENT);
     }
 };
 

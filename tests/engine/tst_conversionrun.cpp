@@ -68,7 +68,7 @@ private:
     void useEncoder(const QString& body)
     {
         const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
-        QVERIFY(WriteScript(encoder,
+        QVERIFY(writeScript(encoder,
                             QStringLiteral("out=; for a; do [ \"$a\" = trim ] && break; out=\"$a\"; done\n") +
                                 body));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
@@ -76,7 +76,7 @@ private:
 
     static void verifyConstantBitRate(const QString& path, int bitRate, double seconds)
     {
-        const Mp3Scan scan = ReadMp3Frames(path);
+        const Mp3Scan scan = readMp3Frames(path);
         QVERIFY2(scan.valid, qPrintable(path + QStringLiteral(": ") + scan.problem));
         QCOMPARE(scan.bitRates, QList<int>{bitRate});
         QVERIFY2(qAbs(scan.durationSeconds - seconds) < 0.3,
@@ -88,8 +88,8 @@ private:
     {
         for (const QString& folder : {m_src, m_out})
             for (const QString& name : namesIn(folder))
-                QVERIFY2(!IsTemporaryResultName(name), qPrintable(name));
-        QVERIFY2(!QFileInfo::exists(EncoderToolFolder()), qPrintable(namesIn(EncoderToolFolder()).join(',')));
+                QVERIFY2(!isTemporaryResultName(name), qPrintable(name));
+        QVERIFY2(!QFileInfo::exists(encoderToolFolder()), qPrintable(namesIn(encoderToolFolder()).join(',')));
     }
 
 private slots:
@@ -99,12 +99,12 @@ private slots:
         m_cbr128 = m_fixtures.filePath(QStringLiteral("cbr128.mp3"));
         m_cbr64 = m_fixtures.filePath(QStringLiteral("cbr64.mp3"));
         m_short = m_fixtures.filePath(QStringLiteral("short.mp3"));
-        QVERIFY(MakeVbrMp3(m_vbr));
-        QVERIFY(MakeCbrMp3(m_cbr128, 128));
-        QVERIFY(MakeCbrMp3(m_cbr64, 64));
-        QVERIFY(MakeCbrMp3(m_short, 128, 44100, 2, 1.0));
+        QVERIFY(makeVbrMp3(m_vbr));
+        QVERIFY(makeCbrMp3(m_cbr128, 128));
+        QVERIFY(makeCbrMp3(m_cbr64, 64));
+        QVERIFY(makeCbrMp3(m_short, 128, 44100, 2, 1.0));
         m_vbrMono = m_fixtures.filePath(QStringLiteral("vbrmono.mp3"));
-        QVERIFY(MakeVbrMp3(m_vbrMono, 22050, 1));
+        QVERIFY(makeVbrMp3(m_vbrMono, 22050, 1));
     }
 
     void init()
@@ -146,7 +146,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, bitRate);
-        QCOMPARE(int(BitRateFromText(text)), bitRate);
+        QCOMPARE(int(quillmoor::bitRateFromText(text)), bitRate);
     }
 
     void bitRateOverflow_data()
@@ -161,7 +161,7 @@ private slots:
     {
         QFETCH(QString, text);
         try {
-            BitRateFromText(text);
+            quillmoor::bitRateFromText(text);
             QFAIL("no overflow");
         } catch (const QuillmoorError& e) {
             QCOMPARE(e.number(), 6);
@@ -198,35 +198,35 @@ private slots:
         QFETCH(QString, output);
         QFETCH(QString, numbered);
         QFETCH(QString, temporaryStart);
-        QCOMPARE(NumberedName(output, 2), numbered);
-        const QString temporary = TemporaryResultTemplate(output);
+        QCOMPARE(numberedName(output, 2), numbered);
+        const QString temporary = temporaryResultTemplate(output);
         QVERIFY2(temporary.startsWith(temporaryStart), qPrintable(temporary));
         const QString name = temporary.mid(temporary.lastIndexOf(QLatin1Char('/')) + 1);
         QVERIFY(QFile::encodeName(name).size() <= 255);
         // Filled in as the file is created: then it reads as a temporary result.
         QVERIFY(
-            IsTemporaryResultName(QString(name).replace(QStringLiteral("XXXXXX"), QStringLiteral("a1B2c3"))));
-        QVERIFY(!IsTemporaryResultName(name.mid(1)));
-        QVERIFY(!IsTemporaryResultName(QStringLiteral("song.mp3")));
+            isTemporaryResultName(QString(name).replace(QStringLiteral("XXXXXX"), QStringLiteral("a1B2c3"))));
+        QVERIFY(!isTemporaryResultName(name.mid(1)));
+        QVERIFY(!isTemporaryResultName(QStringLiteral("song.mp3")));
     }
 
     void encoderCommand()
     {
-        QCOMPARE(BuildEncoderCommandLine(QStringLiteral("/tmp/quillmoor-0/run-1-x/sox"),
+        QCOMPARE(buildEncoderCommandLine(QStringLiteral("/tmp/quillmoor-0/run-1-x/sox"),
                                          QStringLiteral("/music/a b.mp3"), 320,
                                          QStringLiteral("/out/.a b.mp3")),
                  QStringLiteral("\"/tmp/quillmoor-0/run-1-x/sox\" --no-glob -S \"/music/a b.mp3\" -C 320 "
                                 "\"/out/.a b.mp3\""));
-        QCOMPARE(EncoderArguments(QStringLiteral("/music/a [1].mp3"), 128, QStringLiteral("/out/x.mp3")),
+        QCOMPARE(encoderArguments(QStringLiteral("/music/a [1].mp3"), 128, QStringLiteral("/out/x.mp3")),
                  (QStringList{QStringLiteral("--no-glob"), QStringLiteral("-S"),
                               QStringLiteral("/music/a [1].mp3"), QStringLiteral("-C"), QStringLiteral("128"),
                               QStringLiteral("/out/x.mp3")}));
         // Names that the encoder would read as an option, a pipe command or "no file".
-        QCOMPARE(EncoderArguments(QStringLiteral("-n"), 8, QStringLiteral("|rm x.mp3")),
+        QCOMPARE(encoderArguments(QStringLiteral("-n"), 8, QStringLiteral("|rm x.mp3")),
                  (QStringList{QStringLiteral("--no-glob"), QStringLiteral("-S"), QStringLiteral("./-n"),
                               QStringLiteral("-C"), QStringLiteral("8"), QStringLiteral("./|rm x.mp3")}));
-        QCOMPARE(EncoderSecondsRead(QStringLiteral("In:12.50%  00:01:02.50 [00:00:08.77] Out:0")), 62.5);
-        QCOMPARE(EncoderSecondsRead(QStringLiteral("sox WARN mp3: something")), std::nullopt);
+        QCOMPARE(encoderSecondsRead(QStringLiteral("In:12.50%  00:01:02.50 [00:00:08.77] Out:0")), 62.5);
+        QCOMPARE(encoderSecondsRead(QStringLiteral("sox WARN mp3: something")), std::nullopt);
     }
 
     void endMessage()
@@ -235,8 +235,8 @@ private slots:
         good.source = QStringLiteral("/a.mp3");
         good.result = QStringLiteral("/o/a.mp3");
         good.converted = true;
-        QCOMPARE(EndMessage({good}, false), QStringLiteral("Done.\r1 of 1 files converted."));
-        QCOMPARE(EndMessage({}, true), QStringLiteral("Stopped.\r0 of 0 files converted."));
+        QCOMPARE(quillmoor::endMessage({good}, false), QStringLiteral("Done.\r1 of 1 files converted."));
+        QCOMPARE(quillmoor::endMessage({}, true), QStringLiteral("Stopped.\r0 of 0 files converted."));
         FileOutcome renamed = good;
         renamed.source = QStringLiteral("/b/a.mp3");
         renamed.result = QStringLiteral("/o/a (2).mp3");
@@ -249,7 +249,7 @@ private slots:
             failed.detail = i == 1 ? QStringLiteral("detail") : QString();
             outcomes.append(failed);
         }
-        const QString text = EndMessage(outcomes, false);
+        const QString text = quillmoor::endMessage(outcomes, false);
         QVERIFY2(
             text.startsWith(QStringLiteral("Done.\r2 of 25 files converted.\r\rSaved under another name:\r"
                                            "/b/a.mp3 as a (2).mp3\r\rNot converted:\r"
@@ -273,10 +273,10 @@ private slots:
         const QString a = source(QStringLiteral("a.mp3"));
         const QString b = source(QStringLiteral("b.mp3"), m_vbrMono);
         const QString c = source(QStringLiteral("c.mp3"), m_cbr64);
-        const QByteArray aBytes = ReadAll(a), bBytes = ReadAll(b);
+        const QByteArray aBytes = readAll(a), bBytes = readAll(b);
         RunRecorder recorder;
         // A trailing separator gives one separator.
-        QVERIFY(RunToEnd(RequestInto(m_out + QLatin1Char('/'), {a, b, c}, 128, jobs), recorder));
+        QVERIFY(runToEnd(requestInto(m_out + QLatin1Char('/'), {a, b, c}, 128, jobs), recorder));
 
         QCOMPARE(recorder.endMessage(), QStringLiteral("Done.\r3 of 3 files converted."));
         QVERIFY(recorder.errorReports.isEmpty());
@@ -284,9 +284,9 @@ private slots:
                  (QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}));
         verifyConstantBitRate(m_out + QStringLiteral("/a.mp3"), 128, 3.0);
         verifyConstantBitRate(m_out + QStringLiteral("/b.mp3"), 128, 3.0);
-        QCOMPARE(ReadMp3Frames(m_out + QStringLiteral("/b.mp3")).channels, 1);
-        QCOMPARE(ReadAll(a), aBytes);
-        QCOMPARE(ReadAll(b), bBytes);
+        QCOMPARE(readMp3Frames(m_out + QStringLiteral("/b.mp3")).channels, 1);
+        QCOMPARE(readAll(a), aBytes);
+        QCOMPARE(readAll(b), bBytes);
         verifyNothingLeft();
 
         QCOMPARE(recorder.outcomes.size(), 3);
@@ -298,7 +298,7 @@ private slots:
         static QMap<QString, QByteArray> first;
         for (const QString& name :
              {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}) {
-            const QByteArray result = ReadAll(m_out + QLatin1Char('/') + name);
+            const QByteArray result = readAll(m_out + QLatin1Char('/') + name);
             if (jobs == 1)
                 first[name] = result;
             else
@@ -322,7 +322,7 @@ private slots:
                                              QFileDevice::ReadGroup));
         const ino_t before = inodeOf(a);
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestReplacing({a}, 192), recorder));
+        QVERIFY(runToEnd(requestReplacing({a}, 192), recorder));
         QCOMPARE(recorder.endMessage(), QStringLiteral("Done.\r1 of 1 files converted."));
         verifyConstantBitRate(a, 192, 3.0);
         QVERIFY(inodeOf(a) != before); // renamed into place, not written over
@@ -339,17 +339,17 @@ private slots:
         // sox carries the comments over as an ID3v2 tag before the frames of the result.
         const QString a = m_src + QStringLiteral("/tagged.mp3");
         QVERIFY(
-            RunSox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+            runSox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
                     QStringLiteral("2"), QStringLiteral("-C"), QStringLiteral("-4.2"),
                     QStringLiteral("--comment"), QStringLiteral("Title=Tagged"), a, QStringLiteral("synth"),
                     QStringLiteral("3"), QStringLiteral("sine"), QStringLiteral("300-2000")}));
-        QVERIFY(ReadMp3Frames(a).firstFrameOffset > 0);
+        QVERIFY(readMp3Frames(a).firstFrameOffset > 0);
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestInto(m_out, {a}), recorder));
+        QVERIFY(runToEnd(requestInto(m_out, {a}), recorder));
         QCOMPARE(recorder.notConverted(), QStringList());
         const QString result = m_out + QStringLiteral("/tagged.mp3");
         verifyConstantBitRate(result, 128, 3.0);
-        QVERIFY(ReadMp3Frames(result).firstFrameOffset > 0);
+        QVERIFY(readMp3Frames(result).firstFrameOffset > 0);
     }
 
     // Stand-in encoders that fail in the ways sox does; the original, and a file that stood at the
@@ -402,14 +402,14 @@ private slots:
         QFETCH(bool, replace);
         useEncoder(script);
         const QString a = source(QStringLiteral("a.mp3"));
-        const QByteArray original = ReadAll(a);
+        const QByteArray original = readAll(a);
         const QString standing = m_out + QStringLiteral("/a.mp3");
-        QVERIFY(WriteAll(standing, "a file that stood there before"));
+        QVERIFY(writeAll(standing, "a file that stood there before"));
         RunRecorder recorder;
-        QVERIFY(RunToEnd(replace ? RequestReplacing({a}) : RequestInto(m_out, {a}), recorder));
+        QVERIFY(runToEnd(replace ? requestReplacing({a}) : requestInto(m_out, {a}), recorder));
 
-        QCOMPARE(ReadAll(a), original);
-        QCOMPARE(ReadAll(standing), QByteArray("a file that stood there before"));
+        QCOMPARE(readAll(a), original);
+        QCOMPARE(readAll(standing), QByteArray("a file that stood there before"));
         QCOMPARE(namesIn(m_src), QStringList{QStringLiteral("a.mp3")});
         QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("a.mp3")});
         const QString message = recorder.endMessage();
@@ -429,7 +429,7 @@ private slots:
                            "decrease volume?\" >&2")
                 .arg(m_cbr128));
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestInto(m_out, {source(QStringLiteral("EPIC FAIL rewrite.mp3"))}), recorder));
+        QVERIFY(runToEnd(requestInto(m_out, {source(QStringLiteral("EPIC FAIL rewrite.mp3"))}), recorder));
         QCOMPARE(recorder.notConverted(), QStringList());
         QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("EPIC FAIL rewrite.mp3")});
     }
@@ -440,13 +440,13 @@ private slots:
         const QString bracket = source(QStringLiteral("Song [1].mp3"));
         const QString plain = source(QStringLiteral("Song 1.mp3"), m_short); // what "[1]" would match
         const QString star = source(QStringLiteral("Take *.mp3"));
-        const QByteArray plainBytes = ReadAll(plain);
+        const QByteArray plainBytes = readAll(plain);
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestReplacing({bracket, star}), recorder));
+        QVERIFY(runToEnd(requestReplacing({bracket, star}), recorder));
         QCOMPARE(recorder.notConverted(), QStringList());
         verifyConstantBitRate(bracket, 128, 3.0); // its own 3 s, not the 1 s of the other file
         verifyConstantBitRate(star, 128, 3.0);
-        QCOMPARE(ReadAll(plain), plainBytes);
+        QCOMPARE(readAll(plain), plainBytes);
     }
 
     // The real sox on a really full disk: it prints a FAIL line, exits with 0 and leaves a cut file.
@@ -469,16 +469,16 @@ private slots:
 
         const QString a = replace ? small + QStringLiteral("/a.mp3") : source(QStringLiteral("a.mp3"));
         QVERIFY(replace ? QFile::copy(m_vbr, a) : true);
-        const QByteArray original = ReadAll(a);
+        const QByteArray original = readAll(a);
         const QString standing = small + QStringLiteral("/a.mp3");
         if (!replace)
-            QVERIFY(WriteAll(standing, "a file that stood there before"));
-        const QByteArray standingBytes = ReadAll(standing);
+            QVERIFY(writeAll(standing, "a file that stood there before"));
+        const QByteArray standingBytes = readAll(standing);
         RunRecorder recorder;
-        QVERIFY(RunToEnd(replace ? RequestReplacing({a}) : RequestInto(small, {a}), recorder));
+        QVERIFY(runToEnd(replace ? requestReplacing({a}) : requestInto(small, {a}), recorder));
 
-        QCOMPARE(ReadAll(a), original);
-        QCOMPARE(ReadAll(standing), standingBytes);
+        QCOMPARE(readAll(a), original);
+        QCOMPARE(readAll(standing), standingBytes);
         QCOMPARE(namesIn(small), QStringList{QStringLiteral("a.mp3")});
         QCOMPARE(recorder.notConverted(), QStringList{a + QStringLiteral(": the disk is full")});
     }
@@ -500,7 +500,7 @@ private slots:
         QFETCH(QString, folderForm);
         QFETCH(QString, ifExists);
         const QString a = source(QStringLiteral("a.mp3"));
-        const QByteArray original = ReadAll(a);
+        const QByteArray original = readAll(a);
         QString folder = m_src;
         QString inside = a; // the name in the output folder that stands for the original
         if (folderForm == QLatin1String("link")) {
@@ -519,13 +519,13 @@ private slots:
             inside = m_out + QStringLiteral("/a.mp3");
             QCOMPARE(::link(QFile::encodeName(a).constData(), QFile::encodeName(inside).constData()), 0);
         }
-        const QString realFolder = GetFolderPart(inside);
-        ConversionRequest request = RequestInto(folder, {a}, 96);
-        request.ifExists = IfExistsFromText(ifExists);
+        const QString realFolder = getFolderPart(inside);
+        ConversionRequest request = requestInto(folder, {a}, 96);
+        request.ifExists = ifExistsFromText(ifExists);
         RunRecorder recorder;
-        QVERIFY(RunToEnd(request, recorder));
-        QCOMPARE(ReadAll(a), original);
-        QCOMPARE(ReadAll(inside), original);
+        QVERIFY(runToEnd(request, recorder));
+        QCOMPARE(readAll(a), original);
+        QCOMPARE(readAll(inside), original);
         if (request.ifExists == IfExists::Skip) {
             QCOMPARE(
                 recorder.notConverted(),
@@ -549,16 +549,16 @@ private slots:
         const QString outLink = m_work->filePath(QStringLiteral("outlink"));
         QVERIFY(QFile::link(m_out, outLink));
         const QString throughLink = outLink + QStringLiteral("/a.mp3");
-        ConversionRequest request = RequestInto(m_out, {a, throughLink});
+        ConversionRequest request = requestInto(m_out, {a, throughLink});
         request.ifExists = IfExists::Overwrite;
         RunRecorder recorder;
-        QVERIFY(RunToEnd(request, recorder));
+        QVERIFY(runToEnd(request, recorder));
         QCOMPARE(recorder.notConverted(), QStringList());
         QCOMPARE(namesIn(m_out), (QStringList{QStringLiteral("a (2).mp3"), QStringLiteral("a (3).mp3"),
                                               QStringLiteral("a.mp3")}));
         verifyConstantBitRate(m_out + QStringLiteral("/a (2).mp3"), 128, 3.0); // src/a.mp3
         verifyConstantBitRate(m_out + QStringLiteral("/a (3).mp3"), 128, 1.0); // out/a.mp3
-        QCOMPARE(ReadAll(inOut), ReadAll(m_short));
+        QCOMPARE(readAll(inOut), readAll(m_short));
     }
 
     void filesThatCannotBeConvertedAreListedWithAReason()
@@ -570,13 +570,13 @@ private slots:
         QVERIFY(QDir().mkdir(folder));
         const QString missing = m_src + QStringLiteral("/missing.mp3");
         const QString text = m_src + QStringLiteral("/text.mp3");
-        QVERIFY(WriteAll(text, QByteArray("not audio\n").repeated(50)));
+        QVERIFY(writeAll(text, QByteArray("not audio\n").repeated(50)));
         // Cut in the middle: its Xing frame still announces 3 s. sox would convert it and exit 0.
         const QString cut = m_src + QStringLiteral("/cut.mp3");
-        QVERIFY(WriteAll(cut, ReadAll(m_vbr).left(int(QFileInfo(m_vbr).size() / 2))));
-        const QByteArray cutBytes = ReadAll(cut);
+        QVERIFY(writeAll(cut, readAll(m_vbr).left(int(QFileInfo(m_vbr).size() / 2))));
+        const QByteArray cutBytes = readAll(cut);
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestInto(m_out, {missing, pipe, folder, text, cut, good}), recorder));
+        QVERIFY(runToEnd(requestInto(m_out, {missing, pipe, folder, text, cut, good}), recorder));
         const QString notRegular =
             QStringLiteral(": it is not a regular file (a folder, a pipe or a device)");
         QCOMPARE(recorder.notConverted(),
@@ -584,7 +584,7 @@ private slots:
                               folder + notRegular, text + QStringLiteral(": not an MP3 file"),
                               cut + QStringLiteral(": damaged or incomplete")}));
         QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("good.mp3")});
-        QCOMPARE(ReadAll(cut), cutBytes);
+        QCOMPARE(readAll(cut), cutBytes);
         QVERIFY(recorder.endMessage().startsWith(QStringLiteral("Done.\r1 of 6 files converted.")));
     }
 
@@ -594,7 +594,7 @@ private slots:
         const QString a = source(name);
         QVERIFY(QFileInfo::exists(a));
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestReplacing({a}), recorder));
+        QVERIFY(runToEnd(requestReplacing({a}), recorder));
         QCOMPARE(recorder.notConverted(), QStringList());
         verifyConstantBitRate(a, 128, 3.0);
         QCOMPARE(namesIn(m_src), QStringList{name});
@@ -606,14 +606,14 @@ private slots:
         useEncoder(QStringLiteral("echo \"$0\" >> '%1'\ncp '%2' \"$out\"").arg(log, m_cbr128));
         RunRecorder recorder;
         QVERIFY(
-            RunToEnd(RequestInto(m_out, {source(QStringLiteral("a.mp3")), source(QStringLiteral("b.mp3"))}),
+            runToEnd(requestInto(m_out, {source(QStringLiteral("a.mp3")), source(QStringLiteral("b.mp3"))}),
                      recorder));
         QCOMPARE(recorder.notConverted(), QStringList());
         const QStringList started =
-            QString::fromUtf8(ReadAll(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            QString::fromUtf8(readAll(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(started.size(), 2);
         QCOMPARE(started[0], started[1]);
-        QVERIFY2(started[0].startsWith(EncoderToolFolder() + QStringLiteral("/run-")),
+        QVERIFY2(started[0].startsWith(encoderToolFolder() + QStringLiteral("/run-")),
                  qPrintable(started[0]));
         verifyNothingLeft();
     }
@@ -628,8 +628,8 @@ private slots:
         }
         RunRecorder r1, r2;
         ConversionRun run1(r1), run2(r2);
-        run1.start(RequestInto(m_out, first, 128, 1));
-        QVERIFY(RunToEnd(RequestInto(m_out, second, 128, 1), r2, &run2));
+        run1.start(requestInto(m_out, first, 128, 1));
+        QVERIFY(runToEnd(requestInto(m_out, second, 128, 1), r2, &run2));
         QTRY_VERIFY_WITH_TIMEOUT(r1.ended, 60000);
         QCOMPARE(r1.notConverted(), QStringList());
         QCOMPARE(r2.notConverted(), QStringList());
@@ -651,17 +651,17 @@ private slots:
         if (problem == QLatin1String("missing"))
             qputenv("QUILLMOOR_SOX", "/nonexistent/sox");
         else
-            QVERIFY(QFile::link(m_work->path(), EncoderToolFolder()));
+            QVERIFY(QFile::link(m_work->path(), encoderToolFolder()));
         const QString a = source(QStringLiteral("a.mp3"));
-        const QByteArray before = ReadAll(a);
+        const QByteArray before = readAll(a);
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestReplacing({a}), recorder));
+        QVERIFY(runToEnd(requestReplacing({a}), recorder));
         QCOMPARE(recorder.errorReports.size(), 1);
         QVERIFY2(recorder.errorReports[0].startsWith(QStringLiteral("%1|").arg(line)),
                  qPrintable(recorder.errorReports[0]));
         QCOMPARE(recorder.notConverted(),
                  QStringList{a + QStringLiteral(": the encoder could not be prepared")});
-        QCOMPARE(ReadAll(a), before);
+        QCOMPARE(readAll(a), before);
         QCOMPARE(namesIn(m_src), QStringList{QStringLiteral("a.mp3")});
     }
 
@@ -674,7 +674,7 @@ private slots:
         qputenv("TMPDIR", QFile::encodeName(open));
         const QString a = source(QStringLiteral("a.mp3"));
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestReplacing({a}), recorder));
+        QVERIFY(runToEnd(requestReplacing({a}), recorder));
         QCOMPARE(recorder.errorReports.size(), 1);
         QVERIFY2(recorder.errorReports[0].startsWith(QStringLiteral("112|The temporary folder ")) &&
                      recorder.errorReports[0].contains(QStringLiteral("no sticky bit")),
@@ -682,7 +682,7 @@ private slots:
         QVERIFY(namesIn(open).isEmpty());
         QCOMPARE(::chmod(QFile::encodeName(open).constData(), 01777), 0); // sticky: accepted
         RunRecorder again;
-        QVERIFY(RunToEnd(RequestReplacing({a}), again));
+        QVERIFY(runToEnd(requestReplacing({a}), again));
         QCOMPARE(again.notConverted(), QStringList());
     }
 
@@ -711,7 +711,7 @@ private slots:
         }
         const QString a = source(QStringLiteral("a.mp3"));
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestInto(folder, {a}), recorder));
+        QVERIFY(runToEnd(requestInto(folder, {a}), recorder));
         QCOMPARE(recorder.notConverted(), QStringList{a + expected});
         QCOMPARE(namesIn(m_src), QStringList{QStringLiteral("a.mp3")});
     }
@@ -721,16 +721,16 @@ private slots:
     void interruptedDownloadIsListedAsIncomplete()
     {
         const QString full = m_work->filePath(QStringLiteral("long.mp3"));
-        QVERIFY(RunSox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"),
+        QVERIFY(runSox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"),
                         QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-C"),
                         QStringLiteral("-4.2"), full, QStringLiteral("synth"), QStringLiteral("1200"),
                         QStringLiteral("sine"), QStringLiteral("300-2000")}));
-        const QByteArray audio = ReadAll(full);
+        const QByteArray audio = readAll(full);
         const QString cut = m_src + QStringLiteral("/download.mp3");
-        QVERIFY(WriteAll(cut, Id3v2Tag(4000) + audio.left(audio.size() - 300)));
-        QVERIFY(!AudioStartAfterBrokenTag(cut)); // its tag is sound
+        QVERIFY(writeAll(cut, id3v2Tag(4000) + audio.left(audio.size() - 300)));
+        QVERIFY(!audioStartAfterBrokenTag(cut)); // its tag is sound
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestReplacing({cut}), recorder));
+        QVERIFY(runToEnd(requestReplacing({cut}), recorder));
         QCOMPARE(recorder.notConverted(), QStringList{cut + QStringLiteral(": damaged or incomplete")});
     }
 
@@ -740,17 +740,17 @@ private slots:
         QTest::addColumn<int>("jobs");
         QTest::newRow("one") << QStringLiteral("1") << 1;
         QTest::newRow("most") << QStringLiteral(" 64 ") << 64;
-        QTest::newRow("zero") << QStringLiteral("0") << DefaultJobCount();
-        QTest::newRow("too many") << QStringLiteral("65") << DefaultJobCount();
-        QTest::newRow("junk") << QStringLiteral("four") << DefaultJobCount();
-        QTest::newRow("unset") << QString() << DefaultJobCount();
+        QTest::newRow("zero") << QStringLiteral("0") << defaultJobCount();
+        QTest::newRow("too many") << QStringLiteral("65") << defaultJobCount();
+        QTest::newRow("junk") << QStringLiteral("four") << defaultJobCount();
+        QTest::newRow("unset") << QString() << defaultJobCount();
     }
     void jobCounts()
     {
         QFETCH(QString, text);
         QFETCH(int, jobs);
-        QCOMPARE(JobCountFromText(text), jobs);
-        QCOMPARE(DefaultJobCount(), std::max(1, QThread::idealThreadCount()));
+        QCOMPARE(jobCountFromText(text), jobs);
+        QCOMPARE(defaultJobCount(), std::max(1, QThread::idealThreadCount()));
     }
 
     // Stop: running children end at once, nothing half-done stays, finished results stay.
@@ -763,7 +763,7 @@ private slots:
         QMap<QString, QByteArray> originals;
         for (int i = 0; i < 5; ++i) {
             files.append(source(QStringLiteral("a%1.mp3").arg(i)));
-            originals[files.last()] = ReadAll(files.last());
+            originals[files.last()] = readAll(files.last());
         }
         RunRecorder recorder;
         ConversionRun run(recorder);
@@ -774,13 +774,13 @@ private slots:
         };
         QElapsedTimer clock;
         clock.start();
-        QVERIFY(RunToEnd(RequestReplacing(files, 128, 2), recorder, &run));
+        QVERIFY(runToEnd(requestReplacing(files, 128, 2), recorder, &run));
         QVERIFY(clock.elapsed() < 20000); // the sleeping children did not run out their time
         QVERIFY(recorder.stopped);
         QVERIFY(recorder.outcomes[0].converted);
         verifyConstantBitRate(files[0], 128, 3.0);
         for (int i = 1; i < 5; ++i) {
-            QCOMPARE(ReadAll(files[i]), originals[files[i]]);
+            QCOMPARE(readAll(files[i]), originals[files[i]]);
             QCOMPARE(recorder.outcomes[i].reason, QStringLiteral("stopped before it was converted"));
         }
         QVERIFY(recorder.endMessage().startsWith(QStringLiteral("Stopped.\r1 of 5 files converted.")));
@@ -791,21 +791,21 @@ private slots:
     {
         useEncoder(QStringLiteral("echo $$ > \"$out.pid\"\nsleep 30\ncp '%1' \"$out\"").arg(m_cbr128));
         const QString a = source(QStringLiteral("a.mp3"));
-        const QByteArray before = ReadAll(a);
+        const QByteArray before = readAll(a);
         RunRecorder recorder;
         ConversionRun run(recorder);
-        run.start(RequestReplacing({a}));
+        run.start(requestReplacing({a}));
         QTRY_VERIFY(!QDir(m_src).entryList({QStringLiteral(".*.pid")}, QDir::Files | QDir::Hidden).isEmpty());
         const QString pidFile =
             m_src + QLatin1Char('/') +
             QDir(m_src).entryList({QStringLiteral(".*.pid")}, QDir::Files | QDir::Hidden)[0];
-        const pid_t child = pid_t(ReadAll(pidFile).trimmed().toInt());
+        const pid_t child = pid_t(readAll(pidFile).trimmed().toInt());
         QFile::remove(pidFile);
         run.abortNow();
         QVERIFY(!run.isRunning());
         // Ended at once; on a loaded machine the system may take a moment to let it go.
         QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0, 2000);
-        QCOMPARE(ReadAll(a), before);
+        QCOMPARE(readAll(a), before);
         verifyNothingLeft();
     }
 
@@ -835,15 +835,15 @@ private slots:
         const QString a = source(QStringLiteral("A/01 Intro.mp3"));
         const QString b = source(QStringLiteral("B/01 Intro.mp3"), m_short);
         const QString standing = m_out + QStringLiteral("/01 Intro.mp3");
-        QVERIFY(WriteAll(standing, "the user's own file"));
-        ConversionRequest request = RequestInto(m_out, {a, b}, 128, 2);
-        request.ifExists = IfExistsFromText(ifExists);
+        QVERIFY(writeAll(standing, "the user's own file"));
+        ConversionRequest request = requestInto(m_out, {a, b}, 128, 2);
+        request.ifExists = ifExistsFromText(ifExists);
         RunRecorder recorder;
-        QVERIFY(RunToEnd(request, recorder));
+        QVERIFY(runToEnd(request, recorder));
         QCOMPARE(namesIn(m_out), names);
         const QString message = recorder.endMessage();
         if (request.ifExists == IfExists::Rename) {
-            QCOMPARE(ReadAll(standing), QByteArray("the user's own file"));
+            QCOMPARE(readAll(standing), QByteArray("the user's own file"));
             verifyConstantBitRate(m_out + QStringLiteral("/01 Intro (2).mp3"), 128, 3.0); // A's audio
             verifyConstantBitRate(m_out + QStringLiteral("/01 Intro (3).mp3"), 128, 1.0); // B's audio
             QVERIFY2(message.contains(QStringLiteral("Saved under another name:\r") + a +
@@ -851,7 +851,7 @@ private slots:
                                       QStringLiteral(" as 01 Intro (3).mp3")),
                      qPrintable(message));
         } else if (request.ifExists == IfExists::Skip) {
-            QCOMPARE(ReadAll(standing), QByteArray("the user's own file"));
+            QCOMPARE(readAll(standing), QByteArray("the user's own file"));
             const QString reason = QStringLiteral(": a file of that name is already in the output folder");
             QCOMPARE(recorder.notConverted(), (QStringList{a + reason, b + reason}));
         } else {
@@ -861,10 +861,10 @@ private slots:
         verifyNothingLeft();
         // A second run into the same folder never replaces the first run's results.
         if (request.ifExists == IfExists::Rename) {
-            const QByteArray first = ReadAll(m_out + QStringLiteral("/01 Intro (2).mp3"));
+            const QByteArray first = readAll(m_out + QStringLiteral("/01 Intro (2).mp3"));
             RunRecorder again;
-            QVERIFY(RunToEnd(RequestInto(m_out, {a}), again));
-            QCOMPARE(ReadAll(m_out + QStringLiteral("/01 Intro (2).mp3")), first);
+            QVERIFY(runToEnd(requestInto(m_out, {a}), again));
+            QCOMPARE(readAll(m_out + QStringLiteral("/01 Intro (2).mp3")), first);
             QVERIFY(QFileInfo::exists(m_out + QStringLiteral("/01 Intro (4).mp3")));
         }
     }
@@ -878,11 +878,11 @@ private slots:
             QVERIFY(QDir().mkpath(m_src + QStringLiteral("/%1").arg(i)));
             files.append(m_src + QStringLiteral("/%1/01.mp3").arg(i));
         }
-        QVERIFY(WriteAll(m_out + QStringLiteral("/01 (3).mp3"), "taken"));
-        const QList<PlannedOutput> plans = PlanOutputs(RequestInto(m_out, files));
+        QVERIFY(writeAll(m_out + QStringLiteral("/01 (3).mp3"), "taken"));
+        const QList<PlannedOutput> plans = planOutputs(requestInto(m_out, files));
         QStringList names;
         for (const PlannedOutput& plan : plans)
-            names.append(GetFileNamePart(plan.outputPath));
+            names.append(getFileNamePart(plan.outputPath));
         QCOMPARE(names, (QStringList{QStringLiteral("01.mp3"), QStringLiteral("01 (2).mp3"),
                                      QStringLiteral("01 (4).mp3"), QStringLiteral("01 (5).mp3"),
                                      QStringLiteral("01 (6).mp3")}));
@@ -896,15 +896,15 @@ private slots:
     {
         const QString longExtension = QStringLiteral("a.") + QString(252, QLatin1Char('e')); // 254 bytes
         const QString a = m_src + QLatin1Char('/') + longExtension;
-        QVERIFY(WriteAll(m_out + QLatin1Char('/') + longExtension, "taken"));
-        const QList<PlannedOutput> plans = PlanOutputs(RequestInto(m_out, {a}));
+        QVERIFY(writeAll(m_out + QLatin1Char('/') + longExtension, "taken"));
+        const QList<PlannedOutput> plans = planOutputs(requestInto(m_out, {a}));
         QCOMPARE(plans.size(), 1);
         QCOMPARE(plans[0].reason, QStringLiteral("its name is too long for the output folder"));
         QVERIFY(plans[0].outputPath.isEmpty());
 
         const std::atomic<bool> stopped{true};
         const QList<PlannedOutput> none =
-            PlanOutputs(RequestInto(m_out, {a, source(QStringLiteral("b.mp3"))}), &stopped);
+            planOutputs(requestInto(m_out, {a, source(QStringLiteral("b.mp3"))}), &stopped);
         QCOMPARE(none.size(), 2);
         for (const PlannedOutput& plan : none)
             QCOMPARE(plan.failure, FailureKind::Stopped);
@@ -917,10 +917,10 @@ private slots:
             "In:0.00% 00:00:00.00 [00:00:30.04] Out:0     [      |      ]        Clip:0    "
             "/tmp/x/sox FAIL sox: `out.mp3' File write failed: Unknown error -1\n"
             "Done.\n";
-        QCOMPARE(EncoderMessageLines(output),
+        QCOMPARE(encoderMessageLines(output),
                  (QStringList{QStringLiteral("sox FAIL sox: `out.mp3' File write failed: Unknown error -1"),
                               QStringLiteral("Done.")}));
-        QCOMPARE(MessageAfterProgress(QStringLiteral("In:12.5% 00:00:01.00 [00:00:07.00] Out:44.1k")),
+        QCOMPARE(messageAfterProgress(QStringLiteral("In:12.5% 00:00:01.00 [00:00:07.00] Out:44.1k")),
                  QString());
     }
 
@@ -929,7 +929,7 @@ private slots:
         const QString a = source(QStringLiteral("a.mp3"));
         const QString sameFile = m_src + QStringLiteral("/./a.mp3");
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestReplacing({a, sameFile}), recorder));
+        QVERIFY(runToEnd(requestReplacing({a, sameFile}), recorder));
         QVERIFY(recorder.outcomes[0].converted);
         QCOMPARE(recorder.notConverted(),
                  QStringList{sameFile + QStringLiteral(": listed twice (it is converted once)")});
@@ -941,17 +941,17 @@ private slots:
     // stays.
     void staleTemporaryResultsAreRemoved()
     {
-        PrepareEncoderToolFolder();
-        const QString killed = CreateRunFolder();
+        prepareEncoderToolFolder();
+        const QString killed = createRunFolder();
         QByteArray listed = QFile::encodeName(m_out + QStringLiteral("/.x.quillmoor-1-XXXXXX.mp3"));
-        const int fd = CreateRecordedFile(listed, 4, killed);
+        const int fd = createRecordedFile(listed, 4, killed);
         QVERIFY(fd >= 0);
         ::close(fd);
-        ReleaseRunLock(killed); // as when its process is killed
+        releaseRunLock(killed); // as when its process is killed
         const QString lookalike = QStringLiteral(".x.quillmoor-999999-bbbbbb.mp3");
-        QVERIFY(WriteAll(m_out + QLatin1Char('/') + lookalike, "the user's"));
+        QVERIFY(writeAll(m_out + QLatin1Char('/') + lookalike, "the user's"));
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestInto(m_out, {source(QStringLiteral("a.mp3"))}), recorder));
+        QVERIFY(runToEnd(requestInto(m_out, {source(QStringLiteral("a.mp3"))}), recorder));
         QCOMPARE(namesIn(m_out), (QStringList{lookalike, QStringLiteral("a.mp3")}));
         QVERIFY(!QFileInfo::exists(killed));
     }

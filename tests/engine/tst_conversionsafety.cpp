@@ -64,7 +64,7 @@ QByteArray bigTag(int size)
 // As root, runs the permission case again as "nobody" (see ProgramRuns).
 void rerunAsOrdinaryUser()
 {
-    ProgramRuns::RerunAsOrdinaryUser(QStringLiteral("PASS   : TestConversionSafety::%1("), 120000);
+    ProgramRuns::rerunAsOrdinaryUser(QStringLiteral("PASS   : TestConversionSafety::%1("), 120000);
 }
 
 // A small FAT file system (names in any letter case are one) mounted from an image for as long as
@@ -139,7 +139,7 @@ private:
     void useWaitingEncoder(const QString& started, const QString& release)
     {
         const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
-        QVERIFY(WriteScript(encoder, QStringLiteral("/usr/bin/sox \"$@\" || exit\necho >> '%1'\n"
+        QVERIFY(writeScript(encoder, QStringLiteral("/usr/bin/sox \"$@\" || exit\necho >> '%1'\n"
                                                     "while [ ! -e '%2' ]; do sleep 0.01; done")
                                          .arg(started, release)));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
@@ -150,8 +150,8 @@ private slots:
     {
         m_vbr = m_fixtures.filePath(QStringLiteral("vbr.mp3"));
         m_cbr128 = m_fixtures.filePath(QStringLiteral("cbr128.mp3"));
-        QVERIFY(MakeVbrMp3(m_vbr));
-        QVERIFY(MakeCbrMp3(m_cbr128, 128));
+        QVERIFY(makeVbrMp3(m_vbr));
+        QVERIFY(makeCbrMp3(m_cbr128, 128));
     }
     void init()
     {
@@ -186,21 +186,21 @@ private slots:
         const QString a = source(QStringLiteral("a.mp3"));
         RunRecorder recorder;
         ConversionRun run(recorder);
-        run.start(RequestReplacing({a}));
+        run.start(requestReplacing({a}));
         QTRY_VERIFY(QFileInfo::exists(started));
         if (change == QLatin1String("saved")) {
-            QVERIFY(WriteAll(a, "the user's newer version"));
+            QVERIFY(writeAll(a, "the user's newer version"));
         } else {
             QVERIFY(QFile::remove(a));
             if (change == QLatin1String("pipe"))
                 QCOMPARE(::mkfifo(QFile::encodeName(a).constData(), 0600), 0);
         }
-        QVERIFY(WriteAll(release, QByteArray()));
+        QVERIFY(writeAll(release, QByteArray()));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
         QCOMPARE(recorder.notConverted(),
                  QStringList{a + QStringLiteral(": changed while it was being converted")});
         if (change == QLatin1String("saved"))
-            QCOMPARE(ReadAll(a), QByteArray("the user's newer version"));
+            QCOMPARE(readAll(a), QByteArray("the user's newer version"));
         else if (change == QLatin1String("deleted"))
             QVERIFY(!QFileInfo::exists(a));
         else
@@ -220,15 +220,15 @@ private slots:
         const QString hard = source(QStringLiteral("hard.mp3"));
         const QString other = m_out + QStringLiteral("/other name.mp3");
         QCOMPARE(::link(QFile::encodeName(hard).constData(), QFile::encodeName(other).constData()), 0);
-        const QByteArray old = ReadAll(hard);
+        const QByteArray old = readAll(hard);
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestReplacing({link, hard}), recorder));
+        QVERIFY(runToEnd(requestReplacing({link, hard}), recorder));
         QCOMPARE(recorder.notConverted(), QStringList());
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(QFileInfo(link).symLinkTarget(), target);
-        QCOMPARE(ReadMp3Frames(target).bitRates, QList<int>{128});
-        QCOMPARE(ReadMp3Frames(hard).bitRates, QList<int>{128});
-        QCOMPARE(ReadAll(other), old);
+        QCOMPARE(readMp3Frames(target).bitRates, QList<int>{128});
+        QCOMPARE(readMp3Frames(hard).bitRates, QList<int>{128});
+        QCOMPARE(readAll(other), old);
         QVERIFY2(recorder.endMessage().contains(
                      hard + QStringLiteral(": its other names (hard links) still hold the "
                                            "old version")),
@@ -258,13 +258,13 @@ private slots:
         const bool attributes = ::setxattr(QFile::encodeName(a).constData(), "user.rating", "5", 1, 0) == 0;
         RunRecorder recorder;
         ConversionRun run(recorder);
-        run.start(RequestReplacing({a}));
+        run.start(requestReplacing({a}));
         QTRY_VERIFY(QFileInfo::exists(started));
         // While the encoder runs, the temporary result is open to this user only.
         const QStringList hidden = QDir(m_src).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
         QCOMPARE(hidden.size(), 1);
         QCOMPARE(statOf(m_src + QLatin1Char('/') + hidden[0]).st_mode & 07777, mode_t(0600));
-        QVERIFY(WriteAll(release, QByteArray()));
+        QVERIFY(writeAll(release, QByteArray()));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
         QCOMPARE(recorder.notConverted(), QStringList());
         const struct stat st = statOf(a);
@@ -289,9 +289,9 @@ private slots:
             QSKIP("a small file system cannot be mounted here");
         // Room for the encoder's result (about 50 kB), not for it with 400 kB of tags.
         const QString a = m_src + QStringLiteral("/tagged.mp3");
-        QVERIFY(WriteAll(a, bigTag(400 * 1024) + ReadAll(m_vbr)));
+        QVERIFY(writeAll(a, bigTag(400 * 1024) + readAll(m_vbr)));
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestInto(small, {a}), recorder));
+        QVERIFY(runToEnd(requestInto(small, {a}), recorder));
         QCOMPARE(recorder.notConverted(), QStringList{a + QStringLiteral(": the disk is full")});
         QVERIFY(namesIn(small).isEmpty());
     }
@@ -313,17 +313,17 @@ private slots:
         const QString release = m_work->filePath(QStringLiteral("release"));
         useWaitingEncoder(started, release);
         const QString a = source(QStringLiteral("song.mp3"));
-        ConversionRequest request = RequestInto(m_out, {a});
-        request.ifExists = IfExistsFromText(ifExists);
+        ConversionRequest request = requestInto(m_out, {a});
+        request.ifExists = ifExistsFromText(ifExists);
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.start(request);
         QTRY_VERIFY(QFileInfo::exists(started));
         const QString precious = m_out + QStringLiteral("/song.mp3");
-        QVERIFY(WriteAll(precious, "PRECIOUS\n"));
-        QVERIFY(WriteAll(release, QByteArray()));
+        QVERIFY(writeAll(precious, "PRECIOUS\n"));
+        QVERIFY(writeAll(release, QByteArray()));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
-        QCOMPARE(ReadAll(precious), QByteArray("PRECIOUS\n"));
+        QCOMPARE(readAll(precious), QByteArray("PRECIOUS\n"));
         if (request.ifExists == IfExists::Skip) {
             QCOMPARE(
                 recorder.notConverted(),
@@ -335,7 +335,7 @@ private slots:
             QVERIFY(recorder.endMessage().contains(a + QStringLiteral(" as song (2).mp3")));
             QCOMPARE(namesIn(m_out),
                      (QStringList{QStringLiteral("song (2).mp3"), QStringLiteral("song.mp3")}));
-            QCOMPARE(ReadMp3Frames(m_out + QStringLiteral("/song (2).mp3")).bitRates, QList<int>{128});
+            QCOMPARE(readMp3Frames(m_out + QStringLiteral("/song (2).mp3")).bitRates, QList<int>{128});
         }
     }
 
@@ -350,10 +350,10 @@ private slots:
         const QString b = source(QStringLiteral("B/song.mp3"));
         RunRecorder first, second;
         ConversionRun run1(first), run2(second);
-        run1.start(RequestInto(m_out, {a}));
-        run2.start(RequestInto(m_out, {b}));
-        QTRY_VERIFY_WITH_TIMEOUT(ReadAll(started).count('\n') == 2, 30000);
-        QVERIFY(WriteAll(release, QByteArray()));
+        run1.start(requestInto(m_out, {a}));
+        run2.start(requestInto(m_out, {b}));
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(started).count('\n') == 2, 30000);
+        QVERIFY(writeAll(release, QByteArray()));
         QTRY_VERIFY_WITH_TIMEOUT(first.ended && second.ended, 30000);
         QCOMPARE(first.notConverted(), QStringList());
         QCOMPARE(second.notConverted(), QStringList());
@@ -375,15 +375,15 @@ private slots:
         QFETCH(int, method);
         const QString from = m_out + QStringLiteral("/.result");
         const QString to = m_out + QStringLiteral("/result.mp3");
-        QVERIFY(WriteAll(from, "result"));
+        QVERIFY(writeAll(from, "result"));
         QCOMPARE(::chmod(QFile::encodeName(from).constData(), 0640), 0);
-        QVERIFY(WriteAll(to, "taken"));
-        QCOMPARE(MoveWithoutReplacing(from, to, PlaceMethod(method)), EEXIST);
-        QCOMPARE(ReadAll(to), QByteArray("taken"));
-        QCOMPARE(ReadAll(from), QByteArray("result"));
+        QVERIFY(writeAll(to, "taken"));
+        QCOMPARE(moveWithoutReplacing(from, to, PlaceMethod(method)), EEXIST);
+        QCOMPARE(readAll(to), QByteArray("taken"));
+        QCOMPARE(readAll(from), QByteArray("result"));
         QVERIFY(QFile::remove(to));
-        QCOMPARE(MoveWithoutReplacing(from, to, PlaceMethod(method)), 0);
-        QCOMPARE(ReadAll(to), QByteArray("result"));
+        QCOMPARE(moveWithoutReplacing(from, to, PlaceMethod(method)), 0);
+        QCOMPARE(readAll(to), QByteArray("result"));
         QCOMPARE(statOf(to).st_mode & 07777, mode_t(0640));
         QVERIFY(!QFileInfo::exists(from));
     }
@@ -396,22 +396,22 @@ private slots:
         const FatImage image(m_work->filePath(QStringLiteral("fat.img")), fat);
         if (!image.mounted())
             QSKIP(qPrintable(image.whyNot()));
-        QVERIFY(FoldsCase(fat));
-        QVERIFY(!FoldsCase(m_out));
+        QVERIFY(foldsCase(fat));
+        QVERIFY(!foldsCase(m_out));
         QVERIFY(QDir().mkpath(m_src + QStringLiteral("/A")) && QDir().mkpath(m_src + QStringLiteral("/B")));
         const QString a = source(QStringLiteral("A/Song.mp3"));
         const QString b = source(QStringLiteral("B/song.mp3"));
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestInto(fat, {a, b}), recorder));
+        QVERIFY(runToEnd(requestInto(fat, {a, b}), recorder));
         QCOMPARE(recorder.notConverted(), QStringList());
         QCOMPARE(namesIn(fat), (QStringList{QStringLiteral("Song.mp3"), QStringLiteral("song (2).mp3")}));
         // Placement by itself, with every method (FAT has no hard links: the copy takes over).
         for (PlaceMethod method : {PlaceMethod::Rename, PlaceMethod::Link, PlaceMethod::Copy}) {
             const QString from = fat + QStringLiteral("/.result");
-            QVERIFY(WriteAll(from, "result"));
-            QCOMPARE(MoveWithoutReplacing(from, fat + QStringLiteral("/SONG.MP3"), method), EEXIST);
-            QCOMPARE(MoveWithoutReplacing(from, fat + QStringLiteral("/other.mp3"), method), 0);
-            QCOMPARE(ReadAll(fat + QStringLiteral("/other.mp3")), QByteArray("result"));
+            QVERIFY(writeAll(from, "result"));
+            QCOMPARE(moveWithoutReplacing(from, fat + QStringLiteral("/SONG.MP3"), method), EEXIST);
+            QCOMPARE(moveWithoutReplacing(from, fat + QStringLiteral("/other.mp3"), method), 0);
+            QCOMPARE(readAll(fat + QStringLiteral("/other.mp3")), QByteArray("result"));
             QVERIFY(QFile::remove(fat + QStringLiteral("/other.mp3")));
         }
     }
@@ -428,7 +428,7 @@ private slots:
         QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner));
         const QString a = source(QStringLiteral("a.mp3"));
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestInto(closed, {a}), recorder));
+        QVERIFY(runToEnd(requestInto(closed, {a}), recorder));
         QVERIFY(QFile::setPermissions(closed, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QCOMPARE(recorder.notConverted(),
                  QStringList{a + QStringLiteral(": no permission to write in ") + closed});
@@ -451,10 +451,10 @@ private slots:
         const QString a = source(QStringLiteral("a.mp3"));
         QCOMPARE(::chmod(QFile::encodeName(a).constData(), 0444), 0);
         RunRecorder recorder;
-        QVERIFY(RunToEnd(replace ? RequestReplacing({a}) : RequestInto(m_out, {a}), recorder));
+        QVERIFY(runToEnd(replace ? requestReplacing({a}) : requestInto(m_out, {a}), recorder));
         QCOMPARE(recorder.notConverted(), QStringList());
         const QString result = replace ? a : m_out + QStringLiteral("/a.mp3");
-        QCOMPARE(ReadMp3Frames(result).bitRates, QList<int>{128});
+        QCOMPARE(readMp3Frames(result).bitRates, QList<int>{128});
         QCOMPARE(statOf(result).st_mode & 07777, mode_t(0444));
     }
 
@@ -483,13 +483,13 @@ private slots:
         }
         const QString a = source(QStringLiteral("a.mp3"));
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestInto(m_out, {a}), recorder));
+        QVERIFY(runToEnd(requestInto(m_out, {a}), recorder));
         qputenv("TMPDIR", QFile::encodeName(m_temp->path()));
         if (systemToolRuns) {
             QCOMPARE(recorder.notConverted(), QStringList());
             QVERIFY2(recorder.outcomes[0].commandLine.startsWith(QLatin1Char('"') + sox + QLatin1Char('"')),
                      qPrintable(recorder.outcomes[0].commandLine));
-            QCOMPARE(ReadMp3Frames(m_out + QStringLiteral("/a.mp3")).bitRates, QList<int>{128});
+            QCOMPARE(readMp3Frames(m_out + QStringLiteral("/a.mp3")).bitRates, QList<int>{128});
         } else {
             QCOMPARE(recorder.notConverted(),
                      QStringList{a + QStringLiteral(": the encoder could not be prepared")});
@@ -506,14 +506,14 @@ private slots:
         useWaitingEncoder(started, release);
         RunRecorder recorder;
         ConversionRun run(recorder);
-        run.start(RequestInto(m_out, {source(QStringLiteral("a.mp3"))}));
+        run.start(requestInto(m_out, {source(QStringLiteral("a.mp3"))}));
         QTRY_VERIFY(QFileInfo::exists(started));
         const QStringList names = namesIn(m_out);
         QCOMPARE(names.size(), 1);
-        QVERIFY2(names[0].startsWith(QStringLiteral(".a.quillmoor-")) && IsTemporaryResultName(names[0]),
+        QVERIFY2(names[0].startsWith(QStringLiteral(".a.quillmoor-")) && isTemporaryResultName(names[0]),
                  qPrintable(names[0]));
         QVERIFY(QDir(m_out).entryList(QDir::Files).isEmpty()); // hidden
-        QVERIFY(WriteAll(release, QByteArray()));
+        QVERIFY(writeAll(release, QByteArray()));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
         QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("a.mp3")});
     }

@@ -29,10 +29,10 @@ struct stat statOf(const QString& path)
 // What a run does: its own folder with the tool in it.
 QString stage()
 {
-    const QByteArray bytes = ReadEncoderToolBytes();
-    PrepareEncoderToolFolder();
-    RemoveAbandonedRunFolders();
-    return WriteEncoderTool(CreateRunFolder(), bytes);
+    const QByteArray bytes = readEncoderToolBytes();
+    prepareEncoderToolFolder();
+    removeAbandonedRunFolders();
+    return writeEncoderTool(createRunFolder(), bytes);
 }
 
 QString folderOf(const QString& path)
@@ -55,7 +55,7 @@ private slots:
     {
         m_temp = std::make_unique<OwnTempFolder>();
         m_standIn = m_tools.filePath(QStringLiteral("stand-in-sox"));
-        QVERIFY(WriteScript(m_standIn, QStringLiteral("echo stand-in")));
+        QVERIFY(writeScript(m_standIn, QStringLiteral("echo stand-in")));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(m_standIn));
     }
     void cleanup()
@@ -66,23 +66,23 @@ private slots:
 
     void stagesAPrivateExecutableCopy()
     {
-        QCOMPARE(EncoderToolFolder(),
+        QCOMPARE(encoderToolFolder(),
                  m_temp->path() + QStringLiteral("/quillmoor-") + QString::number(::getuid()));
         const QString tool = stage();
-        QVERIFY2(tool.startsWith(EncoderToolFolder() + QStringLiteral("/run-")), qPrintable(tool));
+        QVERIFY2(tool.startsWith(encoderToolFolder() + QStringLiteral("/run-")), qPrintable(tool));
         QVERIFY(QFileInfo::exists(folderOf(tool) + QStringLiteral("/lock")));
         QVERIFY(tool.endsWith(QStringLiteral("/sox")));
-        for (const QString& folder : {EncoderToolFolder(), folderOf(tool)}) {
+        for (const QString& folder : {encoderToolFolder(), folderOf(tool)}) {
             const struct stat st = statOf(folder);
             QVERIFY(S_ISDIR(st.st_mode));
             QCOMPARE(st.st_mode & 07777, mode_t(0700));
         }
-        QCOMPARE(ReadAll(tool), ReadAll(m_standIn));
+        QCOMPARE(readAll(tool), readAll(m_standIn));
         QVERIFY(QFileInfo(tool).isExecutable());
 
-        RemoveRunFolder(folderOf(tool));
+        removeRunFolder(folderOf(tool));
         QVERIFY(!QFile::exists(tool));
-        QVERIFY(!QFile::exists(EncoderToolFolder()));
+        QVERIFY(!QFile::exists(encoderToolFolder()));
     }
 
     // Every run has its own tool; a run's folder goes when its lock is free, not before. A folder
@@ -92,10 +92,10 @@ private slots:
         const QString first = stage();
         const QString second = stage();
         QVERIFY(folderOf(first) != folderOf(second));
-        const QString abandoned = EncoderToolFolder() + QStringLiteral("/run-abcdef");
+        const QString abandoned = encoderToolFolder() + QStringLiteral("/run-abcdef");
         QCOMPARE(::mkdir(QFile::encodeName(abandoned).constData(), 0700), 0);
-        QVERIFY(WriteAll(abandoned + QStringLiteral("/sox"), "old"));
-        RemoveRunFolder(folderOf(first));
+        QVERIFY(writeAll(abandoned + QStringLiteral("/sox"), "old"));
+        removeRunFolder(folderOf(first));
         QVERIFY(QFileInfo::exists(second)); // the other run's tool stays
         stage();
         QVERIFY(!QFileInfo::exists(abandoned));
@@ -110,12 +110,12 @@ private slots:
     {
         const QString out = m_temp->path() + QStringLiteral("/out");
         QVERIFY(QDir().mkpath(out));
-        PrepareEncoderToolFolder();
-        const QString ended = CreateRunFolder();
-        const QString live = CreateRunFolder();
+        prepareEncoderToolFolder();
+        const QString ended = createRunFolder();
+        const QString live = createRunFolder();
         auto create = [&](const QString& runFolder, const QString& name) {
             QByteArray path = QFile::encodeName(out + QLatin1Char('/') + name);
-            const int fd = CreateRecordedFile(path, 4, runFolder);
+            const int fd = createRecordedFile(path, 4, runFolder);
             if (fd < 0)
                 return QString();
             [[maybe_unused]] const ssize_t written = ::write(fd, "partial", 7);
@@ -126,29 +126,29 @@ private slots:
         const QString replaced = create(ended, QStringLiteral(".b.quillmoor-1-XXXXXX.mp3"));
         const QString ongoing = create(live, QStringLiteral(".c.quillmoor-1-XXXXXX.mp3"));
         QVERIFY(!debris.isEmpty() && !replaced.isEmpty() && !ongoing.isEmpty());
-        QVERIFY(IsTemporaryResultName(QFileInfo(debris).fileName()));
+        QVERIFY(isTemporaryResultName(QFileInfo(debris).fileName()));
         // The listed name now holds another file (the user's), and a file only looks like one.
         QVERIFY(QFile::remove(replaced));
-        QVERIFY(WriteAll(replaced, "the user's"));
+        QVERIFY(writeAll(replaced, "the user's"));
         const QString lookalike = out + QStringLiteral("/.backup.quillmoor-99999-abcdef.mp3");
-        QVERIFY(WriteAll(lookalike, "the user's own"));
-        QVERIFY(IsTemporaryResultName(QFileInfo(lookalike).fileName()));
+        QVERIFY(writeAll(lookalike, "the user's own"));
+        QVERIFY(isTemporaryResultName(QFileInfo(lookalike).fileName()));
 
-        QCOMPARE(ClaimRunFolder(live), RunState::Live); // held by its run, here this process
-        ReleaseRunLock(ended);                          // as when its process is killed
-        RemoveAbandonedRunFolders();
+        QCOMPARE(claimRunFolder(live), RunState::Live); // held by its run, here this process
+        releaseRunLock(ended);                          // as when its process is killed
+        removeAbandonedRunFolders();
         QVERIFY(!QFileInfo::exists(debris));
         QVERIFY(!QFileInfo::exists(ended));
-        QCOMPARE(ReadAll(replaced), QByteArray("the user's"));
-        QCOMPARE(ReadAll(lookalike), QByteArray("the user's own"));
-        QCOMPARE(ReadAll(ongoing), QByteArray("partial"));
+        QCOMPARE(readAll(replaced), QByteArray("the user's"));
+        QCOMPARE(readAll(lookalike), QByteArray("the user's own"));
+        QCOMPARE(readAll(ongoing), QByteArray("partial"));
         QVERIFY(QFileInfo::exists(live + QStringLiteral("/journal")));
 
         // The live run's own end takes what it listed.
-        RemoveRunFolder(live);
+        removeRunFolder(live);
         QVERIFY(!QFileInfo::exists(ongoing));
         QVERIFY(!QFileInfo::exists(live));
-        QCOMPARE(ReadAll(lookalike), QByteArray("the user's own"));
+        QCOMPARE(readAll(lookalike), QByteArray("the user's own"));
     }
 
     // A run that cannot list its temporary result creates none.
@@ -157,7 +157,7 @@ private slots:
         const QString out = m_temp->path() + QStringLiteral("/out");
         QVERIFY(QDir().mkpath(out));
         QByteArray path = QFile::encodeName(out + QStringLiteral("/.a.quillmoor-1-XXXXXX.mp3"));
-        QCOMPARE(CreateRecordedFile(path, 4, m_temp->path() + QStringLiteral("/gone")), -1);
+        QCOMPARE(createRecordedFile(path, 4, m_temp->path() + QStringLiteral("/gone")), -1);
         QCOMPARE(errno, ENOENT);
         QVERIFY(QDir(out).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
@@ -167,10 +167,10 @@ private slots:
         qunsetenv("QUILLMOOR_SOX");
         const QString installed = QStandardPaths::findExecutable(QStringLiteral("sox"));
         QVERIFY(!installed.isEmpty());
-        QCOMPARE(EncoderToolSource(), installed);
+        QCOMPARE(encoderToolSource(), installed);
         const QString tool = stage();
-        QCOMPARE(ReadAll(tool), ReadAll(installed));
-        RemoveRunFolder(folderOf(tool));
+        QCOMPARE(readAll(tool), readAll(installed));
+        removeRunFolder(folderOf(tool));
     }
 
     void missingSoxSaysWhatToInstall()
@@ -189,7 +189,7 @@ private slots:
                      qPrintable(e.description()));
             QVERIFY(e.description().contains(QStringLiteral("Debian packages sox and libsox-fmt-mp3")));
         }
-        QVERIFY(!QFile::exists(EncoderToolFolder())); // nothing was written
+        QVERIFY(!QFile::exists(encoderToolFolder())); // nothing was written
 
         qputenv("QUILLMOOR_SOX", "/nonexistent/sox");
         QVERIFY_THROWS_EXCEPTION(QuillmoorError, stage());
@@ -210,16 +210,16 @@ private slots:
     {
         QFETCH(QString, kind);
         QFETCH(QString, words);
-        const QString folder = EncoderToolFolder();
+        const QString folder = encoderToolFolder();
         const QByteArray native = QFile::encodeName(folder);
         // The place a link points to, with a file named like the tool that must survive.
         const QString elsewhere = m_temp->path() + QStringLiteral("/elsewhere");
         QVERIFY(QDir().mkpath(elsewhere));
-        QVERIFY(WriteAll(elsewhere + QStringLiteral("/sox"), "precious"));
+        QVERIFY(writeAll(elsewhere + QStringLiteral("/sox"), "precious"));
         if (kind == QLatin1String("link")) {
             QCOMPARE(::symlink(QFile::encodeName(elsewhere).constData(), native.constData()), 0);
         } else if (kind == QLatin1String("file")) {
-            QVERIFY(WriteAll(folder, "x"));
+            QVERIFY(writeAll(folder, "x"));
         } else {
             QCOMPARE(::mkdir(native.constData(), 0700), 0);
             if (kind == QLatin1String("open")) {
@@ -236,9 +236,9 @@ private slots:
             QVERIFY2(e.description().contains(folder) && e.description().contains(words),
                      qPrintable(e.description()));
         }
-        RemoveRunFolder(folder + QStringLiteral("/run-1-abcdef"));
-        RemoveAbandonedRunFolders();
-        QCOMPARE(ReadAll(elsewhere + QStringLiteral("/sox")), QByteArray("precious"));
+        removeRunFolder(folder + QStringLiteral("/run-1-abcdef"));
+        removeAbandonedRunFolders();
+        QCOMPARE(readAll(elsewhere + QStringLiteral("/sox")), QByteArray("precious"));
         QVERIFY(QFileInfo::exists(folder) || QFileInfo(folder).isSymLink());
     }
 };

@@ -29,7 +29,7 @@ QString convertOne(const QString& source, const QString& outputFolder, int bitRa
                    QString* commandLine = nullptr)
 {
     RunRecorder recorder;
-    if (!RunToEnd(RequestInto(outputFolder, {source}, bitRate), recorder) || recorder.outcomes.size() != 1)
+    if (!runToEnd(requestInto(outputFolder, {source}, bitRate), recorder) || recorder.outcomes.size() != 1)
         return {};
     const FileOutcome& outcome = recorder.outcomes.first();
     if (commandLine)
@@ -118,7 +118,7 @@ MutagenView readWithMutagen(const QString& path)
                                ? QStringLiteral("/usr/bin/python3")
                                : QStringLiteral("python3");
     QByteArray printed;
-    if (!RunTool(python,
+    if (!runTool(python,
                  {QStringLiteral("-c"),
                   QStringLiteral("import sys, mutagen.mp3\n"
                                  "info = mutagen.mp3.MP3(sys.argv[1]).info\n"
@@ -133,7 +133,7 @@ MutagenView readWithMutagen(const QString& path)
 // The padding the Info frame of a result announces; -1 without one.
 int announcedPadding(const QString& path)
 {
-    const auto info = ReadGaplessInfo(FirstFrame(ReadAll(path)));
+    const auto info = readGaplessInfo(firstFrame(readAll(path)));
     return info && info->tagFrame == QLatin1String("Info") ? info->padding.value_or(-1) : -1;
 }
 
@@ -149,7 +149,7 @@ private:
     QString makeSource(const QString& name, int sampleRate, int channels, qint64 samples,
                        const QList<qint64>& clicks, bool lameTag, bool id3Tags)
     {
-        return MakeClickSource(m_dir.path(), name, sampleRate, channels, samples, clicks, lameTag, id3Tags);
+        return makeClickSource(m_dir.path(), name, sampleRate, channels, samples, clicks, lameTag, id3Tags);
     }
 
     // A source made by the LAME command-line encoder from a click file of the given length.
@@ -158,8 +158,8 @@ private:
     {
         const QString wav = m_dir.filePath(name + QStringLiteral(".wav"));
         const QString mp3 = m_dir.filePath(name + QStringLiteral(".mp3"));
-        return WriteClickWav(wav, sampleRate, channels, samples, clicks) &&
-                       MakeLameMp3(wav, mp3, {QStringLiteral("-V2")})
+        return writeClickWav(wav, sampleRate, channels, samples, clicks) &&
+                       makeLameMp3(wav, mp3, {QStringLiteral("-V2")})
                    ? mp3
                    : QString();
     }
@@ -261,14 +261,14 @@ private slots:
         QVERIFY(!result.isEmpty());
         QVERIFY2(commandLine.contains(QStringLiteral(" trim ")), qPrintable(commandLine));
 
-        const Mp3Scan scan = ReadMp3Frames(result);
+        const Mp3Scan scan = readMp3Frames(result);
         QVERIFY2(scan.valid, qPrintable(scan.problem));
         QCOMPARE(scan.tagFrame, QStringLiteral("Info"));
         QCOMPARE(scan.bitRates, QList<int>{bitRate});
         QCOMPARE(scan.sampleRate, resultRate);
         QCOMPARE(scan.channels, channels);
         if (id3Tags) {
-            const QByteArray bytes = ReadAll(result);
+            const QByteArray bytes = readAll(result);
             QVERIFY(bytes.startsWith("ID3") && bytes.right(128).startsWith("TAG"));
         }
         QCOMPARE(encoderFFmpegReads(result), QStringLiteral("LAME3.100"));
@@ -333,7 +333,7 @@ private slots:
         const QString result = convertOne(source, out, bitRate);
         QVERIFY(!result.isEmpty());
         QCOMPARE(announcedPadding(result), LameMinimumPadding + extraPadding);
-        QCOMPARE(ReadMp3Frames(result).frameCount, 40);
+        QCOMPARE(readMp3Frames(result).frameCount, 40);
         compareTracks({source}, {result}, 2);
     }
 
@@ -367,32 +367,32 @@ private slots:
             QList<qint64> clicks;
             for (double at : {1.0, 2.5, 4.0, 5.5, 6.6, 7.6})
                 clicks << qint64(at * sampleRate) + 13;
-            QVERIFY(WriteClickWav(wav, sampleRate, 2, qint64(sampleRate) * 8, clicks));
-            QVERIFY(MakeLameMp3(wav, folder + QStringLiteral("/album.mp3"), {quality}));
-            sources = CutWithSegmentMuxer(folder + QStringLiteral("/album.mp3"), 3, folder,
+            QVERIFY(writeClickWav(wav, sampleRate, 2, qint64(sampleRate) * 8, clicks));
+            QVERIFY(makeLameMp3(wav, folder + QStringLiteral("/album.mp3"), {quality}));
+            sources = cutWithSegmentMuxer(folder + QStringLiteral("/album.mp3"), 3, folder,
                                           QStringLiteral("track"));
             QCOMPARE(sources.size(), 3);
             // The case this is about: the later tracks open with frames sox's decoder leaves out.
-            QCOMPARE(ReadMp3Frames(sources[0]).framesWithoutReservoir, 0);
-            QVERIFY(ReadMp3Frames(sources[1]).firstMainDataBegin > 0);
+            QCOMPARE(readMp3Frames(sources[0]).framesWithoutReservoir, 0);
+            QVERIFY(readMp3Frames(sources[1]).firstMainDataBegin > 0);
         } else {
             QStringList wavs;
             for (int i = 1; i <= 3; ++i) {
                 const qint64 length = sampleRate * 2 + 1000 * i;
                 wavs << folder + QStringLiteral("/track%1.wav").arg(i);
-                QVERIFY(WriteClickWav(wavs.last(), sampleRate, 2, length,
+                QVERIFY(writeClickWav(wavs.last(), sampleRate, 2, length,
                                       {length / 3 + i, length * 2 / 3 + 7 * i}));
                 sources << folder + QStringLiteral("/track%1.mp3").arg(i);
             }
-            QVERIFY(RunTool(QStringLiteral("lame"),
+            QVERIFY(runTool(QStringLiteral("lame"),
                             QStringList{QStringLiteral("--quiet"), quality, QStringLiteral("--nogap"),
                                         QStringLiteral("--nogaptags")} +
                                 wavs));
-            const auto first = ReadGaplessInfo(FirstFrame(ReadAll(sources[0])));
+            const auto first = readGaplessInfo(firstFrame(readAll(sources[0])));
             QVERIFY(first && first->padding == 0);
         }
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestInto(folder + QStringLiteral("/out"), sources), recorder));
+        QVERIFY(runToEnd(requestInto(folder + QStringLiteral("/out"), sources), recorder));
         QStringList results;
         for (const FileOutcome& outcome : recorder.outcomes) {
             QVERIFY2(outcome.converted && outcome.note.isEmpty(), qPrintable(recorder.endMessage()));
@@ -423,11 +423,11 @@ private slots:
         const QString result = convertOne(source, out, bitRate);
         QVERIFY(!result.isEmpty());
         QCOMPARE(encoderFFmpegReads(result), QStringLiteral("LAME3.100"));
-        const auto info = ReadGaplessInfo(FirstFrame(ReadAll(result)));
+        const auto info = readGaplessInfo(firstFrame(readAll(result)));
         QVERIFY(info);
         QCOMPARE(info->encoder, QByteArray("LAME3.100"));
         // Mutagen names it as it names a file of the LAME encoder, and takes its delay and padding.
-        const Mp3Scan scan = ReadMp3Frames(result);
+        const Mp3Scan scan = readMp3Frames(result);
         const MutagenView mutagen = readWithMutagen(result);
         QVERIFY2(mutagen.encoder.startsWith(QStringLiteral("LAME 3.100")), qPrintable(mutagen.encoder));
         const Decoded decoded = decode(Decoder::FFmpeg, result, 2);
@@ -446,11 +446,11 @@ private slots:
         QVERIFY(!source.isEmpty());
         // A stand-in encoder that writes a result of another length.
         const QString other = m_dir.filePath(QStringLiteral("other-length.mp3"));
-        QVERIFY(MakeCbrMp3(other, 128, 44100, 2, 1.3));
-        const qint64 added = ReadMp3Frames(other).frameCount * 1152 - length;
+        QVERIFY(makeCbrMp3(other, 128, 44100, 2, 1.3));
+        const qint64 added = readMp3Frames(other).frameCount * 1152 - length;
         QVERIFY(added - LameEncoderDelay >= LameMinimumPadding + 1152); // no Info frame can fit it
         const QString encoder = m_dir.filePath(QStringLiteral("other-length.sh"));
-        QVERIFY(WriteScript(encoder,
+        QVERIFY(writeScript(encoder,
                             QStringLiteral("out=; for a; do [ \"$a\" = trim ] && break; out=\"$a\"; done\n"
                                            "cp '%1' \"$out\"")
                                 .arg(other)));
@@ -458,7 +458,7 @@ private slots:
         const QString out = m_dir.filePath(QStringLiteral("told-out"));
         QVERIFY(QDir().mkpath(out));
         RunRecorder recorder;
-        QVERIFY(RunToEnd(RequestInto(out, {source}), recorder));
+        QVERIFY(runToEnd(requestInto(out, {source}), recorder));
         QCOMPARE(recorder.outcomes.size(), 1);
         const QString note =
             QStringLiteral("its length could not be kept exact (%1 samples added)").arg(added);
@@ -467,7 +467,7 @@ private slots:
         QVERIFY2(recorder.endMessage().contains(QStringLiteral("\r\rPlease note:\r")) &&
                      recorder.endMessage().contains(source + QStringLiteral(": ") + note),
                  qPrintable(recorder.endMessage()));
-        QVERIFY(ReadMp3Frames(recorder.outcomes[0].result).tagFrame.isEmpty());
+        QVERIFY(readMp3Frames(recorder.outcomes[0].result).tagFrame.isEmpty());
     }
 
     // A source whose frames do not read cleanly converts as it always did: no trim, no Info frame.
@@ -475,17 +475,17 @@ private slots:
     {
         const QString source = makeSource(QStringLiteral("junk"), 44100, 2, 44100 * 2, {1000}, true, false);
         QVERIFY(!source.isEmpty());
-        QByteArray bytes = ReadAll(source);
+        QByteArray bytes = readAll(source);
         bytes.insert(bytes.size() / 2, QByteArray(300, 'x'));
-        QVERIFY(WriteAll(source, bytes));
-        QVERIFY(!ReadMp3Frames(source).valid);
+        QVERIFY(writeAll(source, bytes));
+        QVERIFY(!readMp3Frames(source).valid);
         const QString out = m_dir.filePath(QStringLiteral("junk-out"));
         QVERIFY(QDir().mkpath(out));
         QString commandLine;
         const QString result = convertOne(source, out, 128, &commandLine);
         QVERIFY(!result.isEmpty());
         QVERIFY2(!commandLine.contains(QStringLiteral("trim")), qPrintable(commandLine));
-        QVERIFY(ReadMp3Frames(result).tagFrame.isEmpty());
+        QVERIFY(readMp3Frames(result).tagFrame.isEmpty());
     }
 };
 

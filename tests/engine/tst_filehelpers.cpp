@@ -31,7 +31,7 @@ bool runningAsRoot()
 // As root, runs the permission case again as "nobody" (see ProgramRuns).
 void rerunAsOrdinaryUser()
 {
-    ProgramRuns::RerunAsOrdinaryUser(QStringLiteral("PASS   : TestFileHelpers::%1()"), 60000);
+    ProgramRuns::rerunAsOrdinaryUser(QStringLiteral("PASS   : TestFileHelpers::%1()"), 60000);
 }
 
 // Lowers the largest file this process may write, so that a write fails part-way (EFBIG) the way
@@ -140,7 +140,7 @@ void TestFileHelpers::makeFixture()
     QFile::link(path(QStringLiteral("m/song.mp3")), path(QStringLiteral("m/linked.wav")));
 }
 
-// FileExists: the path is a pattern; only plain, not hidden files count.
+// fileExists: the path is a pattern; only plain, not hidden files count.
 void TestFileHelpers::fileExists_data()
 {
     QTest::addColumn<QString>("relative");
@@ -167,8 +167,8 @@ void TestFileHelpers::fileExists()
 {
     QFETCH(QString, relative);
     QFETCH(bool, exists);
-    QCOMPARE(FileExists(path(relative)), exists);
-    QVERIFY(!FileExists(QString()));
+    QCOMPARE(quillmoor::fileExists(path(relative)), exists);
+    QVERIFY(!quillmoor::fileExists(QString()));
 }
 
 void TestFileHelpers::fileExistsPassesListingFailures()
@@ -177,15 +177,16 @@ void TestFileHelpers::fileExistsPassesListingFailures()
     QVERIFY(QFile::link(path(QStringLiteral("loop")), path(QStringLiteral("loop"))));
     for (const QString& relative : {QStringLiteral("loop/a.mp3"), QStringLiteral("loop/*.mp3")}) {
         try {
-            FileExists(path(relative));
+            quillmoor::fileExists(path(relative));
             QFAIL(qPrintable(relative + QStringLiteral(" did not throw")));
         } catch (const QuillmoorError& e) {
             QCOMPARE(e.number(), ErrorNumber::PathNotFound);
         }
     }
     const QString longName = QString(300, QLatin1Char('x'));
-    QVERIFY_THROWS_EXCEPTION(QuillmoorError, FileExists(path(longName + QStringLiteral(".mp3"))));
-    QVERIFY_THROWS_EXCEPTION(QuillmoorError, FileExists(path(longName + QStringLiteral("/*.mp3"))));
+    QVERIFY_THROWS_EXCEPTION(QuillmoorError, quillmoor::fileExists(path(longName + QStringLiteral(".mp3"))));
+    QVERIFY_THROWS_EXCEPTION(QuillmoorError,
+                             quillmoor::fileExists(path(longName + QStringLiteral("/*.mp3"))));
 
     if (runningAsRoot()) {
         rerunAsOrdinaryUser();
@@ -193,12 +194,12 @@ void TestFileHelpers::fileExistsPassesListingFailures()
     }
     QVERIFY(QFile::setPermissions(path(QStringLiteral("m")), QFileDevice::WriteOwner));
     try {
-        FileExists(path(QStringLiteral("m/*.mp3")));
+        quillmoor::fileExists(path(QStringLiteral("m/*.mp3")));
         QFAIL("an unreadable folder did not throw");
     } catch (const QuillmoorError& e) {
         QCOMPARE(e.number(), ErrorNumber::PermissionDenied);
     }
-    QVERIFY_THROWS_EXCEPTION(QuillmoorError, FileExists(path(QStringLiteral("m/song.mp3"))));
+    QVERIFY_THROWS_EXCEPTION(QuillmoorError, quillmoor::fileExists(path(QStringLiteral("m/song.mp3"))));
     QFile::setPermissions(path(QStringLiteral("m")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -224,13 +225,13 @@ void TestFileHelpers::folderAndFileTests()
     QFETCH(QString, relative);
     QFETCH(bool, folder);
     QFETCH(bool, existingFile);
-    QCOMPARE(FolderExists(path(relative)), folder);
-    QCOMPARE(IsExistingFile(path(relative)), existingFile);
+    QCOMPARE(folderExists(path(relative)), folder);
+    QCOMPARE(isExistingFile(path(relative)), existingFile);
     // Neither ever fails: an empty or malformed path is just "no".
-    QVERIFY(!FolderExists(QString()));
-    QVERIFY(!IsExistingFile(QString()));
-    QVERIFY(!FolderExists(path(QString(5000, QLatin1Char('y')))));
-    QVERIFY(!IsExistingFile(path(QString(5000, QLatin1Char('y')))));
+    QVERIFY(!folderExists(QString()));
+    QVERIFY(!isExistingFile(QString()));
+    QVERIFY(!folderExists(path(QString(5000, QLatin1Char('y')))));
+    QVERIFY(!isExistingFile(path(QString(5000, QLatin1Char('y')))));
 }
 
 void TestFileHelpers::getFilesInFolder_data()
@@ -262,7 +263,7 @@ void TestFileHelpers::getFilesInFolder()
     QFETCH(QString, folder);
     QFETCH(QString, pattern);
     QFETCH(QStringList, names);
-    QStringList found = GetFilesInFolder(path(folder), pattern);
+    QStringList found = quillmoor::getFilesInFolder(path(folder), pattern);
     found.sort(); // the system's listing order is not fixed
     QCOMPARE(found, names);
 }
@@ -270,15 +271,15 @@ void TestFileHelpers::getFilesInFolder()
 void TestFileHelpers::getFilesInFolderFailures()
 {
     QVERIFY(QFile::link(path(QStringLiteral("loop")), path(QStringLiteral("loop"))));
-    QVERIFY_THROWS_EXCEPTION(QuillmoorError,
-                             GetFilesInFolder(path(QStringLiteral("loop")), QStringLiteral("*.*")));
+    QVERIFY_THROWS_EXCEPTION(
+        QuillmoorError, quillmoor::getFilesInFolder(path(QStringLiteral("loop")), QStringLiteral("*.*")));
     if (runningAsRoot()) {
         rerunAsOrdinaryUser();
         return;
     }
     QVERIFY(QFile::setPermissions(path(QStringLiteral("m")), QFileDevice::WriteOwner));
     try {
-        GetFilesInFolder(path(QStringLiteral("m")), QStringLiteral("*.*"));
+        quillmoor::getFilesInFolder(path(QStringLiteral("m")), QStringLiteral("*.*"));
         QFAIL("an unreadable folder did not throw");
     } catch (const QuillmoorError& e) {
         QCOMPARE(e.number(), ErrorNumber::PermissionDenied);
@@ -303,7 +304,8 @@ void TestFileHelpers::getFilesInFolderNamesNotUtf8()
     }
     // Left out of the names; the matching files among them come back apart, the folder does not.
     QStringList notUtf8;
-    QStringList found = GetFilesInFolder(path(QStringLiteral("m")), QStringLiteral("*.mp3"), &notUtf8);
+    QStringList found =
+        quillmoor::getFilesInFolder(path(QStringLiteral("m")), QStringLiteral("*.mp3"), &notUtf8);
     found.sort();
     QCOMPARE(found, (QStringList{".secret.mp3", "Other.MP3", "song.mp3"}));
     QCOMPARE(notUtf8, QStringList{QStringLiteral("caf\uFFFD.mp3")});
@@ -312,24 +314,24 @@ void TestFileHelpers::getFilesInFolderNamesNotUtf8()
 void TestFileHelpers::deleteFileQuietly()
 {
     const QString file = path(QStringLiteral("m/song.mp3"));
-    DeleteFileQuietly(file);
+    quillmoor::deleteFileQuietly(file);
     QVERIFY(!QFile::exists(file));
 
     // A missing file: quiet.
-    DeleteFileQuietly(file);
-    DeleteFileQuietly(QString());
+    quillmoor::deleteFileQuietly(file);
+    quillmoor::deleteFileQuietly(QString());
 
     const QString readOnly = path(QStringLiteral("m/Other.MP3"));
     QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
-    DeleteFileQuietly(readOnly);
+    quillmoor::deleteFileQuietly(readOnly);
     QVERIFY(!QFile::exists(readOnly));
 }
 
 void TestFileHelpers::deleteFileQuietlySwallowsFailures()
 {
     // A folder is no file: it stays, and nothing escapes.
-    DeleteFileQuietly(path(QStringLiteral("m/sub.mp3")));
-    QVERIFY(FolderExists(path(QStringLiteral("m/sub.mp3"))));
+    quillmoor::deleteFileQuietly(path(QStringLiteral("m/sub.mp3")));
+    QVERIFY(folderExists(path(QStringLiteral("m/sub.mp3"))));
 
     if (runningAsRoot()) {
         rerunAsOrdinaryUser();
@@ -338,10 +340,10 @@ void TestFileHelpers::deleteFileQuietlySwallowsFailures()
     const QString locked = path(QStringLiteral("m/song.mp3"));
     QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner));
     QVERIFY(QFile::setPermissions(path(QStringLiteral("m")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    DeleteFileQuietly(locked);
+    quillmoor::deleteFileQuietly(locked);
     QVERIFY(QFile::exists(locked));
     // The forced attempt does not leave the file it could not remove writable.
-    QCOMPARE(GetAttributes(locked) & Attribute::ReadOnly, Attribute::ReadOnly);
+    QCOMPARE(quillmoor::getAttributes(locked) & Attribute::ReadOnly, Attribute::ReadOnly);
     QFile::setPermissions(path(QStringLiteral("m")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -350,58 +352,60 @@ void TestFileHelpers::deleteFileForced()
 {
     const QString readOnly = path(QStringLiteral("m/song.mp3"));
     QVERIFY(QFile::setPermissions(readOnly, QFileDevice::ReadOwner));
-    DeleteFileForced(readOnly);
+    quillmoor::deleteFileForced(readOnly);
     QVERIFY(!QFile::exists(readOnly));
 
     // A link goes, the file it points to stays.
     const QString link = path(QStringLiteral("m/toOther"));
     QVERIFY(QFile::link(path(QStringLiteral("m/Other.MP3")), link));
-    DeleteFileForced(link);
+    quillmoor::deleteFileForced(link);
     QVERIFY(!QFileInfo::exists(link));
     QVERIFY(QFile::exists(path(QStringLiteral("m/Other.MP3"))));
 
     // Unlike the quiet delete, the forced one tells its caller.
     try {
-        DeleteFileForced(readOnly);
+        quillmoor::deleteFileForced(readOnly);
         QFAIL("a missing file did not throw");
     } catch (const QuillmoorError& e) {
         QCOMPARE(e.number(), ErrorNumber::FileNotFound);
     }
-    QVERIFY_THROWS_EXCEPTION(QuillmoorError, DeleteFileForced(path(QStringLiteral("m/sub.mp3"))));
-    QVERIFY(FolderExists(path(QStringLiteral("m/sub.mp3"))));
+    QVERIFY_THROWS_EXCEPTION(QuillmoorError, quillmoor::deleteFileForced(path(QStringLiteral("m/sub.mp3"))));
+    QVERIFY(folderExists(path(QStringLiteral("m/sub.mp3"))));
 }
 
 void TestFileHelpers::writeBytesToFile()
 {
     QByteArray block("\0\1\2MZ\xff", 6);
     block.append(QByteArray(100000, 'z'));
-    WriteBytesToFile(block, path(QStringLiteral("empty/tool")));
+    quillmoor::writeBytesToFile(block, path(QStringLiteral("empty/tool")));
     QCOMPARE(contents(QStringLiteral("empty/tool")), block); // raw bytes, no header
 
     // A shorter block over a longer file leaves nothing of the old tail.
-    WriteBytesToFile(QByteArray("ab"), path(QStringLiteral("empty/tool")));
+    quillmoor::writeBytesToFile(QByteArray("ab"), path(QStringLiteral("empty/tool")));
     QCOMPARE(contents(QStringLiteral("empty/tool")), QByteArray("ab"));
-    WriteBytesToFile(QByteArray(), path(QStringLiteral("empty/zero")));
+    quillmoor::writeBytesToFile(QByteArray(), path(QStringLiteral("empty/zero")));
     QCOMPARE(QFileInfo(path(QStringLiteral("empty/zero"))).size(), 0);
 }
 
 void TestFileHelpers::writeBytesToFileFailures()
 {
     try {
-        WriteBytesToFile("x", path(QStringLiteral("gone/tool")));
+        quillmoor::writeBytesToFile("x", path(QStringLiteral("gone/tool")));
         QFAIL("a missing folder did not throw");
     } catch (const QuillmoorError& e) {
         QCOMPARE(e.number(), ErrorNumber::PathNotFound);
         QVERIFY(e.description().contains(QStringLiteral("gone/tool")));
     }
-    QVERIFY_THROWS_EXCEPTION(QuillmoorError, WriteBytesToFile("x", path(QStringLiteral("m/sub.mp3"))));
-    QVERIFY_THROWS_EXCEPTION(QuillmoorError, WriteBytesToFile("x", QString()));
+    QVERIFY_THROWS_EXCEPTION(QuillmoorError,
+                             quillmoor::writeBytesToFile("x", path(QStringLiteral("m/sub.mp3"))));
+    QVERIFY_THROWS_EXCEPTION(QuillmoorError, quillmoor::writeBytesToFile("x", QString()));
 
     // Failing part-way leaves no truncated file under the name.
     {
         FileSizeLimit limit(4096);
         QVERIFY_THROWS_EXCEPTION(
-            QuillmoorError, WriteBytesToFile(QByteArray(64 * 1024, 'w'), path(QStringLiteral("empty/tool"))));
+            QuillmoorError,
+            quillmoor::writeBytesToFile(QByteArray(64 * 1024, 'w'), path(QStringLiteral("empty/tool"))));
     }
     QVERIFY(!QFileInfo::exists(path(QStringLiteral("empty/tool"))));
 
@@ -412,7 +416,7 @@ void TestFileHelpers::writeBytesToFileFailures()
     QVERIFY(
         QFile::setPermissions(path(QStringLiteral("empty")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     try {
-        WriteBytesToFile("x", path(QStringLiteral("empty/tool")));
+        quillmoor::writeBytesToFile("x", path(QStringLiteral("empty/tool")));
         QFAIL("a read-only folder did not throw");
     } catch (const QuillmoorError& e) {
         QCOMPARE(e.number(), ErrorNumber::PermissionDenied);
@@ -449,7 +453,7 @@ void TestFileHelpers::getAttributes()
     QFile::link(path(QStringLiteral("nowhere")), path(QStringLiteral("dangling")));
     if (readOnly)
         QVERIFY(QFile::setPermissions(path(relative), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
-    QCOMPARE(GetAttributes(relative.isEmpty() ? QString() : path(relative)), attributes);
+    QCOMPARE(quillmoor::getAttributes(relative.isEmpty() ? QString() : path(relative)), attributes);
 }
 
 QTEST_GUILESS_MAIN(TestFileHelpers)

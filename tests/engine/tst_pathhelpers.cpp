@@ -11,7 +11,7 @@ using namespace quillmoor;
 
 // The string helpers run over one case table in both path styles. Every row is written in the
 // backslash style; the slash style reads it with "\" turned into "/", and where a result of
-// NormalizeSeparators begins with the doubled lead of the backslash style it expects a single "/".
+// normalizeSeparators begins with the doubled lead of the backslash style it expects a single "/".
 class TestPathHelpers : public QObject {
     Q_OBJECT
 
@@ -122,19 +122,19 @@ void TestPathHelpers::stringHelpers()
     QString actual;
     switch (Function(function)) {
     case FileNamePart:
-        actual = GetFileNamePart(input, pathStyle);
+        actual = getFileNamePart(input, pathStyle);
         break;
     case FolderPart:
-        actual = GetFolderPart(input, pathStyle);
+        actual = getFolderPart(input, pathStyle);
         break;
     case Strip:
-        actual = StripExtension(input);
+        actual = stripExtension(input);
         break;
     case Extension:
-        actual = GetExtension(input);
+        actual = getExtension(input);
         break;
     case Normalize:
-        actual = NormalizeSeparators(input, pathStyle);
+        actual = normalizeSeparators(input, pathStyle);
         break;
     }
     QCOMPARE(actual, expected);
@@ -144,11 +144,11 @@ void TestPathHelpers::otherStyleSeparatorIsOrdinary()
 {
     // A backslash is a legal character in a Linux file name, and a slash means nothing in the
     // backslash style: neither splits a path nor is collapsed in the other style.
-    QCOMPARE(GetFileNamePart(QStringLiteral("/m/a\\b.mp3")), QStringLiteral("a\\b.mp3"));
-    QCOMPARE(GetFolderPart(QStringLiteral("a\\b.mp3")), QString());
-    QCOMPARE(NormalizeSeparators(QStringLiteral("\\\\a\\\\b")), QStringLiteral("\\\\a\\\\b"));
-    QCOMPARE(GetFileNamePart(QStringLiteral("C:\\x/y"), PathStyle::Backslash), QStringLiteral("x/y"));
-    QCOMPARE(NormalizeSeparators(QStringLiteral("a//b"), PathStyle::Backslash), QStringLiteral("a//b"));
+    QCOMPARE(getFileNamePart(QStringLiteral("/m/a\\b.mp3")), QStringLiteral("a\\b.mp3"));
+    QCOMPARE(getFolderPart(QStringLiteral("a\\b.mp3")), QString());
+    QCOMPARE(normalizeSeparators(QStringLiteral("\\\\a\\\\b")), QStringLiteral("\\\\a\\\\b"));
+    QCOMPARE(getFileNamePart(QStringLiteral("C:\\x/y"), PathStyle::Backslash), QStringLiteral("x/y"));
+    QCOMPARE(normalizeSeparators(QStringLiteral("a//b"), PathStyle::Backslash), QStringLiteral("a//b"));
 }
 
 void TestPathHelpers::matchesFilePattern_data()
@@ -199,7 +199,7 @@ void TestPathHelpers::matchesFilePattern()
     QFETCH(QString, name);
     QFETCH(QString, pattern);
     QFETCH(bool, matches);
-    QCOMPARE(MatchesFilePattern(name, pattern), matches);
+    QCOMPARE(quillmoor::matchesFilePattern(name, pattern), matches);
 }
 
 QTEST_APPLESS_MAIN(TestPathHelpers)
@@ -233,6 +233,6 @@ void TestPathHelpers::absolutePathResolvesDotDotAsTheKernelDoes()
     QVERIFY(QDir().mkpath(base + QStringLiteral("/work")) &&
             QDir().mkpath(base + QStringLiteral("/other/deep")));
     QVERIFY(QFile::link(base + QStringLiteral("/other/deep"), base + QStringLiteral("/work/link")));
-    QCOMPARE(AbsolutePath(base + QStringLiteral("/work"), path), base + QLatin1Char('/') + expected);
-    QCOMPARE(AbsolutePath(QStringLiteral("/"), QStringLiteral("/../a/./b")), QStringLiteral("/a/b"));
+    QCOMPARE(absolutePath(base + QStringLiteral("/work"), path), base + QLatin1Char('/') + expected);
+    QCOMPARE(absolutePath(QStringLiteral("/"), QStringLiteral("/../a/./b")), QStringLiteral("/a/b"));
 }

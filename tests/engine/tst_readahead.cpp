@@ -39,20 +39,20 @@ void TestReadAhead::readAheadCopiesAreBounded()
     OwnTempFolder temp;
     QTemporaryDir work;
     const QString one = work.filePath(QStringLiteral("one.mp3"));
-    QVERIFY(MakeCbrMp3(one, 128, 44100, 2, 1.0));
+    QVERIFY(makeCbrMp3(one, 128, 44100, 2, 1.0));
     // A long file made of the same frames again and again (nothing after the last frame, so the
     // encoder reads a copy of it).
-    const QByteArray frames = ReadAll(one);
+    const QByteArray frames = readAll(one);
     QVERIFY(!frames.startsWith("ID3"));
     QStringList files;
     for (int i = 0; i < 3; ++i) {
         files << work.filePath(QStringLiteral("long%1.mp3").arg(i));
-        QVERIFY(WriteAll(files.back(), frames.repeated(repeats)));
+        QVERIFY(writeAll(files.back(), frames.repeated(repeats)));
     }
     // The stand-in encoder counts the copies in the run's folder beside itself, then fails.
     const QString log = work.filePath(QStringLiteral("copies.log"));
     const QString encoder = work.filePath(QStringLiteral("encoder.sh"));
-    QVERIFY(WriteScript(encoder, QStringLiteral("sleep 1\n"
+    QVERIFY(writeScript(encoder, QStringLiteral("sleep 1\n"
                                                 "find \"$(dirname \"$0\")\" -maxdepth 1 -type f -name "
                                                 "'*.mp3' | wc -l >> '%1'\n"
                                                 "exit 1\n")
@@ -60,14 +60,14 @@ void TestReadAhead::readAheadCopiesAreBounded()
     qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
     RunRecorder recorder;
     // The files are already at 128 kbps: only a forced encoder reads them.
-    ConversionRequest request = RequestInto(work.path(), files, 128, 1);
+    ConversionRequest request = requestInto(work.path(), files, 128, 1);
     request.reencodeSameRate = true;
-    const bool ended = RunToEnd(request, recorder);
+    const bool ended = runToEnd(request, recorder);
     qunsetenv("QUILLMOOR_SOX");
     QVERIFY(ended);
     QCOMPARE(recorder.outcomes.size(), 3);
     QList<int> counts;
-    for (const QByteArray& line : ReadAll(log).split('\n'))
+    for (const QByteArray& line : readAll(log).split('\n'))
         if (!line.trimmed().isEmpty())
             counts << line.trimmed().toInt();
     QCOMPARE(counts.size(), 3);

@@ -45,7 +45,7 @@ private slots:
         const QString album = path(QStringLiteral("Album"));
         for (const QString& given : {album + QStringLiteral("//"), path(QStringLiteral("single.mp3")),
                                      path(QStringLiteral("gone.mp3"))})
-            gathering.add(given, GetAttributes(given), QStringLiteral("*.mp3"));
+            gathering.add(given, getAttributes(given), QStringLiteral("*.mp3"));
         const QStringList expected = {
             path(QStringLiteral("Album/01 Intro.mp3")) + QStringLiteral(" | ") + album,
             path(QStringLiteral("Album/Disc 2/02 Song.mp3")) + QStringLiteral(" | ") + album,
@@ -63,7 +63,7 @@ private slots:
         FileGathering gathering(
             {}, [&](const QString&, const QString& base) { bases.append(base); }, nullptr);
         gathering.addFolder(path(QStringLiteral("Album/Disc 2")), QStringLiteral("*.mp3"));
-        gathering.add(path(QStringLiteral("single.mp3")), GetAttributes(path(QStringLiteral("single.mp3"))),
+        gathering.add(path(QStringLiteral("single.mp3")), getAttributes(path(QStringLiteral("single.mp3"))),
                       QStringLiteral("*.mp3"));
         gathering.addFolder(path(QStringLiteral("Album/out")), QStringLiteral("*.*"));
         QCOMPARE(bases, QStringList({path(QStringLiteral("Album/Disc 2")), QString(),

@@ -24,7 +24,7 @@ namespace {
 
 struct RecordedReports : IErrorReporter {
     QStringList reports;
-    void ShowErrorReport(const QString& tag, int line, const QString& description) override
+    void showErrorReport(const QString& tag, int line, const QString& description) override
     {
         reports.append(tag + QStringLiteral("at line ") + QString::number(line) + QStringLiteral(": ") +
                        description);
@@ -42,7 +42,7 @@ ScanResult scan(const QString& folder, const QString& pattern, const EventPump& 
     RecordedReports reporter;
     FolderScanner scanner(
         pumpEvents, [&](const QString& row) { result.rows.append(row); }, &reporter);
-    scanner.ScanFolderTree(folder, pattern);
+    scanner.scanFolderTree(folder, pattern);
     result.reports = reporter.reports;
     return result;
 }
@@ -158,7 +158,7 @@ void TestFolderScanner::hasInvalidChars()
 {
     QFETCH(QString, name);
     QFETCH(bool, invalid);
-    QCOMPARE(FolderScanner::HasInvalidChars(name), invalid);
+    QCOMPARE(FolderScanner::hasInvalidChars(name), invalid);
 }
 
 void TestFolderScanner::hasInvalidCharsInSystemNames_data()
@@ -178,7 +178,7 @@ void TestFolderScanner::hasInvalidCharsInSystemNames()
 {
     QFETCH(QByteArray, name);
     QFETCH(bool, invalid);
-    QCOMPARE(FolderScanner::HasInvalidChars(name), invalid);
+    QCOMPARE(FolderScanner::hasInvalidChars(name), invalid);
 }
 
 void TestFolderScanner::breadthFirstOrder()
@@ -207,12 +207,12 @@ void TestFolderScanner::naturalOrder()
     const QStringList expected{"2 Song.mp3",   "10 Song.mp3",  "A.mp3",        "b.mp3",        "track 1.mp3",
                                "Track 02.mp3", "Disc 1/x.mp3", "disc 9/x.mp3", "Disc 10/x.mp3"};
     QCOMPARE(relative(scan(m_root, QStringLiteral("*.mp3")).rows, m_root), expected);
-    QVERIFY(NaturalLess(QStringLiteral("a2"), QStringLiteral("a10")));
-    QVERIFY(!NaturalLess(QStringLiteral("a10"), QStringLiteral("a2")));
-    QVERIFY(NaturalLess(QStringLiteral("a"), QStringLiteral("a1")));
+    QVERIFY(naturalLess(QStringLiteral("a2"), QStringLiteral("a10")));
+    QVERIFY(!naturalLess(QStringLiteral("a10"), QStringLiteral("a2")));
+    QVERIFY(naturalLess(QStringLiteral("a"), QStringLiteral("a1")));
     // Equal but for zeros or case: one order all the same.
-    QVERIFY(NaturalLess(QStringLiteral("01"), QStringLiteral("1")) !=
-            NaturalLess(QStringLiteral("1"), QStringLiteral("01")));
+    QVERIFY(naturalLess(QStringLiteral("01"), QStringLiteral("1")) !=
+            naturalLess(QStringLiteral("1"), QStringLiteral("01")));
 }
 
 // The output folder below the scanned folder (also reached through a link) is never walked; given
@@ -225,10 +225,10 @@ void TestFolderScanner::leavesOutTheOutputFolder()
     FolderScanner scanner(
         {}, [&](const QString& row) { rows.append(row); }, nullptr);
     scanner.leaveOut(m_root + QStringLiteral("/out/"));
-    scanner.ScanFolderTree(m_root, QStringLiteral("*.mp3"));
+    scanner.scanFolderTree(m_root, QStringLiteral("*.mp3"));
     QCOMPARE(relative(rows, m_root), QStringList({"a.mp3", "sub/b.mp3"}));
     rows.clear();
-    scanner.ScanFolderTree(m_root + QStringLiteral("/out"), QStringLiteral("*.mp3"));
+    scanner.scanFolderTree(m_root + QStringLiteral("/out"), QStringLiteral("*.mp3"));
     QCOMPARE(relative(rows, m_root), QStringList({"out/Music/a.mp3"}));
 }
 
@@ -269,9 +269,9 @@ void TestFolderScanner::tildeAndAttributeRules()
     const QString hiddenReadOnly = m_root + QStringLiteral("/.readonly.mp3");
     QVERIFY(QFile::setPermissions(hiddenReadOnly, QFile::ReadOwner | QFile::ReadGroup));
     QVERIFY(QFile::setPermissions(m_root + QStringLiteral("/readonly.mp3"), QFile::ReadOwner));
-    QCOMPARE(GetAttributes(hiddenWritable), 34);
-    QCOMPARE(GetAttributes(hiddenReadOnly), 35);
-    QCOMPARE(GetAttributes(m_root + QStringLiteral("/.dotdir")), 18);
+    QCOMPARE(getAttributes(hiddenWritable), 34);
+    QCOMPARE(getAttributes(hiddenReadOnly), 35);
+    QCOMPARE(getAttributes(m_root + QStringLiteral("/.dotdir")), 18);
 
     QStringList rows = relative(scan(m_root, QStringLiteral("*.mp3")).rows, m_root);
     rows.sort();
@@ -489,7 +489,7 @@ void TestFolderScanner::nameWithAByteOrderMark()
     const QString name = QChar(0xFEFF) + QStringLiteral("song.mp3");
     QVERIFY(QFile::encodeName(name).startsWith("\xEF\xBB\xBF"));
     makeTree(m_root, {name});
-    QCOMPARE(GetFilesInFolder(m_root, QStringLiteral("*.mp3")), QStringList{name});
+    QCOMPARE(getFilesInFolder(m_root, QStringLiteral("*.mp3")), QStringList{name});
     const QStringList rows = scan(m_root, QStringLiteral("*.mp3")).rows;
     QCOMPARE(rows, QStringList{m_root + QLatin1Char('/') + name});
     QVERIFY(QFileInfo::exists(rows[0]));

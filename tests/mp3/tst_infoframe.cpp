@@ -23,7 +23,7 @@ private:
     QString makeSource(const QString& name, int sampleRate, int channels, qint64 samples,
                        const QList<qint64>& clicks, bool lameTag, bool id3Tags)
     {
-        return MakeClickSource(m_dir.path(), name, sampleRate, channels, samples, clicks, lameTag, id3Tags);
+        return makeClickSource(m_dir.path(), name, sampleRate, channels, samples, clicks, lameTag, id3Tags);
     }
 
 private slots:
@@ -36,23 +36,23 @@ private slots:
         const qint64 length = 44100 * 2 + 123;
         const QString source = makeSource(QStringLiteral("lame"), 44100, 2, length, {500}, true, false);
         QVERIFY(!source.isEmpty());
-        const QByteArray bytes = ReadAll(source);
-        const QByteArray frame = FirstFrame(bytes);
-        const auto info = ReadGaplessInfo(frame);
+        const QByteArray bytes = readAll(source);
+        const QByteArray frame = firstFrame(bytes);
+        const auto info = readGaplessInfo(frame);
         QVERIFY(info);
         QCOMPARE(info->tagFrame, QStringLiteral("Xing"));
         QVERIFY(info->encoder.startsWith("LAME"));
         QCOMPARE(info->encoderDelay, LameEncoderDelay);
-        const Mp3Scan scan = ReadMp3Frames(bytes);
+        const Mp3Scan scan = readMp3Frames(bytes);
         QCOMPARE(info->frames.value_or(-1), scan.frameCount);
         QCOMPARE(scan.frameCount * 1152 - info->encoderDelay - info->padding.value_or(0), length);
         QVERIFY(info->tagCrcMatches);
         // The music CRC (the two bytes before the tag's CRC) covers every frame after the tag frame.
         const qsizetype crcAt = 4 + 32 + 120 + 32;
         const quint16 musicCrc = quint16((quint8(frame[crcAt]) << 8) | quint8(frame[crcAt + 1]));
-        QCOMPARE(LameCrc16(bytes.constData() + frame.size(), bytes.size() - frame.size()), musicCrc);
+        QCOMPARE(lameCrc16(bytes.constData() + frame.size(), bytes.size() - frame.size()), musicCrc);
 
-        const auto span = ReadMusicSpan(source, scan);
+        const auto span = readMusicSpan(source, scan);
         QVERIFY(span);
         QCOMPARE(span->start, LameEncoderDelay + Mp3DecoderDelay);
         QCOMPARE(span->length, length);
@@ -75,19 +75,19 @@ private slots:
         QFETCH(qint64, start);
         const QString source = makeSource(QStringLiteral("span"), 44100, 2, 44100, {500}, true, false);
         QVERIFY(!source.isEmpty());
-        QByteArray bytes = ReadAll(source);
-        const QByteArray frame = FirstFrame(bytes);
+        QByteArray bytes = readAll(source);
+        const QByteArray frame = firstFrame(bytes);
         if (change == "cut tag frame")
-            bytes = WithoutTagFrame(bytes);
+            bytes = withoutTagFrame(bytes);
         else if (change == "GOGO")
             bytes.replace(4 + 32 + 120, 4, "GOGO");
         else
-            bytes += AudioFrames(bytes, 4);
+            bytes += audioFrames(bytes, 4);
         const QString path = m_dir.filePath(QStringLiteral("span-changed.mp3"));
-        QVERIFY(WriteAll(path, bytes));
-        const Mp3Scan scan = ReadMp3Frames(path);
+        QVERIFY(writeAll(path, bytes));
+        const Mp3Scan scan = readMp3Frames(path);
         QVERIFY(scan.valid);
-        const auto span = ReadMusicSpan(path, scan);
+        const auto span = readMusicSpan(path, scan);
         QVERIFY(span);
         QCOMPARE(span->start, start);
         QCOMPARE(span->start + span->length, scan.frameCount * 1152);
@@ -108,7 +108,7 @@ private slots:
                                           "004b"
                                           "00010000"
                                           "000000fa"));
-        const auto info = ReadGaplessInfo(frame);
+        const auto info = readGaplessInfo(frame);
         QVERIFY(info);
         QCOMPARE(info->tagFrame, QStringLiteral("VBRI"));
         QCOMPARE(info->encoderDelay, 1105);
@@ -116,15 +116,15 @@ private slots:
         QVERIFY(!info->padding);
         // Nothing at all in an audio frame.
         frame.replace(36, 4, "xxxx");
-        QVERIFY(!ReadGaplessInfo(frame));
+        QVERIFY(!readGaplessInfo(frame));
     }
 
     void resampledLengthScales()
     {
         const MusicSpan music{22050, 0, 110263};
-        QCOMPARE(ResultMusicSamples(music, std::nullopt), 110263);
-        QCOMPARE(ResultMusicSamples(music, 22050), 110263);
-        QCOMPARE(ResultMusicSamples(music, 32000), 160019); // 160018.6, as sox's rate effect gives it
+        QCOMPARE(resultMusicSamples(music, std::nullopt), 110263);
+        QCOMPARE(resultMusicSamples(music, 22050), 110263);
+        QCOMPARE(resultMusicSamples(music, 32000), 160019); // 160018.6, as sox's rate effect gives it
     }
 
     // The Info frame on a result of the real encoder: what it announces, and that it stays out of
@@ -144,24 +144,24 @@ private slots:
         QFETCH(int, sampleRate);
         QFETCH(int, channels);
         const QString path = m_dir.filePath(QStringLiteral("cbr-%1-%2.mp3").arg(bitRate).arg(sampleRate));
-        QVERIFY(MakeCbrMp3(path, bitRate, sampleRate, channels, 1.5));
-        const QByteArray encoded = ReadAll(path);
-        const Mp3Scan before = ReadMp3Frames(encoded);
+        QVERIFY(makeCbrMp3(path, bitRate, sampleRate, channels, 1.5));
+        const QByteArray encoded = readAll(path);
+        const Mp3Scan before = readMp3Frames(encoded);
         QVERIFY(before.tagFrame.isEmpty());
         const int frameSamples = before.version == MpegVersion::Mpeg1 ? 1152 : 576;
         const qint64 music = before.frameCount * frameSamples - LameEncoderDelay - LameMinimumPadding - 10;
 
-        const auto tagged = WithInfoFrame(encoded, music);
+        const auto tagged = withInfoFrame(encoded, music);
         QVERIFY(tagged);
-        const Mp3Scan after = ReadMp3Frames(*tagged);
+        const Mp3Scan after = readMp3Frames(*tagged);
         QVERIFY2(after.valid, qPrintable(after.problem));
         QCOMPARE(after.tagFrame, QStringLiteral("Info"));
         QCOMPARE(after.frameCount, before.frameCount);
         QCOMPARE(after.bitRates, QList<int>{bitRate});
-        const QByteArray frame = FirstFrame(*tagged);
+        const QByteArray frame = firstFrame(*tagged);
         QCOMPARE(tagged->mid(frame.size()), encoded);
 
-        const auto info = ReadGaplessInfo(frame);
+        const auto info = readGaplessInfo(frame);
         QVERIFY(info);
         QCOMPARE(info->frames.value_or(-1), before.frameCount);
         QCOMPARE(info->encoderDelay, LameEncoderDelay);
@@ -172,15 +172,15 @@ private slots:
             QVERIFY(info->encoder.startsWith("LAME3."));
 
         // Written again, the frame takes the place of the one there, not a second place.
-        QCOMPARE(WithInfoFrame(*tagged, music).value_or(QByteArray()), *tagged);
+        QCOMPARE(withInfoFrame(*tagged, music).value_or(QByteArray()), *tagged);
         // More music than the frames hold, or a frame less than they hold: the encoder was fed
         // another length, and the result is left alone.
-        QVERIFY(!WithInfoFrame(encoded, music + 11));
-        QVERIFY(!WithInfoFrame(encoded, music - frameSamples));
+        QVERIFY(!withInfoFrame(encoded, music + 11));
+        QVERIFY(!withInfoFrame(encoded, music - frameSamples));
     }
 
     // A result file gains the Info frame in place, read and moved in pieces: its bytes end as
-    // WithInfoFrame gives them, with a music CRC that holds over every piece; a result of another
+    // withInfoFrame gives them, with a music CRC that holds over every piece; a result of another
     // length is left as it was.
     void infoFrameWrittenInPlace_data()
     {
@@ -195,59 +195,59 @@ private slots:
         QFETCH(QString, start);
         // 80 s at 128 kbps, longer than the pieces the file is read in, between ID3v2 and ID3v1 tags.
         const QString second = m_dir.filePath(QStringLiteral("second-128.mp3"));
-        QVERIFY(MakeCbrMp3(second, 128, 44100, 2, 1.0));
-        const QByteArray encoded = ReadAll(second).repeated(80);
-        const Mp3Scan scan = ReadMp3Frames(encoded);
+        QVERIFY(makeCbrMp3(second, 128, 44100, 2, 1.0));
+        const QByteArray encoded = readAll(second).repeated(80);
+        const Mp3Scan scan = readMp3Frames(encoded);
         QVERIFY(scan.valid && scan.tagFrame.isEmpty());
         QVERIFY(encoded.size() > 1200 * 1024);
         const qint64 music = scan.frameCount * 1152 - LameEncoderDelay - LameMinimumPadding - 10;
         QByteArray audio = encoded;
         if (start != QLatin1String("none") && start != QLatin1String("other length"))
-            audio = WithInfoFrame(encoded, music).value_or(QByteArray());
+            audio = withInfoFrame(encoded, music).value_or(QByteArray());
         if (start == QLatin1String("larger")) {
             // The same frame announced as a 320 kbps one, its extra bytes zero.
-            const qsizetype length = FirstFrame(audio).size();
+            const qsizetype length = firstFrame(audio).size();
             audio[2] = char((14 << 4) | (audio[2] & 0x0C));
             audio.insert(length, QByteArray(144000 * 320 / 44100 - length, '\0'));
-            QCOMPARE(FirstFrame(audio).size(), 144000 * 320 / 44100);
-            QCOMPARE(ReadMp3Frames(audio).tagFrame, QStringLiteral("Info"));
+            QCOMPARE(firstFrame(audio).size(), 144000 * 320 / 44100);
+            QCOMPARE(readMp3Frames(audio).tagFrame, QStringLiteral("Info"));
         }
-        const QByteArray before = Id3v2Tag(300) + audio + Id3v1Tag();
+        const QByteArray before = id3v2Tag(300) + audio + id3v1Tag();
         const QString path = m_dir.filePath(QStringLiteral("in-place-%1.mp3").arg(start));
-        QVERIFY(WriteAll(path, before));
+        QVERIFY(writeAll(path, before));
         QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 
         if (start == QLatin1String("other length")) {
-            const InfoFrameOutcome outcome = WriteInfoFrame(path, music + 11);
+            const InfoFrameOutcome outcome = writeInfoFrame(path, music + 11);
             QVERIFY(!outcome.written);
             QCOMPARE(outcome.samplesAdded.value_or(-1), scan.frameCount * 1152 - music - 11);
-            QCOMPARE(ReadAll(path), before);
+            QCOMPARE(readAll(path), before);
             return;
         }
-        const std::optional<QByteArray> expected = WithInfoFrame(before, music);
+        const std::optional<QByteArray> expected = withInfoFrame(before, music);
         QVERIFY(expected);
-        const InfoFrameOutcome outcome = WriteInfoFrame(path, music);
+        const InfoFrameOutcome outcome = writeInfoFrame(path, music);
         QVERIFY(outcome.written);
         QCOMPARE(outcome.samplesAdded.value_or(-1), 0);
-        const QByteArray after = ReadAll(path);
+        const QByteArray after = readAll(path);
         QCOMPARE(after.size(), expected->size());
         QVERIFY(after == *expected);
         QCOMPARE(QFileInfo(path).permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                   QFileDevice::ReadGroup | QFileDevice::ReadOther),
                  QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-        const QByteArray frame = FirstFrame(after);
-        const auto info = ReadGaplessInfo(frame);
+        const QByteArray frame = firstFrame(after);
+        const auto info = readGaplessInfo(frame);
         QVERIFY(info && info->tagCrcMatches);
         QCOMPARE(info->padding.value_or(-1), LameMinimumPadding + 10);
-        const Mp3Scan written = ReadMp3Frames(after);
+        const Mp3Scan written = readMp3Frames(after);
         QCOMPARE(written.frameCount, scan.frameCount);
         const QByteArray frames =
             after.mid(written.firstAudioFrameOffset, written.audioEnd - written.firstAudioFrameOffset);
         QCOMPARE(frames, encoded);
         const qsizetype crcAt = 4 + 32 + 120 + 32; // header, stereo side information, Xing block
         const quint16 crc = quint16((quint8(frame[crcAt]) << 8) | quint8(frame[crcAt + 1]));
-        QCOMPARE(crc, LameCrc16(frames.constData(), frames.size()));
+        QCOMPARE(crc, lameCrc16(frames.constData(), frames.size()));
     }
 };
 

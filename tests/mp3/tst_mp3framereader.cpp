@@ -61,8 +61,8 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_vbr = m_dir.filePath(QStringLiteral("vbr.mp3"));
-        QVERIFY(MakeVbrMp3(m_vbr));
-        m_vbrScan = ReadMp3Frames(m_vbr);
+        QVERIFY(makeVbrMp3(m_vbr));
+        m_vbrScan = readMp3Frames(m_vbr);
     }
 
     void realFilesFromSox_data()
@@ -83,8 +83,8 @@ private slots:
         QFETCH(int, channels);
         QFETCH(MpegVersion, version);
         const QString path = m_dir.filePath(QStringLiteral("real-%1-%2.mp3").arg(sampleRate).arg(channels));
-        QVERIFY(MakeVbrMp3(path, sampleRate, channels, 3.0));
-        const Mp3Scan scan = ReadMp3Frames(path);
+        QVERIFY(makeVbrMp3(path, sampleRate, channels, 3.0));
+        const Mp3Scan scan = readMp3Frames(path);
         QVERIFY2(scan.valid, qPrintable(scan.problem));
         QCOMPARE(scan.version, version);
         QCOMPARE(scan.sampleRate, sampleRate);
@@ -103,17 +103,17 @@ private slots:
     {
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QByteArray>("after");
-        QTest::newRow("ID3v2") << Id3v2Tag(300) << QByteArray();
-        QTest::newRow("two ID3v2 tags") << Id3v2Tag(50) + Id3v2Tag(70) << QByteArray();
-        QTest::newRow("ID3v1") << QByteArray() << Id3v1Tag();
-        QTest::newRow("APE") << QByteArray() << ApeTag();
-        QTest::newRow("ID3v2, APE and ID3v1") << Id3v2Tag(100) << ApeTag() + Id3v1Tag();
+        QTest::newRow("ID3v2") << id3v2Tag(300) << QByteArray();
+        QTest::newRow("two ID3v2 tags") << id3v2Tag(50) + id3v2Tag(70) << QByteArray();
+        QTest::newRow("ID3v1") << QByteArray() << id3v1Tag();
+        QTest::newRow("APE") << QByteArray() << apeTag();
+        QTest::newRow("ID3v2, APE and ID3v1") << id3v2Tag(100) << apeTag() + id3v1Tag();
     }
     void tagsAroundTheFrames()
     {
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
-        const Mp3Scan scan = ReadMp3Frames(before + ReadAll(m_vbr) + after);
+        const Mp3Scan scan = readMp3Frames(before + readAll(m_vbr) + after);
         QVERIFY2(scan.valid, qPrintable(scan.problem));
         QCOMPARE(scan.firstFrameOffset, before.size());
         QCOMPARE(scan.tagFrame, QStringLiteral("Xing"));
@@ -123,9 +123,9 @@ private slots:
 
     void damagedFiles()
     {
-        const QByteArray bytes = ReadAll(m_vbr);
+        const QByteArray bytes = readAll(m_vbr);
 
-        const Mp3Scan truncated = ReadMp3Frames(bytes.left(bytes.size() - 100));
+        const Mp3Scan truncated = readMp3Frames(bytes.left(bytes.size() - 100));
         QVERIFY(!truncated.valid);
         QVERIFY(truncated.truncatedLastFrame);
         QCOMPARE(truncated.frameCount, m_vbrScan.frameCount - 1);
@@ -143,15 +143,15 @@ private slots:
                       ->frameLength;
         }
         spliced.insert(at, QByteArray(777, 'x'));
-        const Mp3Scan garbled = ReadMp3Frames(spliced);
+        const Mp3Scan garbled = readMp3Frames(spliced);
         QVERIFY(!garbled.valid);
         QCOMPARE(garbled.junkBytes, 777);
         QCOMPARE(garbled.frameCount, m_vbrScan.frameCount);
 
-        const Mp3Scan junkAtEnd = ReadMp3Frames(bytes + QByteArray(50, 'y'));
+        const Mp3Scan junkAtEnd = readMp3Frames(bytes + QByteArray(50, 'y'));
         QVERIFY(!junkAtEnd.valid);
 
-        const Mp3Scan junkAtStart = ReadMp3Frames(QByteArray(33, 'z') + bytes);
+        const Mp3Scan junkAtStart = readMp3Frames(QByteArray(33, 'z') + bytes);
         QVERIFY(!junkAtStart.valid);
         QCOMPARE(junkAtStart.firstFrameOffset, 33);
         QCOMPARE(junkAtStart.frameCount, m_vbrScan.frameCount);
@@ -169,12 +169,12 @@ private slots:
             f[1] = char((f[1] & ~0x06) | (2 << 1)); // layer II
             return f.repeated(10);
         }();
-        QTest::newRow("ID3v2 tag cut short") << Id3v2Tag(1000).left(500);
+        QTest::newRow("ID3v2 tag cut short") << id3v2Tag(1000).left(500);
     }
     void notMp3()
     {
         QFETCH(QByteArray, bytes);
-        const Mp3Scan scan = ReadMp3Frames(bytes);
+        const Mp3Scan scan = readMp3Frames(bytes);
         QVERIFY(!scan.valid);
         QVERIFY(!scan.hasAudio());
         QVERIFY(!scan.problem.isEmpty());
@@ -218,7 +218,7 @@ private slots:
         QFETCH(QString, tagFrame);
         QFETCH(int, frames);
         QFETCH(double, duration);
-        const Mp3Scan scan = ReadMp3Frames(bytes);
+        const Mp3Scan scan = readMp3Frames(bytes);
         QVERIFY2(scan.valid, qPrintable(scan.problem));
         QCOMPARE(scan.version, version);
         QCOMPARE(scan.sampleRate, sampleRate);
@@ -235,13 +235,13 @@ private slots:
         const QString fifo = m_dir.filePath(QStringLiteral("pipe.mp3"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         // Nobody writes to the pipe: a reader that opened it for reading would never return.
-        const Mp3Scan pipe = ReadMp3Frames(fifo);
+        const Mp3Scan pipe = readMp3Frames(fifo);
         QVERIFY(!pipe.valid);
         QCOMPARE(pipe.problem, QStringLiteral("it is not a regular file"));
 
-        const Mp3Scan folder = ReadMp3Frames(m_dir.path());
+        const Mp3Scan folder = readMp3Frames(m_dir.path());
         QCOMPARE(folder.problem, QStringLiteral("it is not a regular file"));
-        const Mp3Scan missing = ReadMp3Frames(m_dir.filePath(QStringLiteral("none.mp3")));
+        const Mp3Scan missing = readMp3Frames(m_dir.filePath(QStringLiteral("none.mp3")));
         QCOMPARE(missing.problem, QStringLiteral("the file does not exist"));
     }
 
@@ -268,31 +268,31 @@ private slots:
         const QString name = QStringLiteral("album-%1-%2").arg(sampleRate).arg(quality);
         const QString wav = m_dir.filePath(name + QStringLiteral(".wav"));
         const QString mp3 = m_dir.filePath(name + QStringLiteral(".mp3"));
-        QVERIFY(RunSox({QStringLiteral("-r"), QString::number(sampleRate), QStringLiteral("-c"),
+        QVERIFY(runSox({QStringLiteral("-r"), QString::number(sampleRate), QStringLiteral("-c"),
                         QString::number(channels), QStringLiteral("-n"), QStringLiteral("-b"),
                         QStringLiteral("16"), wav, QStringLiteral("synth"), QStringLiteral("9"),
                         QStringLiteral("sine"), QStringLiteral("200-5000"), QStringLiteral("synth"),
                         QStringLiteral("9"), QStringLiteral("pinknoise"), QStringLiteral("mix")}));
-        QVERIFY(MakeLameMp3(wav, mp3, {quality}));
+        QVERIFY(makeLameMp3(wav, mp3, {quality}));
         qint64 cutTracksWithout = 0;
         for (double seconds : {1.3, 2.2}) {
             const QStringList tracks =
-                CutWithSegmentMuxer(mp3, seconds, m_dir.path(), name + QStringLiteral("-%1-").arg(seconds));
+                cutWithSegmentMuxer(mp3, seconds, m_dir.path(), name + QStringLiteral("-%1-").arg(seconds));
             QVERIFY(tracks.size() >= 3);
             for (const QString& track : tracks) {
-                const QByteArray bytes = ReadAll(track);
-                const Mp3Scan scan = ReadMp3Frames(bytes);
+                const QByteArray bytes = readAll(track);
+                const Mp3Scan scan = readMp3Frames(bytes);
                 QVERIFY2(scan.valid, qPrintable(scan.problem));
                 if (track == tracks.first())
                     QCOMPARE(scan.firstMainDataBegin, 0);
                 else
                     QVERIFY(scan.firstMainDataBegin > 0);
                 const QString frames = track + QStringLiteral(".frames");
-                QVERIFY(WriteAll(frames, bytes.mid(scan.firstAudioFrameOffset,
+                QVERIFY(writeAll(frames, bytes.mid(scan.firstAudioFrameOffset,
                                                    scan.audioEnd - scan.firstAudioFrameOffset) +
                                              QByteArray(8, '\0')));
                 QString printed;
-                QVERIFY(RunSox({QStringLiteral("--ignore-length"), QStringLiteral("-t"),
+                QVERIFY(runSox({QStringLiteral("--ignore-length"), QStringLiteral("-t"),
                                 QStringLiteral("mp3"), frames, QStringLiteral("-n"), QStringLiteral("stat")},
                                &printed));
                 const QRegularExpression samplesRead(QStringLiteral("Samples read:\\s+(\\d+)"));
@@ -315,9 +315,9 @@ private slots:
     {
         // Larger than the reader's window, so the walk crosses refills.
         const QString path = m_dir.filePath(QStringLiteral("long.mp3"));
-        QVERIFY(MakeVbrMp3(path, 48000, 2, 60.0));
-        const Mp3Scan fromFile = ReadMp3Frames(path);
-        const Mp3Scan fromMemory = ReadMp3Frames(ReadAll(path));
+        QVERIFY(makeVbrMp3(path, 48000, 2, 60.0));
+        const Mp3Scan fromFile = readMp3Frames(path);
+        const Mp3Scan fromMemory = readMp3Frames(readAll(path));
         QVERIFY2(fromFile.valid, qPrintable(fromFile.problem));
         QVERIFY(fromFile.fileSize > 512 * 1024);
         QCOMPARE(fromFile.frameCount, fromMemory.frameCount);

@@ -169,7 +169,7 @@ QByteArray pictureBytes(qsizetype size)
 // What the tag copy is told of a result whose music length is not known.
 ResultAudio resultAudio(const QString& result)
 {
-    return ResultAudio::of(ReadMp3Frames(result), std::nullopt);
+    return ResultAudio::of(readMp3Frames(result), std::nullopt);
 }
 
 } // namespace
@@ -259,7 +259,7 @@ void TestTagCopier::copiesEveryFrameAndTheId3v1Tag()
     const QByteArray audioBefore = audioOf(readAll(result));
     QVERIFY(!audioBefore.isEmpty());
 
-    QVERIFY(CopyTags(source, result, resultAudio(result)));
+    QVERIFY(copyTags(source, result, resultAudio(result)));
 
     // The audio is untouched, byte for byte.
     QCOMPARE(audioOf(readAll(result)), audioBefore);
@@ -303,7 +303,7 @@ void TestTagCopier::keepsVersion24()
         f.ID3v2Tag(true)->setTitle(text(QStringLiteral("Vier – 四")));
         QVERIFY(f.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v4));
     }
-    QVERIFY(CopyTags(source, result, resultAudio(result)));
+    QVERIFY(copyTags(source, result, resultAudio(result)));
     TagLib::MPEG::File out(QFile::encodeName(result).constData(), false);
     QCOMPARE(int(out.ID3v2Tag()->header()->majorVersion()), 4);
     QCOMPARE(qt(out.ID3v2Tag()->title()), QStringLiteral("Vier – 四"));
@@ -316,7 +316,7 @@ void TestTagCopier::sourceWithoutTagsLeavesTheResultAsWritten()
     const QString result = m_dir.filePath(QStringLiteral("bare-out.mp3"));
     makePair(source, result);
     const QByteArray before = readAll(result);
-    QVERIFY(!CopyTags(source, result, resultAudio(result)));
+    QVERIFY(!copyTags(source, result, resultAudio(result)));
     QCOMPARE(readAll(result), before);
 }
 
@@ -339,7 +339,7 @@ void TestTagCopier::corruptTagSizeNeverFailsOrCorruptsTheAudio()
         f.write(bytes);
     }
     const QByteArray audioBefore = audioOf(readAll(result));
-    CopyTags(source, result, resultAudio(result)); // copied as far as it reads, or not at all
+    copyTags(source, result, resultAudio(result)); // copied as far as it reads, or not at all
     QCOMPARE(audioOf(readAll(result)), audioBefore);
 }
 
@@ -387,13 +387,13 @@ void TestTagCopier::rewritesLengthAndGaplessComment()
         QVERIFY(f.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers,
                        version == 4 ? TagLib::ID3v2::v4 : TagLib::ID3v2::v3));
     }
-    const Mp3Scan scan = ReadMp3Frames(result);
+    const Mp3Scan scan = readMp3Frames(result);
     QVERIFY(scan.hasAudio());
     const qint64 decoded = scan.frameCount * 1152;
     const qint64 padding = 700; // within what the encoder pads
     const qint64 music = decoded - LameEncoderDelay - Mp3DecoderDelay - padding;
     const QByteArray audioBefore = audioOf(readAll(result));
-    QVERIFY(CopyTags(source, result,
+    QVERIFY(copyTags(source, result,
                      ResultAudio::of(scan, lengthKnown ? std::optional<qint64>(music) : std::nullopt)));
     QCOMPARE(audioOf(readAll(result)), audioBefore);
 
@@ -485,17 +485,17 @@ void TestTagCopier::copiesEveryVersionAndForm()
     QByteArray tag = header + body;
     if (footer)
         tag += QByteArray("3DI") + header.mid(3);
-    QVERIFY(Mp3Fixtures::WriteAll(source, tag + audioOf(readAll(source))));
+    QVERIFY(Mp3Fixtures::writeAll(source, tag + audioOf(readAll(source))));
 
-    const Mp3Scan scan = ReadMp3Frames(result);
+    const Mp3Scan scan = readMp3Frames(result);
     const qint64 music = scan.frameCount * 1152 - 1105 - 600;
     const QByteArray audioBefore = audioOf(readAll(result));
-    QVERIFY(CopyTags(source, result, ResultAudio::of(scan, music)));
+    QVERIFY(copyTags(source, result, ResultAudio::of(scan, music)));
     const QByteArray after = readAll(result);
     QCOMPARE(audioOf(after), audioBefore);
     QCOMPARE(int(after[3]), version);
     QCOMPARE(uchar(after[5]) & 0x50, 0); // neither the extended header nor the footer stays
-    QVERIFY(ReadMp3Frames(result).valid);
+    QVERIFY(readMp3Frames(result).valid);
 
     TagLib::MPEG::File out(QFile::encodeName(result).constData(), false);
     TagLib::ID3v2::Tag* copied = out.ID3v2Tag();
@@ -532,15 +532,15 @@ void TestTagCopier::findsAudioAfterABrokenTag()
     QFETCH(bool, audio);
     QFETCH(bool, id3v1);
     const QString mp3 = m_dir.filePath(QStringLiteral("broken-audio.mp3"));
-    QVERIFY(Mp3Fixtures::MakeVbrMp3(mp3));
+    QVERIFY(Mp3Fixtures::makeVbrMp3(mp3));
     const QByteArray frames = audioOf(readAll(mp3));
     QByteArray tagData = pictureBytes(tagBytes);
     const QByteArray header = QByteArray("ID3\x03\0\0", 6) + syncSafe(0x0fffffff);
     const QByteArray bytes =
-        header + tagData + (audio ? frames : QByteArray()) + (id3v1 ? Mp3Fixtures::Id3v1Tag() : QByteArray());
+        header + tagData + (audio ? frames : QByteArray()) + (id3v1 ? Mp3Fixtures::id3v1Tag() : QByteArray());
     const QString broken = m_dir.filePath(QStringLiteral("broken.mp3"));
-    QVERIFY(Mp3Fixtures::WriteAll(broken, bytes));
-    const std::optional<qint64> start = AudioStartAfterBrokenTag(broken);
+    QVERIFY(Mp3Fixtures::writeAll(broken, bytes));
+    const std::optional<qint64> start = audioStartAfterBrokenTag(broken);
     if (!audio) {
         QVERIFY(!start);
         return;
@@ -566,7 +566,7 @@ void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
     Mp3Fixtures::OwnTempFolder temp;
     QTemporaryDir work;
     const QString song = work.filePath(QStringLiteral("song.mp3"));
-    QVERIFY(Mp3Fixtures::MakeVbrMp3(song));
+    QVERIFY(Mp3Fixtures::makeVbrMp3(song));
     const QByteArray cover = coverBytes ? pictureBytes(coverBytes) : jpegCover();
     {
         TagLib::MPEG::File f(QFile::encodeName(song).constData(), false);
@@ -593,10 +593,10 @@ void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
         QByteArray bytes = readAll(song);
         for (int i = 6; i < 10; ++i)
             bytes[i] = 0x7f;
-        QVERIFY(Mp3Fixtures::WriteAll(song, bytes));
+        QVERIFY(Mp3Fixtures::writeAll(song, bytes));
     }
 
-    const std::optional<MusicSpan> music = ReadMusicSpan(song, ReadMp3Frames(song));
+    const std::optional<MusicSpan> music = readMusicSpan(song, readMp3Frames(song));
     QVERIFY(corruptSize || music);
 
     TestWindow w;
@@ -604,12 +604,12 @@ void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
     w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
     w->m_outputFolderEdit->setText(work.path());
     w->m_saveBesideOriginalOption->setChecked(true);
-    w->fileList()->AddFileRow(song);
+    w->fileList()->addFileRow(song);
     w->m_startButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
 
     QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});
-    const Mp3Scan scan = ReadMp3Frames(song);
+    const Mp3Scan scan = readMp3Frames(song);
     QVERIFY(scan.valid);
     QCOMPARE(scan.bitRates, QList<int>{128});
     TagLib::MPEG::File out(QFile::encodeName(song).constData(), false);

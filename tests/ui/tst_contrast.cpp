@@ -120,7 +120,7 @@ void TestContrast::textStandsOut()
     MainWindow* form = w.form.get();
     form->startUp();
     for (const char* row : {"/music/first song.mp3", "/music/second song.mp3", "/music/third song.mp3"})
-        form->fileList()->AddFileRow(QString::fromLatin1(row));
+        form->fileList()->addFileRow(QString::fromLatin1(row));
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
     form->m_fileListView->setFocus();
@@ -159,7 +159,7 @@ void TestContrast::textStandsOut()
     // Frame titles: their text begins where the title's padding ends; the window shows left of
     // the frame.
     for (QGroupBox* frame : {form->m_bitRateFrame, form->m_saveOptionFrame}) {
-        const QString title = StripMnemonic(frame->title());
+        const QString title = stripMnemonic(frame->title());
         const QFontMetrics metrics(frame->font());
         const QRect text(12, 0, metrics.horizontalAdvance(title), metrics.height());
         measure(title, frame, text, -4);
@@ -211,7 +211,7 @@ void TestContrast::lightLookIsKept()
 
     TestWindow skinned;
     skinned->startUp();
-    skinned->fileList()->AddFileRow(QStringLiteral("/music/song.mp3"));
+    skinned->fileList()->addFileRow(QStringLiteral("/music/song.mp3"));
     skinned->show();
     QVERIFY(QTest::qWaitForWindowExposed(skinned.form.get()));
     const QImage rows = skinned->m_fileListView->viewport()->grab().toImage();

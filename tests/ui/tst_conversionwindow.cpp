@@ -38,7 +38,7 @@ private:
         for (const QString& name : names) {
             const QString path = m_work->filePath(name);
             QVERIFY(QFile::copy(m_vbr, path));
-            w->fileList()->AddFileRow(path);
+            w->fileList()->addFileRow(path);
         }
         QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("out"))));
         w->m_bitRateBox->addItem(bitRate);
@@ -52,8 +52,8 @@ private slots:
     {
         m_vbr = m_fixtures.filePath(QStringLiteral("vbr.mp3"));
         m_cbr128 = m_fixtures.filePath(QStringLiteral("cbr128.mp3"));
-        QVERIFY(MakeVbrMp3(m_vbr));
-        QVERIFY(MakeCbrMp3(m_cbr128, 128));
+        QVERIFY(makeVbrMp3(m_vbr));
+        QVERIFY(makeCbrMp3(m_cbr128, 128));
     }
     void init()
     {
@@ -82,7 +82,7 @@ private slots:
         w->show();
         convert(w);
         for (const char* name : {"out/a.mp3", "out/b.mp3"}) {
-            const Mp3Scan scan = ReadMp3Frames(m_work->filePath(QLatin1String(name)));
+            const Mp3Scan scan = readMp3Frames(m_work->filePath(QLatin1String(name)));
             QVERIFY2(scan.valid, name);
             QCOMPARE(scan.bitRates, QList<int>{128});
         }
@@ -100,7 +100,7 @@ private slots:
     void runConvertsWhatWasListedAtThePress()
     {
         const QString release = m_work->filePath(QStringLiteral("release"));
-        QVERIFY(WriteScript(
+        QVERIFY(writeScript(
             m_work->filePath(QStringLiteral("encoder.sh")),
             QStringLiteral("while [ ! -e '%1' ]; do sleep 0.01; done\n"
                            "out=; for a; do [ \"$a\" = trim ] && break; out=\"$a\"; done\ncp '%2' \"$out\"")
@@ -119,12 +119,12 @@ private slots:
         // Rows moved, removed and added, and every option changed: all for the next run.
         w->fileList()->setRowText(1, m_work->filePath(QStringLiteral("c.mp3")));
         w->fileList()->removeFileRow(3);
-        w->fileList()->AddFileRow(m_work->filePath(QStringLiteral("d.mp3")));
+        w->fileList()->addFileRow(m_work->filePath(QStringLiteral("d.mp3")));
         w->m_outputFolderEdit->setText(other);
         w->m_saveBesideOriginalOption->setChecked(true);
         w->m_bitRateBox->addItem(QStringLiteral("64 kbps"));
         w->m_bitRateBox->setCurrentText(QStringLiteral("64 kbps"));
-        QVERIFY(WriteAll(release, QByteArray()));
+        QVERIFY(writeAll(release, QByteArray()));
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
         QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r3 of 3 files converted.")});
         QCOMPARE(QDir(m_work->filePath(QStringLiteral("out"))).entryList(QDir::Files),
@@ -135,11 +135,11 @@ private slots:
 
     void stopButtonStopsTheRun()
     {
-        QVERIFY(WriteScript(m_work->filePath(QStringLiteral("encoder.sh")), QStringLiteral("sleep 30")));
+        QVERIFY(writeScript(m_work->filePath(QStringLiteral("encoder.sh")), QStringLiteral("sleep 30")));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(m_work->filePath(QStringLiteral("encoder.sh"))));
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
-        const QByteArray before = ReadAll(m_work->filePath(QStringLiteral("a.mp3")));
+        const QByteArray before = readAll(m_work->filePath(QStringLiteral("a.mp3")));
         w->show();
         w->m_startButton->click();
         QTRY_VERIFY(w->m_progressBar->text().startsWith(QStringLiteral("Processing: ")));
@@ -151,7 +151,7 @@ private slots:
                  QStringList{QStringLiteral("Stopped.\r0 of 2 files converted.\r\rNot converted:\r") +
                              m_work->filePath(QStringLiteral("a.mp3")) + stopped + QLatin1Char('\r') +
                              m_work->filePath(QStringLiteral("b.mp3")) + stopped});
-        QCOMPARE(ReadAll(m_work->filePath(QStringLiteral("a.mp3"))), before);
+        QCOMPARE(readAll(m_work->filePath(QStringLiteral("a.mp3"))), before);
         QVERIFY(QDir(m_work->filePath(QStringLiteral("out"))).isEmpty());
         QCOMPARE(w->m_startButton->text().remove(QLatin1Char('&')), QStringLiteral("Start Converting"));
         QCOMPARE(w->m_progressBar->text(), QStringLiteral("Progress Bar"));
@@ -161,7 +161,7 @@ private slots:
     // the estimate is steady.
     void barShowsTheEstimate()
     {
-        QVERIFY(WriteScript(
+        QVERIFY(writeScript(
             m_work->filePath(QStringLiteral("encoder.sh")),
             QStringLiteral("for s in 0 1 2 3 4 5 6 7 8 9; do printf 'In:%s0%%  00:00:00.%s0 [00:00:01.00] "
                            "Out:0\\r' $s $s >&2; sleep 0.45; done\n"
@@ -236,7 +236,7 @@ private slots:
         convert(w);
         if (besideOriginal) {
             QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});
-            QCOMPARE(ReadMp3Frames(m_work->filePath(QStringLiteral("a.mp3"))).bitRates, QList<int>{128});
+            QCOMPARE(readMp3Frames(m_work->filePath(QStringLiteral("a.mp3"))).bitRates, QList<int>{128});
         } else {
             QCOMPARE(w.dialogs.messages(),
                      QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});

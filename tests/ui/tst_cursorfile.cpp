@@ -61,9 +61,9 @@ void TestCursorFile::shippedPointers()
     const QImage image = reader.read();
     QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
     QCOMPARE(image.size(), QSize(32, 32));
-    QCOMPARE(readAll(BuildApplicationFolder() + QLatin1Char('/') + name), readAll(sourceResource(name)));
+    QCOMPARE(readAll(buildApplicationFolder() + QLatin1Char('/') + name), readAll(sourceResource(name)));
 
-    const std::optional<QCursor> cursor = ReadCursorFile(sourceResource(name));
+    const std::optional<QCursor> cursor = readCursorFile(sourceResource(name));
     QVERIFY(cursor);
     QCOMPARE(cursor->shape(), Qt::BitmapCursor);
     QCOMPARE(cursor->hotSpot(), hotspot);
@@ -83,7 +83,7 @@ void TestCursorFile::hotspotOutsideThePictureStaysOnIt()
     bytes[13] = char(0x01); // hotspot y = 300
     const QString path = dir.filePath(QStringLiteral("far.cur"));
     QVERIFY(writeAll(path, bytes));
-    const std::optional<QCursor> cursor = ReadCursorFile(path);
+    const std::optional<QCursor> cursor = readCursorFile(path);
     QVERIFY(cursor);
     QCOMPARE(cursor->hotSpot(), QPoint(31, 31));
 }
@@ -120,8 +120,8 @@ void TestCursorFile::unreadableFileGivesTheFallback()
     const QString path = dir.filePath(QStringLiteral("pointer.ico"));
     if (!missing)
         QVERIFY(writeAll(path, bytes));
-    QVERIFY(!ReadCursorFile(path));
-    QCOMPARE(LoadCursorFile(path, QCursor(Qt::CrossCursor)).shape(), Qt::CrossCursor);
+    QVERIFY(!readCursorFile(path));
+    QCOMPARE(loadCursorFile(path, QCursor(Qt::CrossCursor)).shape(), Qt::CrossCursor);
 }
 
 void TestCursorFile::drawingToolReproducesTheShippedFiles()

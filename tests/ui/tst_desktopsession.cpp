@@ -62,7 +62,7 @@ private slots:
     void initTestCase()
     {
         m_vbr = m_fixtures.filePath(QStringLiteral("vbr.mp3"));
-        QVERIFY(MakeVbrMp3(m_vbr, 44100, 2, 20.0));
+        QVERIFY(makeVbrMp3(m_vbr, 44100, 2, 20.0));
         m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                     QStringLiteral("--print-address")});
         QVERIFY(m_bus.waitForStarted());
@@ -110,7 +110,7 @@ private slots:
         TestWindow w;
         const QString source = work.filePath(QStringLiteral("a.mp3"));
         QVERIFY(QFile::copy(m_vbr, source));
-        w->fileList()->AddFileRow(source);
+        w->fileList()->addFileRow(source);
         w->m_bitRateBox->addItem(QStringLiteral("128 kbps"));
         w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
         w->m_saveToFolderOption->setChecked(true);

@@ -96,7 +96,7 @@ void TestErrorReport::reportText()
     QFETCH(QString, description);
     QFETCH(int, line);
     QFETCH(QString, expected);
-    QCOMPARE(BuildErrorReportText(ErrorTag::ClearList, line, description), expected);
+    QCOMPARE(buildErrorReportText(ErrorTag::ClearList, line, description), expected);
 }
 
 void TestErrorReport::tagLiterals_data()
@@ -130,7 +130,7 @@ void TestErrorReport::tagLiterals()
 void TestErrorReport::reportShownAsFourLines()
 {
     // On screen every bare CR breaks the line; the message itself keeps its CRs.
-    const QString text = BuildErrorReportText(ErrorTag::ClearList, 100, QStringLiteral("Disk gone"));
+    const QString text = buildErrorReportText(ErrorTag::ClearList, 100, QStringLiteral("Disk gone"));
     QCOMPARE(QtDialogs::displayText(text).split(QLatin1Char('\n')),
              (QStringList{"Disk gone", "in Quillmoor2021/08/31.Form1.PushButton4_Click at line 100", "",
                           SupportRequest}));
@@ -141,7 +141,7 @@ void TestErrorReport::realBoxes()
     QtDialogs dialogs;
     SeenBox report;
     closeNextBox(report);
-    dialogs.showErrorReport(BuildErrorReportText(ErrorTag::ShowHelp, 100, QStringLiteral("Boom")));
+    dialogs.showErrorReport(buildErrorReportText(ErrorTag::ShowHelp, 100, QStringLiteral("Boom")));
     QCOMPARE(report.title, QStringLiteral("Application Error"));
     QCOMPARE(report.icon, QMessageBox::Warning);
     QCOMPARE(report.buttons, QStringList{"OK"});
@@ -193,7 +193,7 @@ void TestErrorReport::failureInCalledHelperIsCallersStep()
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("missing/sox"));
     auto stageTool = [&] {
-        WriteBytesToFile(QByteArray("tool"), target);
+        writeBytesToFile(QByteArray("tool"), target);
     };
 
     bool nextStepRan = false;
@@ -265,7 +265,7 @@ void TestErrorReport::clearList()
     TestWindow window;
     FileListModel* list = window->fileList();
     for (int i = 0; i < rows; ++i)
-        list->AddFileRow(QStringLiteral("/music/%1.mp3").arg(i % 2)); // duplicates stay apart
+        list->addFileRow(QStringLiteral("/music/%1.mp3").arg(i % 2)); // duplicates stay apart
     window->setPointer(MainWindow::Pointer(pointer));
 
     window->m_clearListButton->click();

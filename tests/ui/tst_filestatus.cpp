@@ -84,27 +84,27 @@ private:
     {
         for (const QString& name : names) {
             QVERIFY(QFile::copy(from.isEmpty() ? m_vbr : from, work(name)));
-            w->fileList()->AddFileRow(work(name));
+            w->fileList()->addFileRow(work(name));
         }
         QVERIFY(QDir().mkpath(out()));
         w->m_bitRateBox->addItem(QStringLiteral("128 kbps"));
         w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
         w->m_saveToFolderOption->setChecked(true);
         w->m_outputFolderEdit->setText(out());
-        w.settings->StoreSetting(QStringLiteral("Jobs"), QString::number(jobs));
+        w.settings->storeSetting(QStringLiteral("Jobs"), QString::number(jobs));
     }
     // The real sox, counting its starts in a log.
     QString countEncoderRuns()
     {
         const QString script = work(QStringLiteral("sox-counting.sh"));
         const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
-        if (!WriteScript(script, QStringLiteral("echo run >> '%1'\nexec '%2' \"$@\"")
+        if (!writeScript(script, QStringLiteral("echo run >> '%1'\nexec '%2' \"$@\"")
                                      .arg(work(QStringLiteral("runs.log")), sox)))
             return {};
         qputenv("QUILLMOOR_SOX", QFile::encodeName(script));
         return work(QStringLiteral("runs.log"));
     }
-    int encoderRuns() const { return int(ReadAll(work(QStringLiteral("runs.log"))).count('\n')); }
+    int encoderRuns() const { return int(readAll(work(QStringLiteral("runs.log"))).count('\n')); }
 
     static void convert(TestWindow& w)
     {
@@ -117,8 +117,8 @@ private slots:
     {
         m_vbr = m_fixtures.filePath(QStringLiteral("vbr.mp3"));
         m_longVbr = m_fixtures.filePath(QStringLiteral("long.mp3"));
-        QVERIFY(MakeVbrMp3(m_vbr));
-        QVERIFY(MakeVbrMp3(m_longVbr, 44100, 2, 240.0));
+        QVERIFY(makeVbrMp3(m_vbr));
+        QVERIFY(makeVbrMp3(m_longVbr, 44100, 2, 240.0));
     }
     void init()
     {
@@ -140,11 +140,11 @@ private slots:
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")}, 1);
         QVERIFY(
-            WriteAll(work(QStringLiteral("c.mp3")), QByteArray("this is text, not audio\n").repeated(100)));
-        w->fileList()->AddFileRow(work(QStringLiteral("c.mp3")));
+            writeAll(work(QStringLiteral("c.mp3")), QByteArray("this is text, not audio\n").repeated(100)));
+        w->fileList()->addFileRow(work(QStringLiteral("c.mp3")));
         for (const char* name : {"d.mp3", "e.mp3"}) {
             QVERIFY(QFile::copy(m_longVbr, work(QLatin1String(name))));
-            w->fileList()->AddFileRow(work(QLatin1String(name)));
+            w->fileList()->addFileRow(work(QLatin1String(name)));
         }
         QVERIFY(QFile::copy(m_vbr, out() + QStringLiteral("/b.mp3"))); // b's name is taken
         QCOMPARE(statuses(w), QStringList(5));
@@ -168,7 +168,7 @@ private slots:
         w->show();
         w->m_startButton->click();
         QCOMPARE(statuses(w), QStringList(5, QStringLiteral("Waiting")));
-        w->fileList()->AddFileRow(work(QStringLiteral("late.mp3")));
+        w->fileList()->addFileRow(work(QStringLiteral("late.mp3")));
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
         disconnect(stopper);
         disconnect(watcher);
@@ -242,7 +242,7 @@ private slots:
         QCOMPARE(encoderRuns(), 2);
         if (laterRow) {
             QVERIFY(QFile::copy(m_vbr, work(QStringLiteral("c.mp3"))));
-            w->fileList()->AddFileRow(work(QStringLiteral("c.mp3")));
+            w->fileList()->addFileRow(work(QStringLiteral("c.mp3")));
         }
         w.dialogs.shown.clear();
         w.dialogs.choiceAnswers.enqueue(answer);
@@ -289,12 +289,12 @@ private slots:
         QStringList expected;
         for (int i = 1; i <= 25; ++i) {
             const QString path = work(QStringLiteral("bad%1.mp3").arg(i, 2, 10, QLatin1Char('0')));
-            QVERIFY(WriteAll(path, QByteArray("no audio here\n").repeated(50)));
-            w->fileList()->AddFileRow(path);
+            QVERIFY(writeAll(path, QByteArray("no audio here\n").repeated(50)));
+            w->fileList()->addFileRow(path);
             expected << path + QStringLiteral(": Not converted: not an MP3 file");
         }
         QVERIFY(QFile::copy(m_vbr, work(QStringLiteral("good.mp3"))));
-        w->fileList()->AddFileRow(work(QStringLiteral("good.mp3")));
+        w->fileList()->addFileRow(work(QStringLiteral("good.mp3")));
         expected << work(QStringLiteral("good.mp3")) + QStringLiteral(": Converted");
         convert(w);
 
@@ -313,8 +313,8 @@ private slots:
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
         QVERIFY(QDir().mkpath(work(QStringLiteral("other"))));
-        QVERIFY(WriteAll(work(QStringLiteral("other/c.mp3")), QByteArray("text\n").repeated(100)));
-        w->fileList()->AddFileRow(work(QStringLiteral("other/c.mp3")));
+        QVERIFY(writeAll(work(QStringLiteral("other/c.mp3")), QByteArray("text\n").repeated(100)));
+        w->fileList()->addFileRow(work(QStringLiteral("other/c.mp3")));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
         w->m_fileListView->setFocus();
@@ -352,7 +352,7 @@ private slots:
 
         // During a run only the folders open (Shift+F10 opens the menu too).
         QVERIFY(QFile::copy(m_longVbr, work(QStringLiteral("long.mp3"))));
-        w->fileList()->AddFileRow(work(QStringLiteral("long.mp3")));
+        w->fileList()->addFileRow(work(QStringLiteral("long.mp3")));
         w->m_startButton->click();
         QTRY_VERIFY(statusOf(w, 1).startsWith(QStringLiteral("Converting")));
         w->m_fileListView->selectAll();

@@ -179,7 +179,7 @@ void TestGathering::addFilesDialog()
     QFETCH(QStringList, chosen);
     QFETCH(QStringList, added);
     TestWindow w;
-    w->fileList()->AddFileRow(QStringLiteral("/old.mp3"));
+    w->fileList()->addFileRow(QStringLiteral("/old.mp3"));
     w.dialogs.openFilesAnswers.enqueue(chosen);
 
     w->m_addFilesButton->click();
@@ -206,7 +206,7 @@ void TestGathering::tooManyFiles()
     QFETCH(int, length);
     QFETCH(bool, tooMany);
     TestWindow w;
-    w->fileList()->AddFileRow(QStringLiteral("/old.mp3"));
+    w->fileList()->addFileRow(QStringLiteral("/old.mp3"));
     const QStringList chosen = selectionOfLength(length);
     w.dialogs.openFilesAnswers.enqueue(chosen);
 
@@ -266,7 +266,7 @@ void TestGathering::addFilesStartFolder()
     };
     TestWindow w;
     if (stored != Unset)
-        w.settings->StoreSetting(QStringLiteral("LastAddFolder"), resolve(stored));
+        w.settings->storeSetting(QStringLiteral("LastAddFolder"), resolve(stored));
     QStringList answer;
     for (const QString& path : std::as_const(chosen))
         answer.append(resolve(path));
@@ -275,7 +275,7 @@ void TestGathering::addFilesStartFolder()
     w->m_addFilesButton->click();
 
     QCOMPARE(w.dialogs.openFilesFolders, QStringList{resolve(opensIn)});
-    QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastAddFolder"), Unset), resolve(storedAfter));
+    QCOMPARE(w.settings->loadSetting(QStringLiteral("LastAddFolder"), Unset), resolve(storedAfter));
     QVERIFY(w.dialogs.errorReports().isEmpty());
 }
 
@@ -313,7 +313,7 @@ void TestGathering::outputFolderButton()
     QFETCH(QString, lastFolderDot);
     TestWindow w;
     if (!lastFolder.isEmpty())
-        w.settings->StoreSetting(QStringLiteral("LastFolder"), lastFolder);
+        w.settings->storeSetting(QStringLiteral("LastFolder"), lastFolder);
     w->m_outputFolderEdit->setText(QStringLiteral("/old/"));
     w.dialogs.folderAnswers.enqueue(chosen);
 
@@ -325,8 +325,8 @@ void TestGathering::outputFolderButton()
     // It opens where the last folder scan was made, not at the output folder.
     QCOMPARE(w.dialogs.shown.first().extra, lastFolder);
     QCOMPARE(w->m_outputFolderEdit->text(), text1);
-    QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastFolderDot"), Unset), lastFolderDot);
-    QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastFolder"), Unset),
+    QCOMPARE(w.settings->loadSetting(QStringLiteral("LastFolderDot"), Unset), lastFolderDot);
+    QCOMPARE(w.settings->loadSetting(QStringLiteral("LastFolder"), Unset),
              lastFolder.isEmpty() ? Unset : lastFolder);
     QVERIFY(w.dialogs.errorReports().isEmpty());
 }
@@ -346,16 +346,16 @@ void TestGathering::addAllStopsEarly()
     QFETCH(bool, browserShown);
     QFETCH(QString, extension);
     TestWindow w;
-    w.settings->StoreSetting(QStringLiteral("Extension"), QStringLiteral("wav"));
-    w.settings->StoreSetting(QStringLiteral("LastFolder"), QStringLiteral("/before"));
+    w.settings->storeSetting(QStringLiteral("Extension"), QStringLiteral("wav"));
+    w.settings->storeSetting(QStringLiteral("LastFolder"), QStringLiteral("/before"));
     w.dialogs.inputAnswers.enqueue(answer);
 
     w->m_addFolderButton->click();
 
     QCOMPARE(w.dialogs.shown.first().extra, QStringLiteral("wav")); // the stored extension is offered
     QCOMPARE(w.dialogs.texts(FakeDialogs::Shown::BrowseFolder).size(), browserShown ? 1 : 0);
-    QCOMPARE(w.settings->LoadSetting(QStringLiteral("Extension"), Unset), extension);
-    QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastFolder"), Unset), QStringLiteral("/before"));
+    QCOMPARE(w.settings->loadSetting(QStringLiteral("Extension"), Unset), extension);
+    QCOMPARE(w.settings->loadSetting(QStringLiteral("LastFolder"), Unset), QStringLiteral("/before"));
     QVERIFY(rowsOf(w).isEmpty());
     QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
 }
@@ -366,7 +366,7 @@ void TestGathering::addAllScansTheChosenFolder()
     const QString root = dir.path();
     makeTree(root, {"top.mp3", "~skip.mp3", "cover.jpg", "a/x.MP3", "a/b/y.mp3", ".hidden.mp3"});
     TestWindow w;
-    w.settings->StoreSetting(QStringLiteral("LastFolder"), QStringLiteral("/previous"));
+    w.settings->storeSetting(QStringLiteral("LastFolder"), QStringLiteral("/previous"));
     w.dialogs.inputAnswers.enqueue(QStringLiteral("mp3"));
     w.dialogs.folderAnswers.enqueue(root + QLatin1Char('/'));
     // Runs at the scan's first pause for events.
@@ -387,8 +387,8 @@ void TestGathering::addAllScansTheChosenFolder()
     QCOMPARE(browser.extra, QStringLiteral("/previous"));
 
     QCOMPARE(rowsOf(w), (QStringList{root + "/top.mp3", root + "/a/x.MP3", root + "/a/b/y.mp3"}));
-    QCOMPARE(w.settings->LoadSetting(QStringLiteral("Extension"), Unset), QStringLiteral("mp3"));
-    QCOMPARE(w.settings->LoadSetting(QStringLiteral("LastFolder"), Unset), root);
+    QCOMPARE(w.settings->loadSetting(QStringLiteral("Extension"), Unset), QStringLiteral("mp3"));
+    QCOMPARE(w.settings->loadSetting(QStringLiteral("LastFolder"), Unset), root);
     QVERIFY(busyDuringScan);
     QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
     QCOMPARE(w.dialogs.shown.size(), 2);
@@ -456,7 +456,7 @@ void TestGathering::dropFilesAndFolders()
     const QString loose = root + QStringLiteral("/~loose.mp3");
     TestWindow w;
     showWindow(w);
-    w->fileList()->AddFileRow(loose);
+    w->fileList()->addFileRow(loose);
     bool busyDuringDrop = true;
     QTimer::singleShot(0, w.form.get(), [&] { busyDuringDrop = w->isBusy(); });
 

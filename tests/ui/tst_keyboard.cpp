@@ -237,12 +237,12 @@ void TestKeyboard::mnemonicsDoNotClash()
     // "Stop Converting") cannot clash either.
     QSet<QString> names;
     QSet<QChar> letters;
-    for (const Mnemonic& entry : MnemonicTable()) {
+    for (const Mnemonic& entry : mnemonicTable()) {
         names.insert(entry.objectName);
         letters.insert(entry.letter.toUpper());
     }
-    QCOMPARE(names.size(), MnemonicTable().size());
-    QCOMPARE(letters.size(), MnemonicTable().size());
+    QCOMPARE(names.size(), mnemonicTable().size());
+    QCOMPARE(letters.size(), mnemonicTable().size());
 }
 
 void TestKeyboard::stopCaptionKeepsTheLetter()
@@ -253,13 +253,13 @@ void TestKeyboard::stopCaptionKeepsTheLetter()
     // Pressing it would start a run; only the key is under test here.
     QObject::disconnect(form->m_startButton, &QAbstractButton::clicked, form, nullptr);
 
-    SetButtonCaption(form->m_startButton, QStringLiteral("Stop Converting"));
+    setButtonCaption(form->m_startButton, QStringLiteral("Stop Converting"));
     QCOMPARE(form->m_startButton->text(), QStringLiteral("&Stop Converting"));
     QCOMPARE(form->m_startButton->accessibleName(), QStringLiteral("Stop Converting"));
     QTest::keyClick(form->m_fileListView, Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(clicked.count(), 1);
 
-    SetButtonCaption(form->m_startButton, QStringLiteral("Start Converting"));
+    setButtonCaption(form->m_startButton, QStringLiteral("Start Converting"));
     QCOMPARE(form->m_startButton->text(), QStringLiteral("&Start Converting"));
     QCOMPARE(form->m_startButton->accessibleName(), QStringLiteral("Start Converting"));
     QCOMPARE(form->m_startButton->shortcut(), QKeySequence(QStringLiteral("Alt+S")));
@@ -280,7 +280,7 @@ void TestKeyboard::listShowsFocusAndCurrentRow()
     MainWindow* form = a.w.form.get();
     FileListView* list = form->m_fileListView;
     for (const char* row : {"/a.mp3", "/b.mp3", "/c.mp3", "/d.mp3"})
-        form->fileList()->AddFileRow(QString::fromLatin1(row));
+        form->fileList()->addFileRow(QString::fromLatin1(row));
 
     // The list holds the focus from the start, and shows it.
     QCOMPARE(QApplication::focusWidget(), list);

@@ -31,9 +31,9 @@ QString accessibleName(QWidget* widget)
 QString captionOf(QWidget* widget)
 {
     if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        return StripMnemonic(button->text());
+        return stripMnemonic(button->text());
     if (auto* frame = qobject_cast<QGroupBox*>(widget))
-        return StripMnemonic(frame->title());
+        return stripMnemonic(frame->title());
     if (auto* bar = qobject_cast<ProgressBar*>(widget))
         return bar->text();
     return QString();
@@ -293,7 +293,7 @@ void TestLayout::applicationTitle()
 {
     QFETCH(QString, productName);
     QFETCH(QString, title);
-    const QString derived = MainWindow::DeriveApplicationTitle(productName);
+    const QString derived = MainWindow::deriveApplicationTitle(productName);
     QCOMPARE(derived, title);
     QVERIFY(derived.size() <= 40 || !derived.contains(QLatin1Char(' ')));
     QCOMPARE(m_window->form->applicationTitle(), QStringLiteral("Quillmoor"));

@@ -61,7 +61,7 @@ private:
 void TestLibraryWindow::initTestCase()
 {
     m_vbr = m_fixtures.filePath(QStringLiteral("vbr.mp3"));
-    QVERIFY(MakeVbrMp3(m_vbr, 44100, 2, 2.0));
+    QVERIFY(makeVbrMp3(m_vbr, 44100, 2, 2.0));
 }
 
 void TestLibraryWindow::init()
@@ -111,7 +111,7 @@ void TestLibraryWindow::foldersKept()
 
     TestWindow w;
     if (!keepFolders.isEmpty())
-        w.settings->StoreSetting(QStringLiteral("KeepFolders"), keepFolders);
+        w.settings->storeSetting(QStringLiteral("KeepFolders"), keepFolders);
     w->m_bitRateBox->addItem(QStringLiteral("96 kbps"));
     w->m_bitRateBox->setCurrentText(QStringLiteral("96 kbps"));
     w->m_saveToFolderOption->setChecked(true);
@@ -129,9 +129,9 @@ void TestLibraryWindow::foldersKept()
         w.dialogs.inputAnswers.enqueue(QStringLiteral("mp3"));
         w.dialogs.folderAnswers.enqueue(music);
         w->m_addFolderButton->click();
-        w->fileList()->AddFileRow(single);
+        w->fileList()->addFileRow(single);
     } else {
-        w->AddCommandLinePaths({music, single});
+        w->addCommandLinePaths({music, single});
     }
     QCOMPARE(w->fileList()->count(), 3);
     w->fileList()->swapRows(1, 3);
@@ -140,7 +140,7 @@ void TestLibraryWindow::foldersKept()
 
     w->m_startButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
-    QCOMPARE(ProgramRuns::FilesBelow(out), expected);
+    QCOMPARE(ProgramRuns::filesBelow(out), expected);
     QCOMPARE(w.dialogs.messages().size(), 1);
     QVERIFY2(w.dialogs.messages().first().startsWith(QStringLiteral("Done.\r3 of 3 files converted.")),
              qPrintable(w.dialogs.messages().first()));
@@ -163,7 +163,7 @@ void TestLibraryWindow::keepFoldersInTheContextMenu()
         keep->trigger();
         menu->close();
         QTRY_VERIFY(!w->findChild<QMenu*>(ObjectName::FileListMenu));
-        QCOMPARE(w.settings->LoadSetting(QStringLiteral("KeepFolders"), QString()),
+        QCOMPARE(w.settings->loadSetting(QStringLiteral("KeepFolders"), QString()),
                  expected ? QStringLiteral("False") : QStringLiteral("True"));
     }
 }
@@ -177,22 +177,22 @@ void TestLibraryWindow::statusTexts()
     outcome.bitRate = 128;
     outcome.converted = true;
     outcome.alreadyAtRate = true;
-    QCOMPARE(FileListModel::OutcomeText(outcome), QStringLiteral("Already 128 kbps"));
+    QCOMPARE(FileListModel::outcomeText(outcome), QStringLiteral("Already 128 kbps"));
     outcome.alreadyAtRate = false;
     outcome.bitRate = 144;
     outcome.resampledTo = 24000;
-    QCOMPARE(FileListModel::OutcomeText(outcome), QStringLiteral("Converted, resampled to 24,000 Hz"));
+    QCOMPARE(FileListModel::outcomeText(outcome), QStringLiteral("Converted, resampled to 24,000 Hz"));
     QCOMPARE(
-        EndMessage({outcome, outcome}, false),
+        endMessage({outcome, outcome}, false),
         QStringLiteral(
             "Done.\r2 of 2 files converted.\r\rResampled to 24,000 Hz: 144 kbps exists only at that rate."));
     FileOutcome skipped;
     skipped.source = QStringLiteral("/m/b.mp3");
     skipped.failure = FailureKind::NameTaken;
     skipped.reason = QStringLiteral("a file of that name is already in the output folder");
-    QCOMPARE(FileListModel::OutcomeText(skipped),
+    QCOMPARE(FileListModel::outcomeText(skipped),
              QStringLiteral("Skipped: a file of that name is already there"));
-    QVERIFY(WentWell(skipped));
+    QVERIFY(wentWell(skipped));
 }
 
 QTEST_MAIN(TestLibraryWindow)

@@ -40,7 +40,7 @@ struct ListWindow {
         : w(applicationFolder)
     {
         for (const QString& row : rows)
-            w->fileList()->AddFileRow(row);
+            w->fileList()->addFileRow(row);
         w->show();
         if (!QTest::qWaitForWindowExposed(w.form.get()))
             qWarning("the main window was not exposed");
@@ -230,7 +230,7 @@ void TestListInteractions::removedRememberedRowCountsAsNone()
     if (removal == QLatin1String("clear")) {
         QCOMPARE(l.w->fileList()->count(), 0);
         for (const char* row : {"A", "C", "D"})
-            l.w->fileList()->AddFileRow(QString::fromLatin1(row));
+            l.w->fileList()->addFileRow(QString::fromLatin1(row));
     }
     const QStringList before = {"A", "C", "D"};
     QCOMPARE(l.rows(), before);
@@ -449,7 +449,7 @@ void TestListInteractions::listPointerDuringDrag()
     QTemporaryDir app;
     if (dragIcon == QLatin1String("shipped")) {
         QVERIFY(
-            QFile::copy(BuildApplicationFolder() + QStringLiteral("/drag.ico"), app.filePath("drag.ico")));
+            QFile::copy(buildApplicationFolder() + QStringLiteral("/drag.ico"), app.filePath("drag.ico")));
     } else if (dragIcon == QLatin1String("garbage")) {
         // An icon's directory header, then nothing an icon reader can use.
         QFile file(app.filePath("drag.ico"));

@@ -83,13 +83,13 @@ void TestStartup::firstStartOnEmptyStore()
 
     // What the store holds agrees with the controls.
     SettingsStore& s = *w.settings;
-    QCOMPARE(s.LoadSetting(QStringLiteral("kbps"), {}), QStringLiteral("256 kbps"));
-    QCOMPARE(s.LoadSetting(QStringLiteral("Text1"), {}), desktopWithSeparator());
-    QCOMPARE(s.LoadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
-    QCOMPARE(s.LoadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
+    QCOMPARE(s.loadSetting(QStringLiteral("kbps"), {}), QStringLiteral("256 kbps"));
+    QCOMPARE(s.loadSetting(QStringLiteral("Text1"), {}), desktopWithSeparator());
+    QCOMPARE(s.loadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
+    QCOMPARE(s.loadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
     const QString recorded =
-        SampleFiles::UnscrambleText(s.LoadSetting(SampleFiles::SnapshotKey, {}), SampleFiles::ScramblingKey);
-    QVERIFY(recorded.contains(BuildApplicationFolder() + QStringLiteral("/Samples/")));
+        SampleFiles::unscrambleText(s.loadSetting(SampleFiles::SnapshotKey, {}), SampleFiles::ScramblingKey);
+    QVERIFY(recorded.contains(buildApplicationFolder() + QStringLiteral("/Samples/")));
 }
 
 void TestStartup::storedOptions_data()
@@ -118,15 +118,15 @@ void TestStartup::storedOptions()
     QFETCH(bool, checked2);
     QTemporaryDir root;
     TestWindow w(bareApplicationFolder(root));
-    w.settings->StoreSetting(QStringLiteral("Option1"), option1);
-    w.settings->StoreSetting(QStringLiteral("Option2"), option2);
+    w.settings->storeSetting(QStringLiteral("Option1"), option1);
+    w.settings->storeSetting(QStringLiteral("Option2"), option2);
     w->startUp();
     QVERIFY(w.dialogs.errorReports().isEmpty());
     QCOMPARE(w->m_saveToFolderOption->isChecked(), checked1);
     QCOMPARE(w->m_saveBesideOriginalOption->isChecked(), checked2);
     QCOMPARE(w->m_outputFolderFrame->isEnabled(), checked1);
-    QCOMPARE(SettingsStore::TextToTruth(w.settings->LoadSetting(QStringLiteral("Option1"), {})), checked1);
-    QCOMPARE(SettingsStore::TextToTruth(w.settings->LoadSetting(QStringLiteral("Option2"), {})), checked2);
+    QCOMPARE(SettingsStore::textToTruth(w.settings->loadSetting(QStringLiteral("Option1"), {})), checked1);
+    QCOMPARE(SettingsStore::textToTruth(w.settings->loadSetting(QStringLiteral("Option2"), {})), checked2);
 }
 
 void TestStartup::badStoredValuesAreReportedAndStartGoesOn_data()
@@ -149,8 +149,8 @@ void TestStartup::badStoredValuesAreReportedAndStartGoesOn()
     QFETCH(int, line);
     QTemporaryDir root;
     TestWindow w(bareApplicationFolder(root));
-    w.settings->StoreSetting(key, value);
-    w.settings->StoreSetting(QStringLiteral("Text1"), QStringLiteral("/srv/out/"));
+    w.settings->storeSetting(key, value);
+    w.settings->storeSetting(QStringLiteral("Text1"), QStringLiteral("/srv/out/"));
     w->startUp();
     const QStringList reports = w.dialogs.errorReports();
     QCOMPARE(reports.size(), 1);
@@ -165,8 +165,8 @@ void TestStartup::badStoredValuesAreReportedAndStartGoesOn()
     } else {
         // The button keeps its state and the store is brought in line with the buttons.
         QVERIFY(w->m_saveToFolderOption->isChecked());
-        QCOMPARE(w.settings->LoadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
-        QCOMPARE(w.settings->LoadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
+        QCOMPARE(w.settings->loadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
+        QCOMPARE(w.settings->loadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
     }
 }
 
@@ -198,15 +198,15 @@ void TestStartup::settingsFileThatIsNoSettingsIsReportedAsUnreadable()
     QCOMPARE(w->m_bitRateBox->currentText(), QStringLiteral("256 kbps"));
     QCOMPARE(w->m_outputFolderEdit->text(), desktopWithSeparator());
     QVERIFY(w->m_saveToFolderOption->isChecked());
-    QCOMPARE(SettingsStore(file).LoadSetting(QStringLiteral("kbps"), {}), QStringLiteral("256 kbps"));
+    QCOMPARE(SettingsStore(file).loadSetting(QStringLiteral("kbps"), {}), QStringLiteral("256 kbps"));
 }
 
 void TestStartup::restoresStoredBitRateAndFolder()
 {
     QTemporaryDir root;
     TestWindow w(bareApplicationFolder(root));
-    w.settings->StoreSetting(QStringLiteral("kbps"), QStringLiteral("8 kbps"));
-    w.settings->StoreSetting(QStringLiteral("Text1"), QStringLiteral("/not/checked/at/all"));
+    w.settings->storeSetting(QStringLiteral("kbps"), QStringLiteral("8 kbps"));
+    w.settings->storeSetting(QStringLiteral("Text1"), QStringLiteral("/not/checked/at/all"));
     w->startUp();
     QCOMPARE(w->m_bitRateBox->currentText(), QStringLiteral("8 kbps"));
     QCOMPARE(w->m_outputFolderEdit->text(), QStringLiteral("/not/checked/at/all"));
@@ -226,12 +226,12 @@ void TestStartup::outputOptionsStoreEveryChange()
     QVERIFY(w->m_saveBesideOriginalOption->isChecked());
     QVERIFY(!w->m_outputFolderFrame->isEnabled());
     QVERIFY(!w->m_outputFolderEdit->isEnabled());
-    QCOMPARE(s.LoadSetting(QStringLiteral("Option1"), {}), QStringLiteral("False"));
-    QCOMPARE(s.LoadSetting(QStringLiteral("Option2"), {}), QStringLiteral("True"));
+    QCOMPARE(s.loadSetting(QStringLiteral("Option1"), {}), QStringLiteral("False"));
+    QCOMPARE(s.loadSetting(QStringLiteral("Option2"), {}), QStringLiteral("True"));
     QTest::mouseClick(w->m_saveToFolderOption, Qt::LeftButton);
     QVERIFY(w->m_outputFolderFrame->isEnabled());
-    QCOMPARE(s.LoadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
-    QCOMPARE(s.LoadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
+    QCOMPARE(s.loadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
+    QCOMPARE(s.loadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
 
     // Every keystroke is stored, and so is the emptied box.
     w->m_outputFolderEdit->clear();
@@ -239,18 +239,18 @@ void TestStartup::outputOptionsStoreEveryChange()
     QStringList seen;
     for (QChar c : QStringLiteral("/music")) {
         QTest::keyClick(w->m_outputFolderEdit, c.toLatin1());
-        seen.append(s.LoadSetting(QStringLiteral("Text1"), {}));
+        seen.append(s.loadSetting(QStringLiteral("Text1"), {}));
     }
     QCOMPARE(seen, QStringList({"/", "/m", "/mu", "/mus", "/musi", "/music"}));
     w->m_outputFolderEdit->selectAll();
     QTest::keyClick(w->m_outputFolderEdit, Qt::Key_Backspace);
-    QCOMPARE(s.LoadSetting(QStringLiteral("Text1"), QStringLiteral("unset")), QString());
+    QCOMPARE(s.loadSetting(QStringLiteral("Text1"), QStringLiteral("unset")), QString());
 
     w->m_bitRateBox->setFocus();
     w->m_bitRateBox->setCurrentIndex(w->m_bitRateBox->findText(QStringLiteral("8 kbps")));
-    QCOMPARE(s.LoadSetting(QStringLiteral("kbps"), {}), QStringLiteral("8 kbps"));
+    QCOMPARE(s.loadSetting(QStringLiteral("kbps"), {}), QStringLiteral("8 kbps"));
     QTest::keyClick(w->m_bitRateBox, Qt::Key_Up);
-    QCOMPARE(s.LoadSetting(QStringLiteral("kbps"), {}), QStringLiteral("16 kbps"));
+    QCOMPARE(s.loadSetting(QStringLiteral("kbps"), {}), QStringLiteral("16 kbps"));
     QVERIFY(!w->m_bitRateBox->isEditable());
 }
 
@@ -295,14 +295,14 @@ void TestStartup::closeEndsTheProgramWithoutQuestions()
     QTemporaryDir root;
     TestWindow w(bareApplicationFolder(root));
     w->startUp();
-    w->fileList()->AddFileRow(QStringLiteral("/music/a.mp3"));
+    w->fileList()->addFileRow(QStringLiteral("/music/a.mp3"));
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-    const QString before = w.settings->LoadSetting(QStringLiteral("kbps"), {});
+    const QString before = w.settings->loadSetting(QStringLiteral("kbps"), {});
     w->close();
     QCOMPARE(w.endProgramCalls, 1);
     QVERIFY(w.dialogs.shown.isEmpty());
-    QCOMPARE(w.settings->LoadSetting(QStringLiteral("kbps"), {}), before);
+    QCOMPARE(w.settings->loadSetting(QStringLiteral("kbps"), {}), before);
 }
 
 void TestStartup::closeRequestWhileABoxIsOpenEndsTheProgram()

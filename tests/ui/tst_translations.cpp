@@ -97,7 +97,7 @@ QStringList captionsThatDoNotFit(MainWindow& window)
         option.text = button->text();
         const QRect contents =
             button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-        const QString shown = StripMnemonic(button->text());
+        const QString shown = stripMnemonic(button->text());
         check(button->objectName(), shown, button->fontMetrics().horizontalAdvance(shown), contents.width());
     }
     for (QRadioButton* option : window.findChildren<QRadioButton*>()) {
@@ -106,7 +106,7 @@ QStringList captionsThatDoNotFit(MainWindow& window)
         styleOption.text = option->text();
         const QRect label =
             option->style()->subElementRect(QStyle::SE_RadioButtonContents, &styleOption, option);
-        const QString shown = StripMnemonic(option->text());
+        const QString shown = stripMnemonic(option->text());
         check(option->objectName(), shown, label.left() + option->fontMetrics().horizontalAdvance(shown),
               option->width());
     }
@@ -119,7 +119,7 @@ QStringList captionsThatDoNotFit(MainWindow& window)
         option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
         const QRect label =
             frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
-        const QString shown = StripMnemonic(frame->title());
+        const QString shown = stripMnemonic(frame->title());
         // The title starts where the style puts it and must end inside the frame's border.
         check(frame->objectName(), shown, label.left() + frame->fontMetrics().horizontalAdvance(shown),
               frame->width() - 1);
@@ -249,13 +249,13 @@ void TestTranslations::inChildProcess()
     const QString language = qEnvironmentVariable(ChildLanguage);
     if (language.isEmpty())
         QSKIP("run by windowInLanguage under the language's LANG");
-    const QString installed = Translations::Install(*QCoreApplication::instance(), BuildApplicationFolder());
+    const QString installed = Translations::install(*QCoreApplication::instance(), buildApplicationFolder());
     QCOMPARE(installed, language == QLatin1String("en") ? QString() : language);
     const Expected texts = expected(language);
 
     TestWindow w;
     w->startUp();
-    QCOMPARE(StripMnemonic(w->m_startButton->text()), texts.start);
+    QCOMPARE(stripMnemonic(w->m_startButton->text()), texts.start);
     const QStringList tooWide = captionsThatDoNotFit(*w.form);
     QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(QLatin1Char('\n'))));
     // A message box: Start with an empty list.
@@ -267,7 +267,7 @@ void TestTranslations::inChildProcess()
     outcome.source = QStringLiteral("/music/a.mp3");
     outcome.result = QStringLiteral("/out/a.mp3");
     outcome.converted = true;
-    QCOMPARE(EndMessage({outcome}, false), texts.endMessage);
+    QCOMPARE(endMessage({outcome}, false), texts.endMessage);
     // Qt's own buttons speak the same language.
     QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(box.button(QMessageBox::Yes)->text(), texts.qtYes);
@@ -283,7 +283,7 @@ void TestTranslations::commandLineInLanguage_data()
 void TestTranslations::commandLineInLanguage()
 {
     QFETCH(QString, language);
-    const QString program = BuildApplicationFolder() + QStringLiteral("/quillmoor");
+    const QString program = buildApplicationFolder() + QStringLiteral("/quillmoor");
     QProcess run;
     QProcessEnvironment env = languageEnvironment(localeOf(language));
     run.setProcessEnvironment(env);
@@ -327,11 +327,11 @@ void TestTranslations::batchSummaryInLanguage()
 {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("a.mp3"));
-    QVERIFY(Mp3Fixtures::MakeVbrMp3(source, 44100, 2, 1.0));
+    QVERIFY(Mp3Fixtures::makeVbrMp3(source, 44100, 2, 1.0));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("out")));
     QProcess run;
     run.setProcessEnvironment(languageEnvironment(QStringLiteral("de_DE.UTF-8")));
-    run.start(BuildApplicationFolder() + QStringLiteral("/quillmoor"),
+    run.start(buildApplicationFolder() + QStringLiteral("/quillmoor"),
               {QStringLiteral("--convert"), QStringLiteral("--bitrate"), QStringLiteral("128"),
                QStringLiteral("--output-folder"), dir.filePath(QStringLiteral("out")), source});
     QVERIFY(run.waitForFinished(120000));
