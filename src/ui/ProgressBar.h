@@ -19,7 +19,7 @@ public:
     // The value and text as given (they hide QProgressBar's, which show them bounded and formatted).
     int value() const { return m_value; }
     void setValue(int value);
-    QString text() const { return m_text; }
+    QString text() const override { return m_text; }
     void setText(const QString& text);
 
 private:
