@@ -30,11 +30,15 @@ start_xvfb() {
 # Waits for the program's main window to show; sets $win.
 wait_for_main_window() {
   win=""
-  for _ in $(seq 100); do
+  # Up to 30 s: a loaded machine running the other tests beside this one starts Qt slowly.
+  for _ in $(seq 300); do
     win=$(xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null | head -n 1 || true)
     [ -n "$win" ] && break
     sleep 0.1
   done
-  [ -n "$win" ] || fail "${1:-the program}: the window did not open"
+  if [ -z "$win" ]; then
+    [ -f "$work/app.log" ] && cat "$work/app.log" >&2
+    fail "${1:-the program}: the window did not open"
+  fi
   sleep 0.5
 }
