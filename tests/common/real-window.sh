@@ -25,6 +25,9 @@ start_xvfb() {
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
+  # The number is written before every client is taken: wait until one is.
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
+  fail "Xvfb on $DISPLAY takes no client"
 }
 
 # Waits for the program's main window to show; sets $win.

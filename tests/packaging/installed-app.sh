@@ -27,6 +27,9 @@ start_private_desktop() {
   [ -s "$work/display" ] || fail "Xvfb did not report its display"
   DISPLAY=":$(head -n1 "$work/display")"
   export DISPLAY
+  # The number is written before every client is taken: wait until one is.
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
+  fail "Xvfb on $DISPLAY takes no client: $(cat "$work/xvfb.log")"
 }
 
 stop_private_desktop() {
