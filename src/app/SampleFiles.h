@@ -18,7 +18,6 @@ class SettingsStore;
 namespace SampleFiles {
 
 inline const QString ScramblingKey = QStringLiteral("velbrask");
-inline const QString SnapshotKey = SettingsKeys::Snapshot;
 // The window's question after loading the samples, in English (the window shows it translated).
 inline constexpr char QuestionText[] = QT_TRANSLATE_NOOP(
     "quillmoor::MainWindow",

@@ -85,7 +85,7 @@ void TestSampleFiles::loadAddsRecordedFilesOnceAndAsks()
                                               {QStringLiteral("one.mp3"), QStringLiteral("two.mp3")});
     TestWindow w(app);
     w->startUp();
-    QVERIFY(!w.settings->loadSetting(SampleFiles::SnapshotKey, QString()).isEmpty());
+    QVERIFY(!w.settings->loadSetting(SettingsKeys::Snapshot, QString()).isEmpty());
 
     w.dialogs.yesNoAnswers << false << true;
     w->loadSamples();
@@ -111,8 +111,8 @@ void TestSampleFiles::deletedAndHiddenSamplesAreSkipped()
     TestWindow w(app);
     w->startUp();
     // The hidden file is recorded but never added.
-    const QString recorded = SampleFiles::unscrambleText(
-        w.settings->loadSetting(SampleFiles::SnapshotKey, {}), SampleFiles::ScramblingKey);
+    const QString recorded = SampleFiles::unscrambleText(w.settings->loadSetting(SettingsKeys::Snapshot, {}),
+                                                         SampleFiles::ScramblingKey);
     QVERIFY(recorded.contains(QStringLiteral(".hidden.mp3")));
     QVERIFY(QFile::remove(app + QStringLiteral("/Samples/gone.mp3")));
     w->loadSamples();
@@ -157,7 +157,7 @@ void TestSampleFiles::emptyOrMissingFolderStoresEmptyList()
     QDir().mkpath(app);
     TestWindow w(app);
     w->startUp();
-    QCOMPARE(w.settings->loadSetting(SampleFiles::SnapshotKey, QStringLiteral("unset")), QString());
+    QCOMPARE(w.settings->loadSetting(SettingsKeys::Snapshot, QStringLiteral("unset")), QString());
     w->loadSamples();
     QCOMPARE(w->fileList()->count(), 0);
     QCOMPARE(w.dialogs.texts(FakeDialogs::Shown::Question).size(), 1);

@@ -88,7 +88,7 @@ void TestStartup::firstStartOnEmptyStore()
     QCOMPARE(s.loadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
     QCOMPARE(s.loadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
     const QString recorded =
-        SampleFiles::unscrambleText(s.loadSetting(SampleFiles::SnapshotKey, {}), SampleFiles::ScramblingKey);
+        SampleFiles::unscrambleText(s.loadSetting(SettingsKeys::Snapshot, {}), SampleFiles::ScramblingKey);
     QVERIFY(recorded.contains(buildApplicationFolder() + QStringLiteral("/Samples/")));
 }
 
