@@ -111,8 +111,10 @@ void bringToFront(QWidget& window)
 int runBatch(QCoreApplication& app, const CommandLineRequest& request)
 {
     QCoreApplication::setApplicationName(QStringLiteral("Quillmoor"));
-    // What an earlier run that was killed left behind goes first, wherever it is.
-    quillmoor::removeAbandonedRunFolders();
+    // What an earlier run that was killed left behind goes first, wherever it is; a dry run changes
+    // nothing, not even that.
+    if (!request.dryRun)
+        quillmoor::removeAbandonedRunFolders();
 
     quillmoor::BatchConversion::Output output;
     output.errIsTerminal = ::isatty(STDERR_FILENO) == 1;

@@ -50,10 +50,6 @@
         <translation>nicht konvertiert: %1</translation>
     </message>
     <message>
-        <source>not converted: it is not a regular file (a folder, a pipe or a device)</source>
-        <translation>nicht konvertiert: keine gewöhnliche Datei (ein Ordner, eine Pipe oder ein Gerät)</translation>
-    </message>
-    <message>
         <source>leave the original untouched</source>
         <translation>Original unverändert lassen</translation>
     </message>

@@ -50,10 +50,6 @@
         <translation>no convertido: %1</translation>
     </message>
     <message>
-        <source>not converted: it is not a regular file (a folder, a pipe or a device)</source>
-        <translation>no convertido: no es un archivo normal (una carpeta, una tubería o un dispositivo)</translation>
-    </message>
-    <message>
         <source>leave the original untouched</source>
         <translation>dejar el original intacto</translation>
     </message>

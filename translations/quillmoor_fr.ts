@@ -50,10 +50,6 @@
         <translation>non converti : %1</translation>
     </message>
     <message>
-        <source>not converted: it is not a regular file (a folder, a pipe or a device)</source>
-        <translation>non converti : ce n&apos;est pas un fichier ordinaire (un dossier, un tube ou un périphérique)</translation>
-    </message>
-    <message>
         <source>leave the original untouched</source>
         <translation>laisser l&apos;original intact</translation>
     </message>
@@ -214,29 +210,29 @@ Converting without a window:
 Exit status: 0 when every file was converted, 1 when any was not, 2 on a usage
 error, 130 when stopped by Ctrl-C or SIGTERM.
 </source>
-        <translation>Utilisation : quillmoor [--new-window] [FICHIER|DOSSIER ...]
+        <translation>Utilisation&#xa0;: quillmoor [--new-window] [FICHIER|DOSSIER ...]
               quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                         [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
                         [--dry-run] [--quiet] FICHIER|DOSSIER ...
 
 Convertit des fichiers MP3 à débit variable en fichiers MP3 à débit constant.
 
-Sans --convert, ouvre la fenêtre avec les fichiers indiqués ; les dossiers sont
+Sans --convert, ouvre la fenêtre avec les fichiers indiqués&#xa0;; les dossiers sont
 parcourus, avec tous leurs sous-dossiers, à la recherche de fichiers *.mp3. Si une
 fenêtre est déjà ouverte, les fichiers sont ajoutés à sa liste.
 
-Fenêtre :
+Fenêtre&#xa0;:
   --new-window              ouvrir une autre fenêtre même si une fenêtre est ouverte
 
-Conversion sans fenêtre :
+Conversion sans fenêtre&#xa0;:
   --convert                 convertir les fichiers et dossiers indiqués, puis quitter
   --bitrate KBPS            le débit constant, parmi
                             %1
   --output-folder DIR       enregistrer les résultats dans DIR
   --replace-originals       enregistrer chaque résultat à la place de son original
-  --jobs N                  convertir jusqu&apos;à N fichiers à la fois (1 à %2 ;
-                            par défaut : le nombre de processeurs)
-  --if-exists MODE          si le nom d&apos;un résultat est déjà pris dans DIR :
+  --jobs N                  convertir jusqu&apos;à N fichiers à la fois (1 à %2&#xa0;;
+                            par défaut&#xa0;: le nombre de processeurs)
+  --if-exists MODE          si le nom d&apos;un résultat est déjà pris dans DIR&#xa0;:
                             rename (enregistrer sous &quot;nom (2).mp3&quot;, par défaut),
                             skip (ignorer) ou overwrite (écraser)
   --flat                    enregistrer chaque résultat directement dans DIR ;
@@ -252,7 +248,7 @@ Conversion sans fenêtre :
   -h, --help                afficher cette aide et quitter
   -v, --version             afficher la version et quitter
 
-Code de retour : 0 si tous les fichiers ont été convertis, 1 si l&apos;un d&apos;eux ne l&apos;a
+Code de retour&#xa0;: 0 si tous les fichiers ont été convertis, 1 si l&apos;un d&apos;eux ne l&apos;a
 pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par Ctrl-C ou SIGTERM.
 </translation>
     </message>

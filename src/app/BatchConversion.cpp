@@ -182,30 +182,30 @@ int BatchConversion::printPlan(const ConversionRequest& request)
         } else if (plan.failure != FailureKind::None) {
             action = QCoreApplication::translate("BatchConversion", "not converted: %1").arg(plan.reason);
         } else {
-            // What the run reads first decides the rest: only an MP3 file is converted.
-            const Mp3Scan scan = readMp3Frames(source);
-            struct stat st;
+            // The run's own judgement, on what the run would read.
             auto say = [](const char* text) {
                 return QCoreApplication::translate("BatchConversion", text);
             };
+            struct stat st;
+            Failure problem = sourceFileProblem(source, st);
+            Mp3Scan scan;
             bool copies = false;
-            if (::stat(QFile::encodeName(source).constData(), &st) != 0) {
-                action = QCoreApplication::translate("BatchConversion", "not converted: %1")
-                             .arg(plainReason(FailureKind::SourceGone));
-            } else if (!S_ISREG(st.st_mode)) {
-                action = say(QT_TRANSLATE_NOOP(
-                    "BatchConversion",
-                    "not converted: it is not a regular file (a folder, a pipe or a device)"));
-            } else if (!scan.hasAudio()) {
+            if (!problem) {
+                scan = readMp3Frames(source);
+                const SourceVerdict verdict = judgeSource(scan, request.bitRate, request.reencodeSameRate);
+                problem = verdict.failure;
+                copies = verdict.alreadyAtRate;
+            }
+            if (problem.kind == FailureKind::NotMp3) {
                 action = plainReason(FailureKind::NotMp3);
-            } else if (scan.truncatedLastFrame) {
-                action = QCoreApplication::translate("BatchConversion", "not converted: %1")
-                             .arg(plainReason(FailureKind::Damaged));
-            } else if (!request.reencodeSameRate && isAlreadyAtRate(scan, request.bitRate)) {
+            } else if (problem) {
+                action =
+                    QCoreApplication::translate("BatchConversion", "not converted: %1").arg(problem.reason);
+            } else if (copies) {
                 action = plan.replacesSource
                              ? say(QT_TRANSLATE_NOOP("BatchConversion", "leave the original untouched"))
                              : say(QT_TRANSLATE_NOOP("BatchConversion", "copy unchanged"));
-                converts = copies = true;
+                converts = true;
             } else {
                 action = plan.replacesSource
                              ? say(QT_TRANSLATE_NOOP("BatchConversion", "replace the original"))

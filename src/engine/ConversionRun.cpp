@@ -10,9 +10,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+
 #include <QSet>
 #include <QThread>
 #include <QTimer>
+#include <fcntl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -405,7 +407,7 @@ void ConversionRun::prepareJob(Job& job)
                  }
                  report(prepared.reports);
                  if (stopping()) {
-                     removeJobFile(prepared.temporaryPath);
+                     job.prepared.result.reset();
                      removeJobFile(prepared.repairedInput);
                      moveTo(job, JobState::Stopped);
                  } else if (prepared.failure) {
@@ -433,8 +435,10 @@ void ConversionRun::prepareJob(Job& job)
 void ConversionRun::startEncoder(Job& job)
 {
     const PreparedFile& prepared = job.prepared;
-    job.commandLine = buildEncoderCommandLine(m_toolPath, prepared.encoderReads(), m_request.bitRate,
-                                              prepared.temporaryPath, prepared.sampleRate, prepared.trim());
+    // The encoder writes the result through a descriptor it inherits: the result has no name yet.
+    const QString output = prepared.result->childPath();
+    job.commandLine = buildEncoderCommandLine(m_toolPath, prepared.encoderReads(), m_request.bitRate, output,
+                                              prepared.sampleRate, prepared.trim());
     job.outcome.commandLine = job.commandLine;
     moveTo(job, JobState::Encoding);
     m_observer.fileStarted(job.index);
@@ -448,8 +452,11 @@ void ConversionRun::startEncoder(Job& job)
     auto* process = new QProcess(this);
     job.process = process;
     process->setProgram(m_toolPath);
-    process->setArguments(encoderArguments(prepared.encoderReads(), m_request.bitRate, prepared.temporaryPath,
+    process->setArguments(encoderArguments(prepared.encoderReads(), m_request.bitRate, output,
                                            prepared.sampleRate, prepared.trim()));
+    const int resultFd = prepared.result->fd();
+    // Runs in the child only: there alone the result's descriptor stays open across exec.
+    process->setChildProcessModifier([resultFd] { ::fcntl(resultFd, F_SETFD, 0); });
     process->setStandardInputFile(QProcess::nullDevice());
     process->setProcessChannelMode(QProcess::MergedChannels);
     connect(process, &QProcess::readyReadStandardOutput, this, [this, &job] { encoderOutput(job); });
@@ -526,7 +533,7 @@ void ConversionRun::encoderEnded(Job& job)
         job.exactMusicSamples = job.prepared.exactLength->resultSamples;
     job.prepared.exactLength.reset(); // the encoder has read what it needed
     if (stopping()) {
-        removeJobFile(job.prepared.temporaryPath);
+        job.prepared.result.reset();
         moveTo(job, JobState::Stopped);
         settle(job);
         return;
@@ -547,7 +554,7 @@ void ConversionRun::finishJob(Job& job)
     input.number = job.plan.number;
     input.overwrites = job.plan.overwrites;
     input.ifExists = m_request.ifExists;
-    input.temporaryPath = job.prepared.temporaryPath;
+    input.result = job.prepared.result;
     input.resultMode = job.prepared.resultMode;
     input.sourceScan = job.prepared.sourceScan;
     input.identity = job.prepared.identity;
@@ -634,7 +641,7 @@ void ConversionRun::stop()
             endChild(*job);
         if (job->state == JobState::Prepared) {
             // Read ahead but never started: its temporary result and any copy for the encoder go.
-            removeJobFile(job->prepared.temporaryPath);
+            job->prepared.result.reset();
             removeJobFile(job->prepared.repairedInput);
             job->prepared.exactLength.reset();
             moveTo(*job, JobState::Stopped);

@@ -103,6 +103,15 @@ std::optional<int> outputSampleRateFor(int bitRate, int sourceSampleRate)
     return best;
 }
 
+namespace {
+
+bool isInheritedDescriptor(const QString& path)
+{
+    return path.startsWith(QLatin1String("/dev/fd/"));
+}
+
+} // namespace
+
 QString buildEncoderCommandLine(const QString& toolPath, const QString& source, int bitRate,
                                 const QString& output, std::optional<int> sampleRate,
                                 const TrimArguments& trim)
@@ -114,6 +123,8 @@ QString buildEncoderCommandLine(const QString& toolPath, const QString& source, 
     line += quote + source + quote + QStringLiteral(" -C ") + QString::number(bitRate);
     if (sampleRate)
         line += QStringLiteral(" -r ") + QString::number(*sampleRate);
+    if (isInheritedDescriptor(output))
+        line += QStringLiteral(" -t mp3");
     line += QLatin1Char(' ') + quote + output + quote;
     for (const QString& effect : trim.effects)
         line += QLatin1Char(' ') + effect;
@@ -128,6 +139,9 @@ QStringList encoderArguments(const QString& source, int bitRate, const QString& 
     arguments << trim.options << asFileArgument(source) << QStringLiteral("-C") << QString::number(bitRate);
     if (sampleRate)
         arguments << QStringLiteral("-r") << QString::number(*sampleRate);
+    // A descriptor's path has no extension to tell the encoder what to write.
+    if (isInheritedDescriptor(output))
+        arguments << QStringLiteral("-t") << QStringLiteral("mp3");
     arguments << asFileArgument(output) << trim.effects;
     return arguments;
 }

@@ -6,6 +6,7 @@
 #include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
+#include "engine/ResultPlacement.h"
 #include "engine/RunJournal.h"
 #include "mp3/RegularFile.h"
 #include "mp3/TagCopier.h"
@@ -114,50 +115,59 @@ QString copyAudioFrom(const QString& source, std::optional<qint64> audioStart, c
     return QFile::decodeName(path);
 }
 
-// Creates the hidden temporary result, so that its name is ours before the encoder writes to it.
-// It is writable by this user only while it is written (mkstemps makes it 0600), so that a private
-// original is never readable by others through its result and a read-only one can still be
-// converted; a result that replaces its original has the original's owner and attributes from the
-// start. The original's mode comes when the result is complete.
-QString createTemporaryResult(const QString& outputPath, bool replacesSource, const QString& source,
-                              const QString& runFolder, Failure& failure)
+// Creates the temporary result in the folder it will be placed in, opened once (beneath the output
+// folder when the result keeps its folder tree). It is writable by this user only while it is
+// written, so that a private original is never readable by others through its result and a
+// read-only one can still be converted; a result that replaces its original has the original's
+// owner and attributes from the start. The original's mode comes when the result is complete.
+std::shared_ptr<TemporaryResult> createTemporaryResult(const QString& outputPath, bool replacesSource,
+                                                       const QString& source, const QString& runFolder,
+                                                       const ResultFolders& folders, Failure& failure)
 {
-    QByteArray path = native(temporaryResultTemplate(outputPath));
-    const int fd = createRecordedFile(path, 4, runFolder); // listed in the run's journal
-    if (fd < 0) {
-        const int err = errno;
+    int err = 0;
+    UniqueFd folder;
+    QString folderPath = getFolderPart(outputPath);
+    if (!folders.isEmpty()) {
+        if ((err = makeResultFolders(folders, true, &folder)) != 0) {
+            failure = resultFolderFailure(err, folders);
+            return nullptr;
+        }
+        folderPath = folders.path();
+    } else {
+        folder = openFolder(folderPath, err);
+    }
+    std::shared_ptr<TemporaryResult> result;
+    if (folder)
+        result = TemporaryResult::create(std::move(folder), folderPath, runFolder, err);
+    if (!result) {
         failure = failureFromErrno(
-            err, getFolderPart(outputPath),
+            err, folderPath,
             QCoreApplication::translate("FileConversion", "the result cannot be written: ") + errnoText(err));
-        return {};
+        return nullptr;
     }
     struct stat st;
     if (replacesSource && ::stat(native(source).constData(), &st) == 0) {
+        const int fd = result->fd();
         if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0)
             (void)::fchown(fd, static_cast<uid_t>(-1), st.st_gid); // the group alone, where we may
         copyExtendedAttributes(source, fd);
     }
-    ::close(fd);
-    return QFile::decodeName(path);
+    return result;
 }
 
-// Gives the complete result its final mode and puts it on the disk.
-bool completeResult(const QString& path, mode_t mode, int& err)
+// Gives the complete result its final mode and puts it on the disk. A file system that keeps no
+// modes (FAT through FUSE) is no reason to fail: the result is as good without.
+bool completeResult(const TemporaryResult& result, mode_t mode, int& err)
 {
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        return false;
-    }
     struct stat st;
-    if (::fstat(fd, &st) != 0)
-        // NOLINTNEXTLINE(bugprone-branch-clone): each step in turn, keeping the errno of the one that failed
+    if (::fstat(result.fd(), &st) != 0)
         err = errno;
     else if (!S_ISREG(st.st_mode))
         err = EINVAL;
-    else if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+    else if (::fchmod(result.fd(), mode) != 0 && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP)
         err = errno;
-    ::close(fd);
+    else if (::fsync(result.fd()) != 0 && errno != EINVAL && errno != ENOSYS)
+        err = errno;
     return err == 0;
 }
 
@@ -183,53 +193,6 @@ int copyAll(int in, int out, qint64& copied)
     }
 }
 
-// The copy of the last resort: a newly created file (never one that was there), filled, on the
-// disk, then the source removed.
-int copyWithoutReplacing(const QByteArray& from, const QByteArray& to)
-{
-    const int in = ::open(from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0)
-        return errno;
-    struct stat st;
-    if (::fstat(in, &st) != 0) {
-        const int err = errno;
-        ::close(in);
-        return err;
-    }
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) {
-        const int err = errno;
-        ::close(in);
-        return err;
-    }
-    qint64 copied = 0;
-    int err = copyAll(in, out, copied);
-    if (err == 0 && (::fchmod(out, st.st_mode & 07777) != 0 || ::fsync(out) != 0))
-        err = errno;
-    struct stat made, there;
-    if (err != 0 && ::fstat(out, &made) == 0 && ::lstat(to.constData(), &there) == 0 &&
-        made.st_dev == there.st_dev && made.st_ino == there.st_ino)
-        ::unlink(to.constData()); // our own half copy, nothing else
-    ::close(out);
-    ::close(in);
-    if (err == 0)
-        ::unlink(from.constData());
-    return err;
-}
-
-bool fsyncPath(const QString& path, int flags, int& err)
-{
-    const int fd = ::open(native(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        err = errno;
-        if (fd >= 0)
-            ::close(fd);
-        return false;
-    }
-    ::close(fd);
-    return true;
-}
-
 constexpr int LastNumber = 1000000;
 
 // Gives the result a name that is free at this moment (see finishFile).
@@ -240,15 +203,17 @@ void placeResult(const FinishInput& input, FinishedFile& finished)
     QString candidate = input.outputPath;
     int number = input.number;
     for (;;) {
-        int err = moveWithoutReplacing(input.temporaryPath, candidate);
+        const QByteArray name = native(getFileNamePart(candidate));
+        int err = input.result->placeAs(name);
         if (err == EEXIST && input.overwrites && candidate == input.outputPath) {
-            // Overwrite replaces the file that stood there when the run was planned, nothing else.
-            struct stat st;
-            if (::lstat(native(candidate).constData(), &st) == 0 &&
-                FileKey{st.st_dev, st.st_ino} == *input.overwrites)
-                err = std::rename(native(input.temporaryPath).constData(), native(candidate).constData()) == 0
-                          ? 0
-                          : errno;
+            // Overwrite replaces the file that stood there when the run was planned, nothing else:
+            // exchanged in one step, and swapped back when another file was renamed in meanwhile.
+            const FileKey planned = *input.overwrites;
+            err = input.result->replace(name, [planned](const struct stat& st) {
+                return FileKey{st.st_dev, st.st_ino} == planned;
+            });
+            if (err == ESTALE)
+                err = EEXIST;
         }
         if (err == 0) {
             finished.placed = true;
@@ -330,9 +295,9 @@ void placeComplete(const FinishInput& input, FinishedFile& finished, const QStri
     // The result's bytes reach the disk before its name replaces anything, so that a power cut
     // right after the rename cannot leave an empty file where the original stood.
     int err = 0;
-    if (!completeResult(input.temporaryPath, input.resultMode, err)) {
+    if (!completeResult(*input.result, input.resultMode, err)) {
         failure = failureFromErrno(
-            err, getFolderPart(input.outputPath),
+            err, input.result->folderPath(),
             QCoreApplication::translate("FileConversion", "the result could not be written to disk: ") +
                 errnoText(err));
         return;
@@ -343,16 +308,19 @@ void placeComplete(const FinishInput& input, FinishedFile& finished, const QStri
     }
     if (input.replacesSource) {
         // The original must still be the file that was read: one saved over it or deleted
-        // meanwhile is the user's newer version.
-        struct stat st;
-        if (::stat(native(input.source).constData(), &st) != 0 || !(identityOf(st) == input.identity)) {
+        // meanwhile is the user's newer version. It is exchanged with the result in one step, and
+        // what came out is checked to be that file.
+        const QByteArray name = native(getFileNamePart(input.outputPath));
+        const FileIdentity read = input.identity;
+        err = input.result->replace(
+            name, [read](const struct stat& st) { return S_ISREG(st.st_mode) && identityOf(st) == read; });
+        if (err == ESTALE) {
             failure = {FailureKind::SourceChanged, plainReason(FailureKind::SourceChanged), {}};
             return;
         }
-        if (std::rename(native(input.temporaryPath).constData(), native(input.outputPath).constData()) != 0) {
-            err = errno;
+        if (err != 0) {
             failure = failureFromErrno(
-                err, getFolderPart(input.outputPath),
+                err, input.result->folderPath(),
                 QCoreApplication::translate("FileConversion", "the result could not take the name %1: %2")
                     .arg(input.outputPath, errnoText(err)));
             return;
@@ -370,8 +338,7 @@ void placeComplete(const FinishInput& input, FinishedFile& finished, const QStri
     if (!lengthNote.isEmpty())
         finished.note += (finished.note.isEmpty() ? QString() : QStringLiteral("; ")) + lengthNote;
     // The new name reaches the disk too.
-    const QString folder = getFolderPart(finished.outputPath);
-    fsyncPath(folder.isEmpty() ? QStringLiteral(".") : folder, O_RDONLY | O_DIRECTORY, err);
+    input.result->syncFolder();
 }
 
 } // namespace
@@ -452,35 +419,72 @@ bool isAlreadyAtRate(const Mp3Scan& scan, int bitRate)
            scan.bitRates == QList<int>{bitRate} && !outputSampleRateFor(bitRate, scan.sampleRate);
 }
 
+Failure sourceFileProblem(const QString& source, struct stat& st)
+{
+    // Only a regular file is opened: a named pipe would hold the run forever.
+    if (::stat(native(source).constData(), &st) != 0) {
+        const int err = errno;
+        return err == ENOENT || err == ENOTDIR
+                   ? Failure{FailureKind::SourceGone, plainReason(FailureKind::SourceGone), {}}
+                   : Failure{FailureKind::Other,
+                             QCoreApplication::translate("FileConversion", "the file cannot be read"),
+                             errnoText(err)};
+    }
+    if (!S_ISREG(st.st_mode))
+        return {FailureKind::Other,
+                QCoreApplication::translate("FileConversion",
+                                            "it is not a regular file (a folder, a pipe or a device)"),
+                {}};
+    return {};
+}
+
+SourceVerdict judgeSource(const Mp3Scan& scan, int bitRate, bool reencodeSameRate)
+{
+    SourceVerdict verdict;
+    Failure& failure = verdict.failure;
+    if (!scan.hasAudio()) {
+        // A file that could not even be opened says nothing about its contents.
+        const QString& problem = scan.problem;
+        if (problem.contains(errnoText(EMFILE)) || problem.contains(errnoText(ENFILE)))
+            failure = {FailureKind::Other,
+                       QCoreApplication::translate("FileConversion", "too many files are open"), problem};
+        else if (problem.startsWith(QCoreApplication::translate("FileConversion", "the file cannot be read")))
+            failure = {FailureKind::Other,
+                       QCoreApplication::translate("FileConversion", "the file cannot be read"), problem};
+        else
+            failure = {FailureKind::NotMp3, plainReason(FailureKind::NotMp3), problem};
+        return verdict;
+    }
+    // An interrupted download: its last frame is cut short.
+    if (scan.truncatedLastFrame) {
+        failure = {FailureKind::Damaged, plainReason(FailureKind::Damaged), scan.problem};
+        return verdict;
+    }
+    const double announced = scan.declaredDurationSeconds();
+    if (announced >= 0 && scan.durationSeconds + DurationTolerance < announced) {
+        failure = {
+            FailureKind::Damaged, plainReason(FailureKind::Damaged),
+            QCoreApplication::translate("FileConversion", "it holds %1 s of the %2 s its header announces")
+                .arg(seconds(scan.durationSeconds), seconds(announced))};
+        return verdict;
+    }
+    verdict.alreadyAtRate = !reencodeSameRate && isAlreadyAtRate(scan, bitRate);
+    return verdict;
+}
+
 PreparedFile prepareFile(const QString& source, const QString& outputPath, bool replacesSource, int bitRate,
                          const QString& runFolder, bool reencodeSameRate, const ResultFolders& folders)
 {
     PreparedFile file;
     runJobStep(RunLine::ReadSource, file.reports, file.failure, [&] {
-        // Only a regular file is opened: a named pipe would hold the run forever.
         struct stat st;
-        if (::stat(native(source).constData(), &st) != 0) {
-            const int err = errno;
-            file.failure =
-                err == ENOENT || err == ENOTDIR
-                    ? Failure{FailureKind::SourceGone, plainReason(FailureKind::SourceGone), {}}
-                    : Failure{FailureKind::Other,
-                              QCoreApplication::translate("FileConversion", "the file cannot be read"),
-                              errnoText(err)};
+        if ((file.failure = sourceFileProblem(source, st)))
             return;
-        }
-        if (!S_ISREG(st.st_mode)) {
-            file.failure = {FailureKind::Other,
-                            QCoreApplication::translate(
-                                "FileConversion", "it is not a regular file (a folder, a pipe or a device)"),
-                            {}};
-            return;
-        }
         file.identity = identityOf(st);
         file.resultMode = st.st_mode & 07777;
         file.sourceScan = readMp3Frames(source);
         // Judged on the original itself: it is what a copy would hold.
-        file.alreadyAtRate = !reencodeSameRate && isAlreadyAtRate(file.sourceScan, bitRate);
+        file.alreadyAtRate = judgeSource(file.sourceScan, bitRate, reencodeSameRate).alreadyAtRate;
         file.encoderInput = source;
         if (!file.sourceScan.valid && file.sourceScan.tagRunsPastAudio)
             file.repairedInput = copyAudioFrom(source, audioStartAfterBrokenTag(source), runFolder);
@@ -491,33 +495,7 @@ PreparedFile prepareFile(const QString& source, const QString& outputPath, bool 
             file.encoderInput = file.repairedInput;
             file.sourceScan = readMp3Frames(file.repairedInput);
         }
-        if (!file.sourceScan.hasAudio()) {
-            // A file that could not even be opened says nothing about its contents.
-            const QString& problem = file.sourceScan.problem;
-            if (problem.contains(errnoText(EMFILE)) || problem.contains(errnoText(ENFILE)))
-                file.failure = {FailureKind::Other,
-                                QCoreApplication::translate("FileConversion", "too many files are open"),
-                                problem};
-            else if (problem.startsWith(
-                         QCoreApplication::translate("FileConversion", "the file cannot be read")))
-                file.failure = {FailureKind::Other,
-                                QCoreApplication::translate("FileConversion", "the file cannot be read"),
-                                problem};
-            else
-                file.failure = {FailureKind::NotMp3, plainReason(FailureKind::NotMp3), problem};
-            return;
-        }
-        // An interrupted download: its last frame is cut short.
-        if (file.sourceScan.truncatedLastFrame) {
-            file.failure = {FailureKind::Damaged, plainReason(FailureKind::Damaged), file.sourceScan.problem};
-            return;
-        }
-        const double announced = file.sourceScan.declaredDurationSeconds();
-        if (announced >= 0 && file.sourceScan.durationSeconds + DurationTolerance < announced)
-            file.failure = {FailureKind::Damaged, plainReason(FailureKind::Damaged),
-                            QCoreApplication::translate("FileConversion",
-                                                        "it holds %1 s of the %2 s its header announces")
-                                .arg(seconds(file.sourceScan.durationSeconds), seconds(announced))};
+        file.failure = judgeSource(file.sourceScan, bitRate, reencodeSameRate).failure;
     });
     if (file.alreadyAtRate && (replacesSource || file.failure)) {
         // The original stays as it is: nothing to write.
@@ -526,13 +504,9 @@ PreparedFile prepareFile(const QString& source, const QString& outputPath, bool 
         file.alreadyAtRate = !file.failure;
         return file;
     }
-    runJobStep(RunLine::ResultFolders, file.reports, file.failure, [&] {
-        if (const int err = makeResultFolders(folders, true))
-            file.failure = resultFolderFailure(err, folders);
-    });
     runJobStep(RunLine::TemporaryResult, file.reports, file.failure, [&] {
-        file.temporaryPath =
-            createTemporaryResult(outputPath, replacesSource, source, runFolder, file.failure);
+        file.result =
+            createTemporaryResult(outputPath, replacesSource, source, runFolder, folders, file.failure);
     });
     runJobStep(RunLine::LengthPlan, file.reports, file.failure, [&] {
         if (file.alreadyAtRate)
@@ -545,9 +519,8 @@ PreparedFile prepareFile(const QString& source, const QString& outputPath, bool 
     if (file.failure) {
         file.exactLength.reset();
         removeJobFile(file.repairedInput);
-        removeJobFile(file.temporaryPath);
         file.repairedInput.clear();
-        file.temporaryPath.clear();
+        file.result.reset();
     }
     return file;
 }
@@ -559,7 +532,7 @@ FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cance
     Mp3Scan verified;
     QString lengthNote; // the result is placed all the same: its audio is good
     runJobStep(RunLine::VerifyResult, finished.reports, failure, [&] {
-        verified = readMp3Frames(input.temporaryPath);
+        verified = readMp3Frames(input.result->path());
         const QString problem =
             checkConvertedResult(input.exitCode, input.child, input.sourceScan, verified, input.bitRate);
         if (!problem.isEmpty())
@@ -574,13 +547,13 @@ FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cance
         // Tried is enough to check again: a write that failed half-way changed the file too.
         const bool infoTried = input.exactMusicSamples.has_value();
         if (infoTried)
-            lengthNote = writeInfoFrame(input.temporaryPath, *input.exactMusicSamples, [&] {
+            lengthNote = writeInfoFrame(input.result->path(), *input.exactMusicSamples, [&] {
                              // Only when the result's own frames do not name the library.
                              return input.encoderTool.isEmpty() ? QByteArray()
                                                                 : lameVersionOfEncoder(input.encoderTool);
                          }).note();
         int err = 0;
-        const bool tagsWritten = copyTags(input.source, input.temporaryPath,
+        const bool tagsWritten = copyTags(input.source, input.result->path(),
                                           ResultAudio::of(verified, input.exactMusicSamples), &err);
         if (!tagsWritten && err != 0) {
             failure = failureFromErrno(
@@ -595,7 +568,7 @@ FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cance
         // The verified audio must have come through the Info frame and the tag copy untouched.
         if (!infoTried && !tagsWritten)
             return;
-        const Mp3Scan after = readMp3Frames(input.temporaryPath);
+        const Mp3Scan after = readMp3Frames(input.result->path());
         if (!after.valid || after.frameCount != verified.frameCount || after.bitRates != verified.bitRates)
             failure = {
                 FailureKind::Other,
@@ -606,8 +579,6 @@ FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cance
     });
     runJobStep(RunLine::PlaceResult, finished.reports, failure,
                [&] { placeComplete(input, finished, lengthNote, cancelled); });
-    if (!finished.placed)
-        removeJobFile(input.temporaryPath);
     return finished;
 }
 
@@ -621,13 +592,12 @@ FinishedFile copyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
             failure = {FailureKind::SourceGone, plainReason(FailureKind::SourceGone), {}};
             return;
         }
-        const int out =
-            ::open(native(input.temporaryPath).constData(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
-        if (out < 0) {
+        const int out = input.result->fd();
+        if (::ftruncate(out, 0) != 0 || ::lseek(out, 0, SEEK_SET) != 0) {
             const int err = errno;
             ::close(in);
             failure = failureFromErrno(
-                err, getFolderPart(input.outputPath),
+                err, input.result->folderPath(),
                 QCoreApplication::translate("FileConversion", "the result cannot be written: ") +
                     errnoText(err));
             return;
@@ -636,7 +606,6 @@ FinishedFile copyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
         const int err = copyAll(in, out, copied);
         struct stat st;
         const bool sameOriginal = ::fstat(in, &st) == 0 && identityOf(st) == input.identity;
-        ::close(out);
         ::close(in);
         if (err != 0) {
             failure = failureFromErrno(
@@ -650,7 +619,7 @@ FinishedFile copyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
             return;
         }
         // The copy must read as the original did.
-        const Mp3Scan copy = readMp3Frames(input.temporaryPath);
+        const Mp3Scan copy = readMp3Frames(input.result->path());
         if (copy.fileSize != input.sourceScan.fileSize || copy.frameCount != input.sourceScan.frameCount ||
             copy.bitRates != input.sourceScan.bitRates)
             failure = {FailureKind::Other,
@@ -659,34 +628,7 @@ FinishedFile copyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
     });
     runJobStep(RunLine::PlaceResult, finished.reports, failure,
                [&] { placeComplete(input, finished, {}, cancelled); });
-    if (!finished.placed)
-        removeJobFile(input.temporaryPath);
     return finished;
-}
-
-int moveWithoutReplacing(const QString& from, const QString& to, PlaceMethod first)
-{
-    const QByteArray source = native(from), target = native(to);
-    auto refused = [](int err) {
-        return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
-    };
-    if (first == PlaceMethod::Rename) {
-        if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-            return 0;
-        if (!refused(errno))
-            return errno;
-        first = PlaceMethod::Link;
-    }
-    if (first == PlaceMethod::Link) {
-        if (::link(source.constData(), target.constData()) == 0) {
-            ::unlink(source.constData());
-            return 0;
-        }
-        // No hard links here (FAT, some network file systems).
-        if (!refused(errno) && errno != EPERM && errno != EMLINK)
-            return errno;
-    }
-    return copyWithoutReplacing(source, target);
 }
 
 void removeJobFile(const QString& path)

@@ -5,6 +5,7 @@
 #include "engine/ConversionRequest.h"
 #include "engine/ExactLengthPlan.h"
 #include "engine/OutputNames.h"
+#include "engine/ResultPlacement.h"
 #include "mp3/Mp3FrameReader.h"
 
 #include <QList>
@@ -13,6 +14,7 @@
 #include <atomic>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sys/types.h>
 
@@ -79,9 +81,10 @@ struct PreparedFile {
     Failure failure;
     QList<StepFailure> reports;
     Mp3Scan sourceScan;
-    QString encoderInput;          // the original, or a copy of its audio without a broken tag
-    QString repairedInput;         // that copy, when one was made (in the run's private folder)
-    QString temporaryPath;         // the hidden temporary result, created by this step (mode 0600)
+    QString encoderInput;  // the original, or a copy of its audio without a broken tag
+    QString repairedInput; // that copy, when one was made (in the run's private folder)
+    // The temporary result, created by this step (mode 0600) in the folder it will be placed in.
+    std::shared_ptr<TemporaryResult> result;
     mode_t resultMode = 0600;      // the mode the result gets once its tags are written
     FileIdentity identity;         // of the original when it was read
     std::optional<int> sampleRate; // for an exact bit rate the source's rate cannot carry
@@ -109,6 +112,18 @@ PreparedFile prepareFile(const QString& source, const QString& outputPath, bool 
 // that bit rate, at the sample rate a result would have.
 bool isAlreadyAtRate(const Mp3Scan& scan, int bitRate);
 
+// Why a source cannot be converted before anything is read from it: it is gone, unreadable or not a
+// regular file. Fills `st` when it can be looked at.
+Failure sourceFileProblem(const QString& source, struct stat& st);
+
+// What becomes of a source, judged from the frames of what the encoder would read: why it cannot be
+// converted, or that it is already at the rate. The run and the dry run decide from this alone.
+struct SourceVerdict {
+    Failure failure;
+    bool alreadyAtRate = false;
+};
+SourceVerdict judgeSource(const Mp3Scan& scan, int bitRate, bool reencodeSameRate);
+
 // The output side, after the encoder ended. Filled on the run's thread and copied to the worker that
 // finishes the file: the worker owns its copy, the run keeps nothing shared with it.
 struct FinishInput {
@@ -120,7 +135,7 @@ struct FinishInput {
     int number = 0;
     std::optional<FileKey> overwrites;
     IfExists ifExists = IfExists::Rename;
-    QString temporaryPath;
+    std::shared_ptr<TemporaryResult> result;
     mode_t resultMode = 0600;
     Mp3Scan sourceScan;
     FileIdentity identity;
@@ -152,14 +167,6 @@ FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cance
 // For a file already at the rate, in place of the encoder and finishFile: copies the original byte
 // for byte into the temporary result, checks the copy, and places it as finishFile places a result.
 FinishedFile copyUnchanged(const FinishInput& input, const std::atomic<bool>& cancelled);
-
-// How a result can be given a name without replacing anything: renameat2 with RENAME_NOREPLACE;
-// where the file system refuses that, a hard link and the removal of the old name; where it has
-// no hard links either, a copy into a newly created file.
-enum class PlaceMethod { Rename, Link, Copy };
-// Moves `from` to `to` unless something is at `to`; returns 0 or the errno (EEXIST: taken). The
-// first method tried is `first` (the later ones are for file systems that refuse it).
-int moveWithoutReplacing(const QString& from, const QString& to, PlaceMethod first = PlaceMethod::Rename);
 
 // Removes a temporary file of a job (quietly, never following a link).
 void removeJobFile(const QString& path);

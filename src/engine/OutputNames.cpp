@@ -29,7 +29,6 @@ namespace {
 
 // Bytes in one file name on the file systems in use.
 constexpr qsizetype NameMax = 255;
-const QString TemporaryMarker = QStringLiteral(".quillmoor-");
 
 QByteArray native(const QString& path)
 {
@@ -185,13 +184,19 @@ ResultFolders resultFoldersFor(const ConversionRequest& request, qsizetype index
     return folders;
 }
 
-int makeResultFolders(const ResultFolders& folders, bool create)
+int makeResultFolders(const ResultFolders& folders, bool create, UniqueFd* innermost)
 {
-    if (folders.isEmpty())
+    if (folders.isEmpty() && !innermost)
         return 0;
     const int root = ::open(native(folders.outputFolder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (root < 0)
         return errno;
+    if (folders.isEmpty()) {
+        innermost->reset(::openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const int err = innermost->valid() ? 0 : errno;
+        ::close(root);
+        return err;
+    }
     int result = 0;
     for (qsizetype depth = 1; depth <= folders.names.size() && result == 0; ++depth) {
         const QStringList names = folders.names.mid(0, depth);
@@ -224,10 +229,20 @@ int makeResultFolders(const ResultFolders& folders, bool create)
                 break;
             fd = openBeneath(root, names, O_PATH);
         }
-        if (fd < 0)
+        if (fd < 0) {
             result = errno == ELOOP ? EXDEV : errno;
-        else
+        } else if (innermost && depth == folders.names.size()) {
+            // The folder that was checked is the one the result is made in: opened again beneath
+            // the root for reading (an O_PATH descriptor cannot be synced), never by its path.
             ::close(fd);
+            fd = openBeneath(root, names, O_RDONLY);
+            if (fd < 0)
+                result = errno == ELOOP ? EXDEV : errno;
+            else
+                innermost->reset(fd);
+        } else {
+            ::close(fd);
+        }
     }
     ::close(root);
     return result;
@@ -277,15 +292,6 @@ QString numberedName(const QString& path, int n, qsizetype nameMax)
     const QString tail =
         QStringLiteral(" (%1)").arg(n) + (extension ? QLatin1Char('.') + getExtension(name) : QString());
     return folder + fitName(stem, tail, nameMax);
-}
-
-QString temporaryResultTemplate(const QString& outputPath)
-{
-    const QString folder = getFolderPart(outputPath);
-    const QString name = getFileNamePart(outputPath);
-    // The extension stays ".mp3" so that the encoder writes MP3 whatever the original's is.
-    const QString tail = TemporaryMarker + QString::number(::getpid()) + QStringLiteral("-XXXXXX.mp3");
-    return folder + fitName(QLatin1Char('.') + (hasExtension(name) ? stripExtension(name) : name), tail);
 }
 
 QList<PlannedOutput> planOutputs(const ConversionRequest& request, const std::atomic<bool>* cancelled)

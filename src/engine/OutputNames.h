@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/ConversionRequest.h"
+#include "engine/UniqueFd.h"
 
 #include <QList>
 #include <QSet>
@@ -41,7 +42,9 @@ ResultFolders resultFoldersFor(const ConversionRequest& request, qsizetype index
 // this user, who must fill it). Returns 0, or the errno of the first folder that failed: EXDEV for a
 // link out of the output folder, ENOTDIR for a file in a folder's place, ENOENT (only without
 // `create`) for a folder that is not there yet.
-int makeResultFolders(const ResultFolders& folders, bool create);
+// With `innermost`, the innermost folder is handed over open (the output folder itself when there
+// are no folders between), to be used from then on by descriptor.
+int makeResultFolders(const ResultFolders& folders, bool create, UniqueFd* innermost = nullptr);
 
 // Where one file's result is to end up, decided for the whole run before any file starts.
 struct PlannedOutput {
@@ -79,10 +82,5 @@ QString numberedName(const QString& path, int n, qsizetype nameMax = 255);
 
 // Whether the file system of the folder treats names that differ only in letter case as one.
 bool foldsCase(const QString& folder);
-
-// The hidden temporary name of a result, unique and marked with the process that made it:
-// ".<name>.quillmoor-<pid>-XXXXXX.mp3" in the output's folder (the X are filled in when the file is
-// created). The name is shortened to fit 255 bytes.
-QString temporaryResultTemplate(const QString& outputPath);
 
 } // namespace quillmoor

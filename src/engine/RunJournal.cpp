@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -65,26 +66,61 @@ QByteArray birthTime(int dirFd, const char* name, int flags)
     return QByteArray::number(qint64(stx.stx_btime.tv_sec)) + '.' + QByteArray::number(stx.stx_btime.tv_nsec);
 }
 
-// Removes the path when it is still the regular file the journal lists. The folder is opened once,
-// so the name is looked at and removed in the same folder whatever happens to the path above it.
-void removeIfSame(const QByteArray& path, dev_t device, ino_t inode, const QByteArray& born)
+// Opens the parent of a listed path as a place; the name in it is then looked at and removed in
+// that same folder whatever happens to the path above it.
+int openParent(const QByteArray& path, QByteArray& name)
 {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0 || slash == path.size() - 1)
-        return;
-    // Most listed files took their final name or were removed by their run: one look is enough.
-    struct stat st;
-    if (::lstat(path.constData(), &st) != 0 || st.st_ino != inode)
-        return;
+        return -1;
+    name = path.mid(slash + 1);
     const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
-    const QByteArray name = path.mid(slash + 1);
-    const int dirFd = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// A file listed by an earlier version: removed only when device, inode and birth time all match
+// (a file system that keeps no birth time proves nothing, and the file stays).
+void removeFileIfSame(const QByteArray& path, dev_t device, ino_t inode, const QByteArray& born)
+{
+    if (born.isEmpty() || born == "-")
+        return;
+    QByteArray name;
+    const int dirFd = openParent(path, name);
     if (dirFd < 0)
         return;
+    struct stat st;
     if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
         st.st_dev == device && st.st_ino == inode &&
-        (born == "-" || birthTime(dirFd, name.constData(), AT_SYMLINK_NOFOLLOW) == born))
+        birthTime(dirFd, name.constData(), AT_SYMLINK_NOFOLLOW) == born)
         ::unlinkat(dirFd, name.constData(), 0);
+    ::close(dirFd);
+}
+
+// A private folder of a run: removed with what is in it when it is still that folder and ours
+// alone, for then nobody else can have put a name in it.
+void removeFolderIfSame(const QByteArray& path, dev_t device, ino_t inode)
+{
+    QByteArray name;
+    const int dirFd = openParent(path, name);
+    if (dirFd < 0)
+        return;
+    const int folder = ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st;
+    if (folder >= 0 && ::fstat(folder, &st) == 0 && st.st_dev == device && st.st_ino == inode &&
+        st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700) {
+        if (DIR* entries = ::fdopendir(::fcntl(folder, F_DUPFD_CLOEXEC, 0))) {
+            while (const dirent* entry = ::readdir(entries)) {
+                struct stat file;
+                if (::fstatat(folder, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    !S_ISDIR(file.st_mode))
+                    ::unlinkat(folder, entry->d_name, 0);
+            }
+            ::closedir(entries);
+        }
+        ::unlinkat(dirFd, name.constData(), AT_REMOVEDIR);
+    }
+    if (folder >= 0)
+        ::close(folder);
     ::close(dirFd);
 }
 
@@ -145,40 +181,32 @@ RunState claimRunFolder(const QString& runFolder)
     return RunState::Unusable;
 }
 
-int createRecordedFile(QByteArray& path, int suffixLength, const QString& runFolder)
+bool recordPrivateFolder(const QString& runFolder, int parentFd, const QString& parentPath,
+                         const QByteArray& name)
 {
     if (runFolder.isEmpty()) {
         errno = EINVAL;
-        return -1;
+        return false;
     }
+    struct stat st;
+    if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
     const int journal = ::open(native(runFolder + JournalName).constData(),
                                O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (journal < 0)
-        return -1;
-    const int fd = ::mkostemps(path.data(), suffixLength, O_CLOEXEC);
-    int err = errno;
-    struct stat st;
-    if (fd >= 0 && ::fstat(fd, &st) == 0) {
-        // One line, one write: several jobs of the run append at once.
-        const QByteArray born = birthTime(fd, "", AT_EMPTY_PATH);
-        const QByteArray line = QByteArray::number(quint64(st.st_dev)) + ' ' +
-                                QByteArray::number(quint64(st.st_ino)) + ' ' + (born.isEmpty() ? "-" : born) +
-                                ' ' + absolute(path).toHex() + '\n';
-        if (::write(journal, line.constData(), size_t(line.size())) == ssize_t(line.size())) {
-            ::close(journal);
-            return fd;
-        }
-        err = errno;
-    } else if (fd >= 0) {
-        err = errno;
-    }
-    if (fd >= 0) {
-        ::unlink(path.constData());
-        ::close(fd);
-    }
+        return false;
+    QByteArray parent = absolute(native(parentPath.isEmpty() ? QStringLiteral(".") : parentPath));
+    if (!parent.endsWith('/'))
+        parent += '/';
+    // One line, one write: several jobs of the run append at once.
+    const QByteArray line = "folder " + QByteArray::number(quint64(st.st_dev)) + ' ' +
+                            QByteArray::number(quint64(st.st_ino)) + ' ' + QByteArray(parent + name).toHex() +
+                            '\n';
+    const bool written = ::write(journal, line.constData(), size_t(line.size())) == ssize_t(line.size());
+    const int err = errno;
     ::close(journal);
     errno = err;
-    return -1;
+    return written;
 }
 
 void removeRecordedResults(const QString& runFolder)
@@ -197,22 +225,27 @@ void removeRecordedResults(const QString& runFolder)
     while (!journal.atEnd()) {
         const QByteArray line = journal.readLine(MaxJournalLine).trimmed();
         const QList<QByteArray> fields = line.split(' ');
-        // device inode birth-time path-in-hex
+        // "folder" device inode path-in-hex, or (earlier versions) device inode birth-time path-in-hex
+        const bool folder = fields.size() == 4 && fields[0] == "folder";
         if (fields.size() != 4)
             continue;
         bool deviceOk = false, inodeOk = false;
-        const quint64 device = fields[0].toULongLong(&deviceOk);
-        const quint64 inode = fields[1].toULongLong(&inodeOk);
+        const quint64 device = fields[folder ? 1 : 0].toULongLong(&deviceOk);
+        const quint64 inode = fields[folder ? 2 : 1].toULongLong(&inodeOk);
         const QByteArray path = QByteArray::fromHex(fields[3]);
-        if (deviceOk && inodeOk && !path.isEmpty())
-            removeIfSame(path, dev_t(device), ino_t(inode), fields[2]);
+        if (!deviceOk || !inodeOk || path.isEmpty())
+            continue;
+        if (folder)
+            removeFolderIfSame(path, dev_t(device), ino_t(inode));
+        else
+            removeFileIfSame(path, dev_t(device), ino_t(inode), fields[2]);
     }
 }
 
 bool isTemporaryResultName(const QString& fileName)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^\\..*\\.quillmoor-\\d{1,10}-[A-Za-z0-9]{6}\\.mp3$"),
+        QStringLiteral("^\\.(.*\\.)?quillmoor-\\d{1,10}-[A-Za-z0-9]{6}(\\.mp3)?$"),
         QRegularExpression::DotMatchesEverythingOption);
     return pattern.match(fileName).hasMatch();
 }

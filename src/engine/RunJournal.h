@@ -8,10 +8,10 @@ namespace quillmoor {
 
 // A run is known by a lock, never by a process number: each run holds an flock on the file "lock"
 // in its private folder for as long as it lives, and the kernel lets go of it however the run ends,
-// across process namespaces too. Every temporary result the run creates, wherever it is, is listed
-// in the file "journal" in that folder, by path, device and inode (and birth time, where the file
-// system keeps one), as it is created. A run whose
-// lock is free is over; what its journal lists, and is still the same file, is its debris.
+// across process namespaces too. A temporary result has no name while it is written, where the file
+// system allows; elsewhere it lives in a private folder of the run, and every such folder is listed
+// in the file "journal" in the run folder as it is made. A run whose lock is free is over; what its
+// journal lists, and is still the same folder, is its debris.
 
 // Takes the lock of a freshly made, empty run folder. The lock file appears already locked, so no
 // sweep ever sees this run as over; when a sweep claimed the folder first, nothing is taken and the
@@ -30,13 +30,16 @@ enum class RunState {
 // releaseRunLock(runFolder), and removes what removeRecordedResults() finds, then the folder.
 RunState claimRunFolder(const QString& runFolder);
 
-// Creates a temporary result from a mkstemps() pattern (the X are filled in, in `path`), listed in
-// the run's journal before anything is written to it. Returns the open descriptor, or -1 with errno
-// set; a file that could not be listed is removed again.
-int createRecordedFile(QByteArray& path, int suffixLength, const QString& runFolder);
+// Lists a private folder made for a temporary result (`name` in the folder `parentFd`, whose path
+// is `parentPath`) in the run's journal, by path, device and inode, before anything is put in it.
+// False with errno set when it could not be listed.
+bool recordPrivateFolder(const QString& runFolder, int parentFd, const QString& parentPath,
+                         const QByteArray& name);
 
-// Removes every file the run's journal lists that is still the file it lists (a regular file with
-// the same device, inode and birth time); anything else at those paths stays. Never throws.
+// Removes every private folder the run's journal lists that is still the folder it lists (the same
+// device and inode, ours alone, mode 0700), with the files in it; nothing else is touched. Files
+// listed by earlier versions go only when their identity is proven in full (device, inode and birth
+// time). Never throws.
 void removeRecordedResults(const QString& runFolder);
 
 // True when the bare file name looks like a temporary result: such files are not offered for

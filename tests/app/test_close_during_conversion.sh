@@ -69,7 +69,8 @@ for _ in $(seq 200); do [ -s "$work/encoder.pid" ] && break; sleep 0.1; done
 [ -s "$work/encoder.pid" ] || fail "the encoder was not started"
 sleep 0.5
 encoder_pids=$(cat "$work/encoder.pid")
-ls -A "$work/out" | grep -q 'quillmoor-' || fail "no temporary result was being written"
+holds_unnamed_result "$work/out" $encoder_pids || fail "no result was being written"
+[ -z "$(ls -A "$work/out")" ] || fail "a result has a name while it is written: $(ls -A "$work/out")"
 
 # Close as a window manager's close button does.
 start=$(date +%s%N)

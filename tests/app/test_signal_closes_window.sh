@@ -48,7 +48,7 @@ for signal in TERM HUP; do
   sleep 0.5
   encoder_pids=$(cat "$work/encoder.pid")
   # The folder given keeps its name under the output folder.
-  find "$work/out" -name '*quillmoor-*' | grep -q . || fail "SIG$signal: no temporary result was being written"
+  holds_unnamed_result "$work/out/src" $encoder_pids || fail "SIG$signal: no result was being written"
 
   kill -s "$signal" "$app_pid"
   for _ in $(seq 40); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.05; done

@@ -330,8 +330,8 @@ void TestBatchConversion::interruptLeavesEveryOriginal()
     startBatch(process, {"--convert", "--bitrate", "128", "--jobs", "2", "--replace-originals", "lib"});
     QVERIFY(process.waitForStarted());
     const pid_t pid = pid_t(process.processId());
-    // Mid-run: the encoders are writing their hidden temporary results.
-    QTRY_VERIFY_WITH_TIMEOUT(ProgramRuns::filesBelow(m_work->filePath(QStringLiteral("lib"))).size() > 4,
+    // Mid-run: the encoders are writing their results, which have no name yet.
+    QTRY_VERIFY_WITH_TIMEOUT(ProgramRuns::unnamedFilesHeldIn(m_work->filePath(QStringLiteral("lib"))) >= 2,
                              30000);
     if (ctrlCIgnored) {
         QVERIFY(::kill(-pid, SIGINT) == 0);
@@ -386,8 +386,9 @@ void TestBatchConversion::twoRunsAtOnceWithTheSameTmpdir()
 
 // A run is known by the lock it holds, not by its process number: a run in another pid namespace (a
 // container) keeps everything while it lives, even while another run works in the same folders.
-// Once it is killed, the next start removes exactly what it listed: its temporary result and its
-// folder with the staged encoder, never a user's file that only looks like a temporary result.
+// Once it is killed, the next start removes exactly what it listed: its folder with the staged
+// encoder (the result it was writing had no name, so nothing of it stays), never a user's file that only
+// looks like a temporary result.
 void TestBatchConversion::killedRunIsSweptByTheNextStart()
 {
     QStringList unshare = {QStringLiteral("unshare")};
@@ -419,27 +420,25 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
     first.start(unshare.first(), unshare.mid(1) + QStringList{Program, "--convert", "--bitrate", "128",
                                                               "--output-folder", "out", "lib/a.mp3"});
     QVERIFY(first.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(ProgramRuns::filesBelow(out).size(), 2, 30000);
-    QStringList inOut = ProgramRuns::filesBelow(out);
-    inOut.removeAll(QStringLiteral(".backup.quillmoor-99999-abcdef.mp3"));
-    const QString temporary = out + QLatin1Char('/') + inOut.first();
-    QVERIFY2(temporary.contains(QStringLiteral("/.a.quillmoor-")), qPrintable(temporary));
     QTRY_VERIFY(ProgramRuns::filesBelow(stagingFolder()).filter(QStringLiteral("/sox")).size() == 1);
     // Its staging is complete once the encoder runs (a slow machine may still be copying the input).
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(encoding), 30000);
+    // The result being written has no name: nothing is there to be left behind.
+    QCOMPARE(ProgramRuns::unnamedFilesHeldIn(out), 1);
+    QCOMPARE(ProgramRuns::filesBelow(out), QStringList({".backup.quillmoor-99999-abcdef.mp3"}));
     const QStringList staged = ProgramRuns::filesBelow(stagingFolder());
 
     // Another run into the same folder, from outside the namespace, while the first one lives.
     const Finished second =
         runBatch({"--convert", "--bitrate", "128", "--output-folder", "out", "lib/b.mp3"});
     QCOMPARE(second.exitCode, 0);
-    QVERIFY(QFileInfo::exists(temporary));
     QCOMPARE(ProgramRuns::filesBelow(stagingFolder()), staged);
 
     // Killed: nothing of it removes anything any more.
     first.kill();
     QVERIFY(first.waitForFinished(10000));
-    QVERIFY(QFileInfo::exists(temporary));
+    QCOMPARE(ProgramRuns::filesBelow(out), QStringList({".backup.quillmoor-99999-abcdef.mp3", "b.mp3"}));
+    QVERIFY(!ProgramRuns::filesBelow(stagingFolder()).isEmpty());
 
     // The next start of batch mode, even one that finds nothing to convert, sweeps.
     const Finished third = runBatch({"--convert", "--bitrate", "128", "--output-folder", "out", "empty"});

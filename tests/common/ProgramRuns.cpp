@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +35,29 @@ QStringList filesBelow(const QString& folder)
         files.append(QDir(folder).relativeFilePath(it.next()));
     files.sort();
     return files;
+}
+
+int unnamedFilesHeldIn(const QString& folder)
+{
+    // An unnamed file reads as "<folder>/#<inode> (deleted)".
+    const QString prefix = QFileInfo(folder).canonicalFilePath() + QStringLiteral("/#");
+    QSet<QString> files;
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& pid : processes) {
+        const QString fds = QStringLiteral("/proc/") + pid + QStringLiteral("/fd");
+        for (const QString& fd : QDir(fds).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+            char link[4096];
+            const ssize_t length =
+                ::readlink(QFile::encodeName(fds + QLatin1Char('/') + fd).constData(), link, sizeof link);
+            if (length <= 0)
+                continue;
+            const QString target = QFile::decodeName(QByteArray(link, length));
+            if (target.startsWith(prefix) && target.endsWith(QStringLiteral(" (deleted)")) &&
+                !target.mid(prefix.size()).contains(QLatin1Char('/')))
+                files.insert(target);
+        }
+    }
+    return int(files.size());
 }
 
 void rerunAsOrdinaryUser(const QString& passLine, int timeoutMs)

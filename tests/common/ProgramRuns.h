@@ -23,6 +23,10 @@ Finished waitForProgram(QProcess& process);
 // Every file below the folder, hidden ones too, as paths relative to it, sorted.
 QStringList filesBelow(const QString& folder);
 
+// How many files without a name, created in the folder, some process holds open (results while they
+// are written), as /proc shows them.
+int unnamedFilesHeldIn(const QString& folder);
+
 // Root writes and enters whatever the modes say, so as root a permission case runs again in a child
 // process with the rights of "nobody", which must pass it: the current test function of a copy of
 // this program, run from a folder of its own so the build tree's modes do not matter. `passLine` is

@@ -45,3 +45,16 @@ wait_for_main_window() {
   fi
   sleep 0.5
 }
+
+# holds_unnamed_result FOLDER PID...: one of the processes has a file of FOLDER open that has no name
+# there (a result while it is written).
+holds_unnamed_result() {
+  local folder=$1 pid fd
+  shift
+  for pid; do
+    for fd in /proc/"$pid"/fd/*; do
+      case "$(readlink "$fd" 2>/dev/null)" in "$folder"/*" (deleted)") return 0 ;; esac
+    done
+  done
+  return 1
+}

@@ -106,11 +106,10 @@ private slots:
             QCOMPARE(scan.sampleRate, resampled.value_or(m_sourceRates[i]));
             // The plain command whenever the source's rate carries the bit rate: no sample-rate option.
             const QString expected =
-                QStringLiteral("\" --no-glob -S \"%1\" -C %2%3 \"%4/.%5.quillmoor-")
+                QStringLiteral("\" --no-glob -S \"%1\" -C %2%3 -t mp3 \"/dev/fd/")
                     .arg(m_sources[i])
                     .arg(bitRate)
-                    .arg(resampled ? QStringLiteral(" -r %1").arg(*resampled) : QString(), out,
-                         QFileInfo(name).completeBaseName());
+                    .arg(resampled ? QStringLiteral(" -r %1").arg(*resampled) : QString());
             const QString command = withoutExactLength(recorder.outcomes.at(i).commandLine, m_sources[i]);
             QVERIFY2(command.contains(expected), qPrintable(command));
         }

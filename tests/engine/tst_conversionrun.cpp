@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <fcntl.h>
+
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
@@ -68,9 +70,10 @@ private:
     void useEncoder(const QString& body)
     {
         const QString encoder = m_work->filePath(QStringLiteral("encoder.sh"));
-        QVERIFY(writeScript(encoder,
-                            QStringLiteral("out=; for a; do [ \"$a\" = trim ] && break; out=\"$a\"; done\n") +
-                                body));
+        QVERIFY(writeScript(
+            encoder, QStringLiteral("out=; for a; do [ \"$a\" = trim ] && break; out=\"$a\"; done\n"
+                                    "in=; for a; do case \"$a\" in *.mp3) in=\"$a\"; break ;; esac; done\n") +
+                         body));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
     }
 
@@ -172,41 +175,31 @@ private slots:
     {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("numbered");
-        QTest::addColumn<QString>("temporaryStart");
         QTest::newRow("usual name") << QStringLiteral("/music/song.mp3")
-                                    << QStringLiteral("/music/song (2).mp3")
-                                    << QStringLiteral("/music/.song.quillmoor-");
-        QTest::newRow("two dots") << QStringLiteral("/music/a.b.MP3") << QStringLiteral("/music/a.b (2).MP3")
-                                  << QStringLiteral("/music/.a.b.quillmoor-");
+                                    << QStringLiteral("/music/song (2).mp3");
+        QTest::newRow("two dots") << QStringLiteral("/music/a.b.MP3") << QStringLiteral("/music/a.b (2).MP3");
         // The last dot of the path lies in a folder name: the name has no extension.
         QTest::newRow("dotted folder, no extension")
-            << QStringLiteral("/my.dir/song") << QStringLiteral("/my.dir/song (2)")
-            << QStringLiteral("/my.dir/.song.quillmoor-");
+            << QStringLiteral("/my.dir/song") << QStringLiteral("/my.dir/song (2)");
         QTest::newRow("too long") << QStringLiteral("/m/") + QString(250, QLatin1Char('a')) +
                                          QStringLiteral(".mp3")
                                   << QStringLiteral("/m/") + QString(247, QLatin1Char('a')) +
-                                         QStringLiteral(" (2).mp3")
-                                  << QStringLiteral("/m/.aaaa");
+                                         QStringLiteral(" (2).mp3");
         // Two bytes per character: the cut falls between characters.
         QTest::newRow("too long, multibyte")
             << QStringLiteral("/m/") + QString(125, QChar(0xFC)) + QStringLiteral(".mp3")
-            << QStringLiteral("/m/") + QString(123, QChar(0xFC)) + QStringLiteral(" (2).mp3")
-            << QStringLiteral("/m/.") + QString(4, QChar(0xFC));
+            << QStringLiteral("/m/") + QString(123, QChar(0xFC)) + QStringLiteral(" (2).mp3");
     }
     void outputNames()
     {
         QFETCH(QString, output);
         QFETCH(QString, numbered);
-        QFETCH(QString, temporaryStart);
         QCOMPARE(numberedName(output, 2), numbered);
-        const QString temporary = temporaryResultTemplate(output);
-        QVERIFY2(temporary.startsWith(temporaryStart), qPrintable(temporary));
-        const QString name = temporary.mid(temporary.lastIndexOf(QLatin1Char('/')) + 1);
-        QVERIFY(QFile::encodeName(name).size() <= 255);
-        // Filled in as the file is created: then it reads as a temporary result.
-        QVERIFY(
-            isTemporaryResultName(QString(name).replace(QStringLiteral("XXXXXX"), QStringLiteral("a1B2c3"))));
-        QVERIFY(!isTemporaryResultName(name.mid(1)));
+        // What a run leaves while it works (a private folder where a file system has no unnamed
+        // files, or a result of an earlier version) is not offered as music; a user's name is.
+        QVERIFY(isTemporaryResultName(QStringLiteral(".quillmoor-1234-a1B2c3")));
+        QVERIFY(isTemporaryResultName(QStringLiteral(".song.quillmoor-1234-a1B2c3.mp3")));
+        QVERIFY(!isTemporaryResultName(QStringLiteral("song.quillmoor-1234-a1B2c3.mp3")));
         QVERIFY(!isTemporaryResultName(QStringLiteral("song.mp3")));
     }
 
@@ -225,6 +218,11 @@ private slots:
         QCOMPARE(encoderArguments(QStringLiteral("-n"), 8, QStringLiteral("|rm x.mp3")),
                  (QStringList{QStringLiteral("--no-glob"), QStringLiteral("-S"), QStringLiteral("./-n"),
                               QStringLiteral("-C"), QStringLiteral("8"), QStringLiteral("./|rm x.mp3")}));
+        // A result written through an inherited descriptor is named by type: its path has no extension.
+        QCOMPARE(encoderArguments(QStringLiteral("/music/a.mp3"), 64, QStringLiteral("/dev/fd/7")),
+                 (QStringList{QStringLiteral("--no-glob"), QStringLiteral("-S"),
+                              QStringLiteral("/music/a.mp3"), QStringLiteral("-C"), QStringLiteral("64"),
+                              QStringLiteral("-t"), QStringLiteral("mp3"), QStringLiteral("/dev/fd/7")}));
         QCOMPARE(encoderSecondsRead(QStringLiteral("In:12.50%  00:01:02.50 [00:00:08.77] Out:0")), 62.5);
         QCOMPARE(encoderSecondsRead(QStringLiteral("sox WARN mp3: something")), std::nullopt);
     }
@@ -292,8 +290,7 @@ private slots:
         QCOMPARE(recorder.outcomes.size(), 3);
         QCOMPARE(recorder.outcomes[0].source, a);
         QCOMPARE(recorder.outcomes[2].source, c);
-        QVERIFY(recorder.outcomes[0].commandLine.contains(
-            QStringLiteral("\" -C 128 \"%1/.a.quillmoor-").arg(m_out)));
+        QVERIFY(recorder.outcomes[0].commandLine.contains(QStringLiteral("\" -C 128 -t mp3 \"/dev/fd/")));
         // Results of every job count are the same bytes, whichever order the files finished in.
         static QMap<QString, QByteArray> first;
         for (const QString& name :
@@ -381,8 +378,7 @@ private slots:
              QStringLiteral("(the result is at 64 kbps instead of 128 kbps")},
             {"too short", QStringLiteral("cp '%1' \"$out\"").arg(m_short),
              QStringLiteral("(the result lasts 1.0 s")},
-            {"nothing written", QStringLiteral("rm -f \"$out\""),
-             QStringLiteral("(the encoder wrote no result")},
+            {"nothing written", QStringLiteral("exit 0"), QStringLiteral("(the encoder wrote no result")},
             {"not MP3", QStringLiteral("echo hello > \"$out\""),
              QStringLiteral(
                  "(the result is not a complete MP3 file: it holds no MPEG layer III audio frames")},
@@ -756,9 +752,13 @@ private slots:
     // Stop: running children end at once, nothing half-done stays, finished results stay.
     void stopEndsTheRunAndLosesNothing()
     {
-        // The first file converts at once; every other waits until it is stopped.
-        useEncoder(QStringLiteral("case \"$out\" in */.a0.*) ;; *) sleep 30 ;; esac\ncp '%1' \"$out\"")
-                       .arg(m_cbr128));
+        // The first child to start converts at once; every other writes its pid and waits until it is
+        // stopped.
+        const QString first = m_work->filePath(QStringLiteral("first"));
+        const QString sleepers = m_work->filePath(QStringLiteral("sleepers"));
+        useEncoder(QStringLiteral("if ! mkdir '%2' 2>/dev/null; then echo $$ >> '%3'; sleep 30; fi\n"
+                                  "cp '%1' \"$out\"")
+                       .arg(m_cbr128, first, sleepers));
         QStringList files;
         QMap<QString, QByteArray> originals;
         for (int i = 0; i < 5; ++i) {
@@ -770,35 +770,40 @@ private slots:
         run.setStopGraceMilliseconds(200);
         recorder.onFileFinished = [&](const FileOutcome& o) {
             if (o.converted)
-                QTimer::singleShot(300, &run, [&] { run.stop(); });
+                run.stop();
         };
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(runToEnd(requestReplacing(files, 128, 2), recorder, &run));
-        QVERIFY(clock.elapsed() < 20000); // the sleeping children did not run out their time
         QVERIFY(recorder.stopped);
-        QVERIFY(recorder.outcomes[0].converted);
-        verifyConstantBitRate(files[0], 128, 3.0);
-        for (int i = 1; i < 5; ++i) {
-            QCOMPARE(readAll(files[i]), originals[files[i]]);
-            QCOMPARE(recorder.outcomes[i].reason, QStringLiteral("stopped before it was converted"));
+        // The waiting children were ended, not left to run out their time.
+        for (const QByteArray& pid : readAll(sleepers).split('\n'))
+            if (!pid.isEmpty())
+                QVERIFY2(::kill(pid_t(pid.toInt()), 0) != 0, pid.constData());
+        QCOMPARE(recorder.outcomes.size(), 5);
+        int converted = 0;
+        for (const FileOutcome& outcome : recorder.outcomes) {
+            if (outcome.converted) {
+                ++converted;
+                verifyConstantBitRate(outcome.source, 128, 3.0);
+            } else {
+                QCOMPARE(readAll(outcome.source), originals[outcome.source]);
+                QCOMPARE(outcome.reason, QStringLiteral("stopped before it was converted"));
+            }
         }
+        QCOMPARE(converted, 1);
         QVERIFY(recorder.endMessage().startsWith(QStringLiteral("Stopped.\r1 of 5 files converted.")));
         verifyNothingLeft();
     }
 
     void abortNowLeavesNothingBehind()
     {
-        useEncoder(QStringLiteral("echo $$ > \"$out.pid\"\nsleep 30\ncp '%1' \"$out\"").arg(m_cbr128));
+        const QString pidFile = m_work->filePath(QStringLiteral("encoder.pid"));
+        useEncoder(QStringLiteral("echo $$ > '%2'\nsleep 30\ncp '%1' \"$out\"").arg(m_cbr128, pidFile));
         const QString a = source(QStringLiteral("a.mp3"));
         const QByteArray before = readAll(a);
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.start(requestReplacing({a}));
-        QTRY_VERIFY(!QDir(m_src).entryList({QStringLiteral(".*.pid")}, QDir::Files | QDir::Hidden).isEmpty());
-        const QString pidFile =
-            m_src + QLatin1Char('/') +
-            QDir(m_src).entryList({QStringLiteral(".*.pid")}, QDir::Files | QDir::Hidden)[0];
+        QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
         const pid_t child = pid_t(readAll(pidFile).trimmed().toInt());
         QFile::remove(pidFile);
         run.abortNow();
@@ -936,17 +941,19 @@ private slots:
         verifyConstantBitRate(a, 128, 3.0);
     }
 
-    // Temporary results of a run that was killed (its lock is free) go with the next run, as its
-    // journal lists them; a file that only looks like one, even with a process number that is gone,
-    // stays.
+    // What a run that was killed (its lock is free) left, a private folder with a partial result, goes
+    // with the next run, as its journal lists it; a name that only looks like one stays.
     void staleTemporaryResultsAreRemoved()
     {
         prepareEncoderToolFolder();
         const QString killed = createRunFolder();
-        QByteArray listed = QFile::encodeName(m_out + QStringLiteral("/.x.quillmoor-1-XXXXXX.mp3"));
-        const int fd = createRecordedFile(listed, 4, killed);
-        QVERIFY(fd >= 0);
-        ::close(fd);
+        const QString debris = QStringLiteral(".quillmoor-1-aaaaaa");
+        QVERIFY(QDir(m_out).mkdir(debris) &&
+                ::chmod(QFile::encodeName(m_out + QLatin1Char('/') + debris), 0700) == 0);
+        QVERIFY(writeAll(m_out + QLatin1Char('/') + debris + QStringLiteral("/result.mp3"), "partial"));
+        const int out = ::open(QFile::encodeName(m_out).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(recordPrivateFolder(killed, out, m_out, QFile::encodeName(debris)));
+        ::close(out);
         releaseRunLock(killed); // as when its process is killed
         const QString lookalike = QStringLiteral(".x.quillmoor-999999-bbbbbb.mp3");
         QVERIFY(writeAll(m_out + QLatin1Char('/') + lookalike, "the user's"));

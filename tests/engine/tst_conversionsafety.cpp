@@ -8,6 +8,7 @@
 #include "engine/ConversionRun.h"
 #include "engine/FileConversion.h"
 #include "engine/OutputNames.h"
+#include "engine/ResultPlacement.h"
 #include "engine/RunJournal.h"
 
 #include <QDir>
@@ -17,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -132,6 +135,23 @@ private:
         const QString path = m_src + QLatin1Char('/') + name;
         QFile::copy(m_vbr, path);
         return path;
+    }
+
+    std::shared_ptr<TemporaryResult> temporaryResult(const QString& folder, bool unnamed)
+    {
+        int err = 0;
+        return TemporaryResult::create(openFolder(folder, err), folder, m_temp->path(), err,
+                                       unnamed ? TemporaryResult::Creation::Unnamed
+                                               : TemporaryResult::Creation::PrivateFolder);
+    }
+
+    // Runs a shell command as another, ordinary user (nobody).
+    static bool asNobody(const QString& command)
+    {
+        return QProcess::execute(QStringLiteral("setpriv"),
+                                 {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                  QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                                  QStringLiteral("sh"), QStringLiteral("-c"), command}) == 0;
     }
 
     // A stand-in encoder that runs the real sox, then announces itself with a line in the file
@@ -260,10 +280,8 @@ private slots:
         ConversionRun run(recorder);
         run.start(requestReplacing({a}));
         QTRY_VERIFY(QFileInfo::exists(started));
-        // While the encoder runs, the temporary result is open to this user only.
-        const QStringList hidden = QDir(m_src).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
-        QCOMPARE(hidden.size(), 1);
-        QCOMPARE(statOf(m_src + QLatin1Char('/') + hidden[0]).st_mode & 07777, mode_t(0600));
+        // While the encoder runs, the temporary result has no name by which anyone could open it.
+        QCOMPARE(namesIn(m_src), QStringList{QStringLiteral("a.mp3")});
         QVERIFY(writeAll(release, QByteArray()));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
         QCOMPARE(recorder.notConverted(), QStringList());
@@ -361,31 +379,35 @@ private slots:
         QCOMPARE(QSet<QString>({first.outcomes[0].result, second.outcomes[0].result}).size(), 2);
     }
 
-    // Every way of placing a result moves it when the name is free and leaves both files alone when
-    // it is taken.
+    // Every way of placing a result gives it the name when the name is free and leaves both files
+    // alone when it is taken: the unnamed result, and the one in a private folder with each method.
     void placementNeverReplaces_data()
     {
+        QTest::addColumn<bool>("unnamed");
         QTest::addColumn<int>("method");
-        QTest::newRow("rename") << int(PlaceMethod::Rename);
-        QTest::newRow("hard link") << int(PlaceMethod::Link);
-        QTest::newRow("copy") << int(PlaceMethod::Copy);
+        QTest::newRow("unnamed") << true << int(PlaceMethod::Rename);
+        QTest::newRow("rename") << false << int(PlaceMethod::Rename);
+        QTest::newRow("hard link") << false << int(PlaceMethod::Link);
+        QTest::newRow("copy") << false << int(PlaceMethod::Copy);
     }
     void placementNeverReplaces()
     {
+        QFETCH(bool, unnamed);
         QFETCH(int, method);
-        const QString from = m_out + QStringLiteral("/.result");
         const QString to = m_out + QStringLiteral("/result.mp3");
-        QVERIFY(writeAll(from, "result"));
-        QCOMPARE(::chmod(QFile::encodeName(from).constData(), 0640), 0);
+        std::shared_ptr<TemporaryResult> result = temporaryResult(m_out, unnamed);
+        QVERIFY(result);
+        QCOMPARE(result->isUnnamed(), unnamed);
+        QCOMPARE(::write(result->fd(), "result", 6), ssize_t(6));
+        QCOMPARE(::fchmod(result->fd(), 0640), 0);
         QVERIFY(writeAll(to, "taken"));
-        QCOMPARE(moveWithoutReplacing(from, to, PlaceMethod(method)), EEXIST);
+        QCOMPARE(result->placeAs("result.mp3", PlaceMethod(method)), EEXIST);
         QCOMPARE(readAll(to), QByteArray("taken"));
-        QCOMPARE(readAll(from), QByteArray("result"));
         QVERIFY(QFile::remove(to));
-        QCOMPARE(moveWithoutReplacing(from, to, PlaceMethod(method)), 0);
+        QCOMPARE(result->placeAs("result.mp3", PlaceMethod(method)), 0);
         QCOMPARE(readAll(to), QByteArray("result"));
         QCOMPARE(statOf(to).st_mode & 07777, mode_t(0640));
-        QVERIFY(!QFileInfo::exists(from));
+        QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("result.mp3")});
     }
 
     // On a file system that folds case (FAT here, exFAT and Samba shares alike), "Song.mp3" and
@@ -405,15 +427,18 @@ private slots:
         QVERIFY(runToEnd(requestInto(fat, {a, b}), recorder));
         QCOMPARE(recorder.notConverted(), QStringList());
         QCOMPARE(namesIn(fat), (QStringList{QStringLiteral("Song.mp3"), QStringLiteral("song (2).mp3")}));
-        // Placement by itself, with every method (FAT has no hard links: the copy takes over).
+        // Placement by itself, with every method (FAT has no unnamed files and no hard links: the
+        // private folder and the copy take over).
         for (PlaceMethod method : {PlaceMethod::Rename, PlaceMethod::Link, PlaceMethod::Copy}) {
-            const QString from = fat + QStringLiteral("/.result");
-            QVERIFY(writeAll(from, "result"));
-            QCOMPARE(moveWithoutReplacing(from, fat + QStringLiteral("/SONG.MP3"), method), EEXIST);
-            QCOMPARE(moveWithoutReplacing(from, fat + QStringLiteral("/other.mp3"), method), 0);
+            const std::shared_ptr<TemporaryResult> result = temporaryResult(fat, true);
+            QVERIFY(result && !result->isUnnamed());
+            QCOMPARE(::write(result->fd(), "result", 6), ssize_t(6));
+            QCOMPARE(result->placeAs("SONG.MP3", method), EEXIST);
+            QCOMPARE(result->placeAs("other.mp3", method), 0);
             QCOMPARE(readAll(fat + QStringLiteral("/other.mp3")), QByteArray("result"));
             QVERIFY(QFile::remove(fat + QStringLiteral("/other.mp3")));
         }
+        QCOMPARE(namesIn(fat), (QStringList{QStringLiteral("Song.mp3"), QStringLiteral("song (2).mp3")}));
     }
 
     // A name that cannot be checked fails its file with the reason instead of counting as taken
@@ -498,24 +523,138 @@ private slots:
         }
     }
 
-    // Temporary results are hidden names that neither the folder scan nor the user sees as music.
-    void temporaryResultsAreHidden()
+    // While it is written, a result has no name in the output folder that anyone could swap for a
+    // link: another user who can write there (a shared folder, open to all with the sticky bit) and
+    // makes every name the run could take a link to a private file of the user's gets nothing: the
+    // private file stays as it was, the result takes a free name.
+    void resultHasNoNameWhileWritten()
+    {
+        if (::geteuid() != 0)
+            QSKIP("the other user is played by nobody, which needs root");
+        const QString started = m_work->filePath(QStringLiteral("started"));
+        const QString release = m_work->filePath(QStringLiteral("release"));
+        useWaitingEncoder(started, release);
+        QTemporaryDir place(QStringLiteral("/tmp/quillmoor-shared-XXXXXX"));
+        QVERIFY(::chmod(QFile::encodeName(place.path()).constData(), 0755) == 0);
+        const QString shared = place.filePath(QStringLiteral("shared"));
+        const QString victim = place.filePath(QStringLiteral("victim"));
+        QVERIFY(QDir().mkpath(shared) && QDir().mkpath(victim));
+        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 01777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(victim).constData(), 0700) == 0);
+        const QString secret = victim + QStringLiteral("/secret");
+        QVERIFY(writeAll(secret, "SECRET\n"));
+        QVERIFY(asNobody(QStringLiteral("mkdir '%1/Album'").arg(shared)));
+        QVERIFY(QDir().mkpath(m_src + QStringLiteral("/Album")));
+        const QString t1 = source(QStringLiteral("Album/t1.mp3"));
+        ConversionRequest request = requestInto(shared, {t1});
+        request.keepFolders = true;
+        request.baseFolders = {m_src + QStringLiteral("/Album")};
+        RunRecorder recorder;
+        ConversionRun run(recorder);
+        run.start(request);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 30000);
+        // The encoder is writing: nothing in the folder has a name to swap.
+        QCOMPARE(namesIn(shared + QStringLiteral("/Album")), QStringList());
+        // The other user takes the result's own name with a link to the private file.
+        QVERIFY(asNobody(QStringLiteral("ln -s '%1' '%2/Album/t1.mp3'").arg(secret, shared)));
+        QVERIFY(writeAll(release, QByteArray()));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
+        QCOMPARE(recorder.notConverted(), QStringList());
+        QCOMPARE(readAll(secret), QByteArray("SECRET\n"));
+        QCOMPARE(namesIn(shared + QStringLiteral("/Album")),
+                 (QStringList{QStringLiteral("t1 (2).mp3"), QStringLiteral("t1.mp3")}));
+        QCOMPARE(readMp3Frames(shared + QStringLiteral("/Album/t1 (2).mp3")).bitRates, QList<int>{128});
+    }
+
+    // The folder a result goes into is the folder that was checked, whatever its name leads to by the
+    // time the result is placed: swapped for a link to a private folder while the encoder runs, the
+    // result still lands in the folder that was made, and nothing reaches the private one.
+    void folderSwappedForALinkIsNotFollowed()
     {
         const QString started = m_work->filePath(QStringLiteral("started"));
         const QString release = m_work->filePath(QStringLiteral("release"));
         useWaitingEncoder(started, release);
+        const QString victim = m_work->filePath(QStringLiteral("victim"));
+        QVERIFY(QDir().mkpath(victim) && QDir().mkpath(m_src + QStringLiteral("/Album")));
+        const QString t1 = source(QStringLiteral("Album/t1.mp3"));
+        ConversionRequest request = requestInto(m_out, {t1});
+        request.keepFolders = true;
+        request.baseFolders = {m_src + QStringLiteral("/Album")};
         RunRecorder recorder;
         ConversionRun run(recorder);
-        run.start(requestInto(m_out, {source(QStringLiteral("a.mp3"))}));
-        QTRY_VERIFY(QFileInfo::exists(started));
-        const QStringList names = namesIn(m_out);
-        QCOMPARE(names.size(), 1);
-        QVERIFY2(names[0].startsWith(QStringLiteral(".a.quillmoor-")) && isTemporaryResultName(names[0]),
-                 qPrintable(names[0]));
-        QVERIFY(QDir(m_out).entryList(QDir::Files).isEmpty()); // hidden
+        run.start(request);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 30000);
+        QVERIFY(QDir(m_out).rename(QStringLiteral("Album"), QStringLiteral("moved")));
+        QVERIFY(QFile::link(victim, m_out + QStringLiteral("/Album")));
         QVERIFY(writeAll(release, QByteArray()));
         QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
-        QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("a.mp3")});
+        QCOMPARE(namesIn(victim), QStringList());
+        QCOMPARE(namesIn(m_out + QStringLiteral("/moved")), QStringList{QStringLiteral("t1.mp3")});
+    }
+
+    // Overwrite replaces the file that stood at the name when the run was planned: another file
+    // renamed in at the last moment is kept, and the result takes the next free name.
+    void overwriteKeepsAFileRenamedIn()
+    {
+        const QString started = m_work->filePath(QStringLiteral("started"));
+        const QString release = m_work->filePath(QStringLiteral("release"));
+        useWaitingEncoder(started, release);
+        const QString a = source(QStringLiteral("a.mp3"));
+        QVERIFY(writeAll(m_out + QStringLiteral("/a.mp3"), "planned"));
+        QVERIFY(writeAll(m_out + QStringLiteral("/b.mp3"), "other"));
+        ConversionRequest request = requestInto(m_out, {a});
+        request.ifExists = IfExists::Overwrite;
+        RunRecorder recorder;
+        ConversionRun run(recorder);
+        run.start(request);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 30000);
+        // a.mp3 and b.mp3 swap names, as a loop of exchanges would leave them.
+        QCOMPARE(::renameat2(AT_FDCWD, QFile::encodeName(m_out + QStringLiteral("/a.mp3")).constData(),
+                             AT_FDCWD, QFile::encodeName(m_out + QStringLiteral("/b.mp3")).constData(),
+                             RENAME_EXCHANGE),
+                 0);
+        QVERIFY(writeAll(release, QByteArray()));
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
+        QCOMPARE(recorder.notConverted(), QStringList());
+        QCOMPARE(readAll(m_out + QStringLiteral("/a.mp3")), QByteArray("other"));
+        QCOMPARE(readAll(m_out + QStringLiteral("/b.mp3")), QByteArray("planned"));
+        QCOMPARE(recorder.outcomes[0].result, m_out + QStringLiteral("/a (2).mp3"));
+        QCOMPARE(readMp3Frames(m_out + QStringLiteral("/a (2).mp3")).bitRates, QList<int>{128});
+    }
+
+    // Nothing, ours or the encoder's, opens a result by its name once it exists: the trace of a
+    // conversion shows no open of the result's name, only its descriptor's.
+    void resultIsNeverOpenedByName()
+    {
+        const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+        if (strace.isEmpty())
+            QSKIP("strace is not installed");
+        const QString a = source(QStringLiteral("traced-song.mp3"));
+        const QString trace = m_work->filePath(QStringLiteral("trace"));
+        QProcess program;
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
+                               QStringLiteral("trace=%file"), QStringLiteral("-o"), trace,
+                               QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor"), QStringLiteral("--convert"),
+                               QStringLiteral("--bitrate"), QStringLiteral("128"),
+                               QStringLiteral("--output-folder"), m_out, a});
+        QVERIFY(program.waitForFinished(120000));
+        QVERIFY2(program.exitCode() == 0, program.readAll().constData());
+        QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("traced-song.mp3")});
+        const QList<QByteArray> lines = readAll(trace).split('\n');
+        QVERIFY(lines.size() > 10);
+        bool placed = false;
+        for (const QByteArray& line : lines) {
+            const bool opens = line.contains(" open(") || line.contains(" openat(") ||
+                               line.contains(" creat(") || line.contains(" openat2(");
+            // The output folder itself is opened once; nothing in it is opened by a path.
+            QVERIFY2(!(opens && line.contains(QFile::encodeName(m_out) + "/") &&
+                       !line.contains(QFile::encodeName(m_out) + "/\"")),
+                     line.constData());
+            QVERIFY2(!(opens && line.contains("\"traced-song.mp3\"")), line.constData());
+            placed = placed || (line.contains("linkat(") && line.contains("\"traced-song.mp3\""));
+        }
+        QVERIFY(placed);
     }
 };
 

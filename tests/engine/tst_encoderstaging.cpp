@@ -2,6 +2,7 @@
 #include "Mp3Fixtures.h"
 #include "engine/EncoderStaging.h"
 #include "engine/QuillmoorError.h"
+#include "engine/ResultPlacement.h"
 #include "engine/RunJournal.h"
 
 #include <QDir>
@@ -10,8 +11,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <memory>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <memory>
 #include <unistd.h>
 
 using namespace quillmoor;
@@ -102,10 +105,11 @@ private slots:
         QVERIFY(QFileInfo::exists(second));
     }
 
-    // A run that ended without cleaning up (its lock is free) leaves temporary results wherever it
-    // wrote: the sweep removes exactly the files its journal lists, while they are still those files.
-    // A user's file that only looks like a temporary result, a file that took a listed name later,
-    // and the temporary results of a run that goes on all stay.
+    // A run that ended without cleaning up (its lock is free) leaves the private folders of its
+    // temporary results wherever it wrote: the sweep removes exactly the folders its journal lists,
+    // while they are still those folders and ours alone. A folder that took a listed name later, a
+    // user's file that only looks like a temporary result, a file listed without a birth time, and
+    // the folders of a run that goes on all stay.
     void sweepRemovesWhatAnEndedRunListed()
     {
         const QString out = m_temp->path() + QStringLiteral("/out");
@@ -113,52 +117,69 @@ private slots:
         prepareEncoderToolFolder();
         const QString ended = createRunFolder();
         const QString live = createRunFolder();
-        auto create = [&](const QString& runFolder, const QString& name) {
-            QByteArray path = QFile::encodeName(out + QLatin1Char('/') + name);
-            const int fd = createRecordedFile(path, 4, runFolder);
-            if (fd < 0)
-                return QString();
-            [[maybe_unused]] const ssize_t written = ::write(fd, "partial", 7);
-            ::close(fd);
-            return QFile::decodeName(path);
+        const int outFd = ::open(QFile::encodeName(out).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(outFd >= 0);
+        auto makeListed = [&](const QString& runFolder, const QString& name) {
+            const QString folder = out + QLatin1Char('/') + name;
+            return QDir().mkdir(folder) && ::chmod(QFile::encodeName(folder).constData(), 0700) == 0 &&
+                   writeAll(folder + QStringLiteral("/result.mp3"), "partial") &&
+                   recordPrivateFolder(runFolder, outFd, out, QFile::encodeName(name));
         };
-        const QString debris = create(ended, QStringLiteral(".a.quillmoor-1-XXXXXX.mp3"));
-        const QString replaced = create(ended, QStringLiteral(".b.quillmoor-1-XXXXXX.mp3"));
-        const QString ongoing = create(live, QStringLiteral(".c.quillmoor-1-XXXXXX.mp3"));
-        QVERIFY(!debris.isEmpty() && !replaced.isEmpty() && !ongoing.isEmpty());
-        QVERIFY(isTemporaryResultName(QFileInfo(debris).fileName()));
-        // The listed name now holds another file (the user's), and a file only looks like one.
-        QVERIFY(QFile::remove(replaced));
-        QVERIFY(writeAll(replaced, "the user's"));
+        QVERIFY(makeListed(ended, QStringLiteral(".quillmoor-1-aaaaaa")));
+        QVERIFY(makeListed(ended, QStringLiteral(".quillmoor-1-bbbbbb")));
+        QVERIFY(makeListed(live, QStringLiteral(".quillmoor-1-cccccc")));
+        // The second listed name now holds another folder (the user's, open to the group).
+        const QString replaced = out + QStringLiteral("/.quillmoor-1-bbbbbb");
+        QVERIFY(QDir(replaced).removeRecursively() && QDir().mkdir(replaced));
+        QVERIFY(writeAll(replaced + QStringLiteral("/keep.mp3"), "the user's"));
         const QString lookalike = out + QStringLiteral("/.backup.quillmoor-99999-abcdef.mp3");
         QVERIFY(writeAll(lookalike, "the user's own"));
-        QVERIFY(isTemporaryResultName(QFileInfo(lookalike).fileName()));
+        // An earlier version listed files by device, inode and birth time; without a birth time the
+        // file's identity is not proven, and it stays.
+        const QString unproven = out + QStringLiteral("/.old.quillmoor-1-dddddd.mp3");
+        QVERIFY(writeAll(unproven, "unproven"));
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(unproven).constData(), &st), 0);
+        QFile journal(ended + QStringLiteral("/journal"));
+        QVERIFY(journal.open(QIODevice::Append));
+        journal.write(QByteArray::number(quint64(st.st_dev)) + ' ' + QByteArray::number(quint64(st.st_ino)) +
+                      " - " + QFile::encodeName(unproven).toHex() + '\n');
+        journal.close();
+        ::close(outFd);
 
         QCOMPARE(claimRunFolder(live), RunState::Live); // held by its run, here this process
         releaseRunLock(ended);                          // as when its process is killed
         removeAbandonedRunFolders();
-        QVERIFY(!QFileInfo::exists(debris));
+        QVERIFY(!QFileInfo::exists(out + QStringLiteral("/.quillmoor-1-aaaaaa")));
         QVERIFY(!QFileInfo::exists(ended));
-        QCOMPARE(readAll(replaced), QByteArray("the user's"));
+        QCOMPARE(readAll(replaced + QStringLiteral("/keep.mp3")), QByteArray("the user's"));
         QCOMPARE(readAll(lookalike), QByteArray("the user's own"));
-        QCOMPARE(readAll(ongoing), QByteArray("partial"));
+        QCOMPARE(readAll(unproven), QByteArray("unproven"));
+        QCOMPARE(readAll(out + QStringLiteral("/.quillmoor-1-cccccc/result.mp3")), QByteArray("partial"));
         QVERIFY(QFileInfo::exists(live + QStringLiteral("/journal")));
 
         // The live run's own end takes what it listed.
         removeRunFolder(live);
-        QVERIFY(!QFileInfo::exists(ongoing));
+        QVERIFY(!QFileInfo::exists(out + QStringLiteral("/.quillmoor-1-cccccc")));
         QVERIFY(!QFileInfo::exists(live));
         QCOMPARE(readAll(lookalike), QByteArray("the user's own"));
     }
 
-    // A run that cannot list its temporary result creates none.
+    // A temporary result is unnamed where the file system allows; where it has to live in a private
+    // folder that cannot be listed in the run's journal, none is created.
     void unlistedResultIsNotCreated()
     {
         const QString out = m_temp->path() + QStringLiteral("/out");
         QVERIFY(QDir().mkpath(out));
-        QByteArray path = QFile::encodeName(out + QStringLiteral("/.a.quillmoor-1-XXXXXX.mp3"));
-        QCOMPARE(createRecordedFile(path, 4, m_temp->path() + QStringLiteral("/gone")), -1);
-        QCOMPARE(errno, ENOENT);
+        int err = 0;
+        const auto unnamed = TemporaryResult::create(openFolder(out, err), out, QStringLiteral("/gone"), err);
+        QVERIFY(unnamed && unnamed->isUnnamed());
+        QVERIFY(QDir(out).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        const auto named =
+            TemporaryResult::create(openFolder(out, err), out, m_temp->path() + QStringLiteral("/gone"), err,
+                                    TemporaryResult::Creation::PrivateFolder);
+        QVERIFY(!named);
+        QCOMPARE(err, ENOENT);
         QVERIFY(QDir(out).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
     }
 
