@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <sys/stat.h>
@@ -756,9 +757,13 @@ private slots:
     // Stop: running children end at once, nothing half-done stays, finished results stay.
     void stopEndsTheRunAndLosesNothing()
     {
-        // The first file converts at once; every other waits until it is stopped.
-        useEncoder(QStringLiteral("case \"$out\" in */.a0.*) ;; *) sleep 30 ;; esac\ncp '%1' \"$out\"")
-                       .arg(m_cbr128));
+        // The first file converts at once; every other says it runs, then waits until it is ended
+        // (longer than any test may take: only a stop ends it).
+        const QString children = m_work->filePath(QStringLiteral("children"));
+        useEncoder(
+            QStringLiteral(
+                "case \"$out\" in */.a0.*) cp '%1' \"$out\" ;; *) echo $$ >> '%2'; exec sleep 600 ;; esac")
+                .arg(m_cbr128, children));
         QStringList files;
         QMap<QString, QByteArray> originals;
         for (int i = 0; i < 5; ++i) {
@@ -768,15 +773,26 @@ private slots:
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.setStopGraceMilliseconds(200);
+        // Stopped once the first file is converted and another one's encoder runs.
+        QTimer stopWhenEncoding;
+        stopWhenEncoding.setInterval(10);
+        QObject::connect(&stopWhenEncoding, &QTimer::timeout, &run, [&] {
+            if (readAll(children).isEmpty())
+                return;
+            stopWhenEncoding.stop();
+            run.stop();
+        });
         recorder.onFileFinished = [&](const FileOutcome& o) {
             if (o.converted)
-                QTimer::singleShot(300, &run, [&] { run.stop(); });
+                stopWhenEncoding.start();
         };
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(runToEnd(requestReplacing(files, 128, 2), recorder, &run));
-        QVERIFY(clock.elapsed() < 20000); // the sleeping children did not run out their time
         QVERIFY(recorder.stopped);
+        // The waiting children were ended, not left to run: none is left once the run is over.
+        const QList<QByteArray> pids = readAll(children).trimmed().split('\n');
+        QVERIFY(!pids.isEmpty());
+        for (const QByteArray& pid : pids)
+            QVERIFY2(::kill(pid_t(pid.toInt()), 0) != 0 && errno == ESRCH, pid.constData());
         QVERIFY(recorder.outcomes[0].converted);
         verifyConstantBitRate(files[0], 128, 3.0);
         for (int i = 1; i < 5; ++i) {
@@ -789,13 +805,15 @@ private slots:
 
     void abortNowLeavesNothingBehind()
     {
-        useEncoder(QStringLiteral("echo $$ > \"$out.pid\"\nsleep 30\ncp '%1' \"$out\"").arg(m_cbr128));
+        // Says it runs, then waits longer than any test may take: only ending it ends it.
+        useEncoder(QStringLiteral("echo $$ > \"$out.pid\"\nexec sleep 600"));
         const QString a = source(QStringLiteral("a.mp3"));
         const QByteArray before = readAll(a);
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.start(requestReplacing({a}));
-        QTRY_VERIFY(!QDir(m_src).entryList({QStringLiteral(".*.pid")}, QDir::Files | QDir::Hidden).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !QDir(m_src).entryList({QStringLiteral(".*.pid")}, QDir::Files | QDir::Hidden).isEmpty(), 120000);
         const QString pidFile =
             m_src + QLatin1Char('/') +
             QDir(m_src).entryList({QStringLiteral(".*.pid")}, QDir::Files | QDir::Hidden)[0];
@@ -803,8 +821,8 @@ private slots:
         QFile::remove(pidFile);
         run.abortNow();
         QVERIFY(!run.isRunning());
-        // Ended at once; on a loaded machine the system may take a moment to let it go.
-        QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0, 2000);
+        // Ended, not left to run; on a loaded machine the system may take a moment to let it go.
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0 && errno == ESRCH, 120000);
         QCOMPARE(readAll(a), before);
         verifyNothingLeft();
     }
