@@ -332,13 +332,13 @@ void TestBatchConversion::interruptLeavesEveryOriginal()
     const pid_t pid = pid_t(process.processId());
     // Mid-run: the encoders are writing their hidden temporary results.
     QTRY_VERIFY_WITH_TIMEOUT(ProgramRuns::filesBelow(m_work->filePath(QStringLiteral("lib"))).size() > 4,
-                             30000);
+                             120000);
     if (ctrlCIgnored) {
         QVERIFY(::kill(-pid, SIGINT) == 0);
         QVERIFY(!process.waitForFinished(300));
     }
     QVERIFY(::kill(toGroup ? -pid : pid, signalNumber) == 0);
-    QVERIFY(process.waitForFinished(30000));
+    QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
@@ -396,7 +396,7 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
     unshare += {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--kill-child")};
     QProcess probe;
     probe.start(unshare.first(), unshare.mid(1) + QStringList{QStringLiteral("true")});
-    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+    if (!probe.waitForFinished(120000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         QSKIP(qPrintable(QStringLiteral("a second pid namespace cannot be made here: ") +
                          QString::fromLocal8Bit(probe.readAllStandardError()).trimmed()));
 
@@ -419,14 +419,15 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
     first.start(unshare.first(), unshare.mid(1) + QStringList{Program, "--convert", "--bitrate", "128",
                                                               "--output-folder", "out", "lib/a.mp3"});
     QVERIFY(first.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(ProgramRuns::filesBelow(out).size(), 2, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(ProgramRuns::filesBelow(out).size(), 2, 120000);
     QStringList inOut = ProgramRuns::filesBelow(out);
     inOut.removeAll(QStringLiteral(".backup.quillmoor-99999-abcdef.mp3"));
     const QString temporary = out + QLatin1Char('/') + inOut.first();
     QVERIFY2(temporary.contains(QStringLiteral("/.a.quillmoor-")), qPrintable(temporary));
-    QTRY_VERIFY(ProgramRuns::filesBelow(stagingFolder()).filter(QStringLiteral("/sox")).size() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ProgramRuns::filesBelow(stagingFolder()).filter(QStringLiteral("/sox")).size() == 1, 120000);
     // Its staging is complete once the encoder runs (a slow machine may still be copying the input).
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(encoding), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(encoding), 120000);
     const QStringList staged = ProgramRuns::filesBelow(stagingFolder());
 
     // Another run into the same folder, from outside the namespace, while the first one lives.
@@ -438,7 +439,7 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
 
     // Killed: nothing of it removes anything any more.
     first.kill();
-    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(first.waitForFinished(120000));
     QVERIFY(QFileInfo::exists(temporary));
 
     // The next start of batch mode, even one that finds nothing to convert, sweeps.

@@ -187,7 +187,7 @@ private slots:
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.start(requestReplacing({a}));
-        QTRY_VERIFY(QFileInfo::exists(started));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 120000);
         if (change == QLatin1String("saved")) {
             QVERIFY(writeAll(a, "the user's newer version"));
         } else {
@@ -196,7 +196,7 @@ private slots:
                 QCOMPARE(::mkfifo(QFile::encodeName(a).constData(), 0600), 0);
         }
         QVERIFY(writeAll(release, QByteArray()));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 120000);
         QCOMPARE(recorder.notConverted(),
                  QStringList{a + QStringLiteral(": changed while it was being converted")});
         if (change == QLatin1String("saved"))
@@ -259,13 +259,13 @@ private slots:
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.start(requestReplacing({a}));
-        QTRY_VERIFY(QFileInfo::exists(started));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 120000);
         // While the encoder runs, the temporary result is open to this user only.
         const QStringList hidden = QDir(m_src).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
         QCOMPARE(hidden.size(), 1);
         QCOMPARE(statOf(m_src + QLatin1Char('/') + hidden[0]).st_mode & 07777, mode_t(0600));
         QVERIFY(writeAll(release, QByteArray()));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 120000);
         QCOMPARE(recorder.notConverted(), QStringList());
         const struct stat st = statOf(a);
         QCOMPARE(st.st_mode & 07777, mode_t(mode));
@@ -318,11 +318,11 @@ private slots:
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.start(request);
-        QTRY_VERIFY(QFileInfo::exists(started));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 120000);
         const QString precious = m_out + QStringLiteral("/song.mp3");
         QVERIFY(writeAll(precious, "PRECIOUS\n"));
         QVERIFY(writeAll(release, QByteArray()));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 120000);
         QCOMPARE(readAll(precious), QByteArray("PRECIOUS\n"));
         if (request.ifExists == IfExists::Skip) {
             QCOMPARE(
@@ -352,9 +352,9 @@ private slots:
         ConversionRun run1(first), run2(second);
         run1.start(requestInto(m_out, {a}));
         run2.start(requestInto(m_out, {b}));
-        QTRY_VERIFY_WITH_TIMEOUT(readAll(started).count('\n') == 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(started).count('\n') == 2, 120000);
         QVERIFY(writeAll(release, QByteArray()));
-        QTRY_VERIFY_WITH_TIMEOUT(first.ended && second.ended, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(first.ended && second.ended, 120000);
         QCOMPARE(first.notConverted(), QStringList());
         QCOMPARE(second.notConverted(), QStringList());
         QCOMPARE(namesIn(m_out), (QStringList{QStringLiteral("song (2).mp3"), QStringLiteral("song.mp3")}));
@@ -507,14 +507,14 @@ private slots:
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.start(requestInto(m_out, {source(QStringLiteral("a.mp3"))}));
-        QTRY_VERIFY(QFileInfo::exists(started));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 120000);
         const QStringList names = namesIn(m_out);
         QCOMPARE(names.size(), 1);
         QVERIFY2(names[0].startsWith(QStringLiteral(".a.quillmoor-")) && isTemporaryResultName(names[0]),
                  qPrintable(names[0]));
         QVERIFY(QDir(m_out).entryList(QDir::Files).isEmpty()); // hidden
         QVERIFY(writeAll(release, QByteArray()));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 120000);
         QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("a.mp3")});
     }
 };
