@@ -409,7 +409,7 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
     // An encoder that never ends by itself, so the run is caught while it writes.
     const QString slow = m_work->filePath(QStringLiteral("slow-sox"));
     const QString encoding = m_work->filePath(QStringLiteral("encoding"));
-    QVERIFY(writeScript(slow, QStringLiteral(": > '%1'\nsleep 60").arg(encoding)));
+    QVERIFY(writeScript(slow, QStringLiteral(": > '%1'\nexec sleep 600").arg(encoding)));
 
     QProcess first;
     QProcessEnvironment env = noDisplay();
