@@ -3,6 +3,7 @@
 # Shared by the shell tests (sourced). They decide on events (a file appearing, a window showing, a
 # process ending), never on how long something took; a wait gives up only after a limit that only a
 # hang reaches.
+# shellcheck disable=SC2034 # used by the scripts that source this file
 hang_limit=120
 
 # wait_until LIMIT COMMAND [ARGS...]: runs COMMAND until it succeeds; returns 1 when LIMIT seconds
