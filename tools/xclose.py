@@ -4,13 +4,16 @@
 
 Usage: xclose.py WINDOW_ID [PID]
 
-With PID, waits up to five seconds for that process to end and exits 1 when it is still running.
+With PID, waits for that process to end and exits 1 when it is still running after a limit that only
+a hang reaches.
 """
 import os
 import sys
 import time
 
 from Xlib import X, display, protocol
+
+HANG_LIMIT_SECONDS = 120
 
 
 def send_close(window_id: int) -> None:
@@ -53,7 +56,7 @@ def main() -> int:
         send_close(window_id)
         return 0
     send_close(window_id)
-    deadline = time.monotonic() + 5.0
+    deadline = time.monotonic() + HANG_LIMIT_SECONDS
     while time.monotonic() < deadline:
         if not running(pid):
             return 0

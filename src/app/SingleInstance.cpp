@@ -24,8 +24,6 @@ namespace {
 
 const QByteArray Magic = QByteArrayLiteral("QMOPEN1\n");
 constexpr int HeaderBytes = 8 + 4; // magic, then the body's length (32 bits, big-endian)
-constexpr int StartLockTimeoutMs = 10000;
-constexpr int ConnectTimeoutMs = 2000;
 constexpr int Attempts = 3;
 
 // The user id of the process at the other end of a connected local socket.
@@ -209,7 +207,7 @@ SingleInstance::Start SingleInstance::begin(const QStringList& paths, bool newWi
         return Start::Failed;
     }
     m_lock = std::make_unique<QLockFile>(m_location.lockPath);
-    if (!m_lock->tryLock(StartLockTimeoutMs)) {
+    if (!m_lock->tryLock(m_timeouts.startLockMs)) {
         m_lock.reset();
         m_problem = QCoreApplication::translate("SingleInstance",
                                                 "another start of the program did not finish setting up");
@@ -218,7 +216,7 @@ SingleInstance::Start SingleInstance::begin(const QStringList& paths, bool newWi
     for (int attempt = 1; attempt <= Attempts; ++attempt) {
         QLocalSocket socket;
         socket.connectToServer(m_location.socketPath);
-        if (!socket.waitForConnected(ConnectTimeoutMs)) {
+        if (!socket.waitForConnected(m_timeouts.connectMs)) {
             if (socket.error() == QLocalSocket::ServerNotFoundError)
                 return Start::Listen;
             if (socket.error() == QLocalSocket::ConnectionRefusedError && removeStaleSocket())
@@ -267,13 +265,13 @@ SingleInstance::Start SingleInstance::begin(const QStringList& paths, bool newWi
 SingleInstance::Attempt SingleInstance::sendRequest(QLocalSocket& socket, const QStringList& paths)
 {
     const QByteArray request = encodeRequest(paths);
-    const QDeadlineTimer writing(RequestTimeoutMs);
+    const QDeadlineTimer writing(m_timeouts.requestMs);
     socket.write(request);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(static_cast<int>(writing.remainingTime())))
             return socket.state() == QLocalSocket::ConnectedState ? Attempt::NoAnswer : Attempt::Lost;
     }
-    const QDeadlineTimer answering(AnswerTimeoutMs);
+    const QDeadlineTimer answering(m_timeouts.answerMs);
     while (socket.bytesAvailable() < 1) {
         if (!socket.waitForReadyRead(static_cast<int>(answering.remainingTime())))
             return socket.state() == QLocalSocket::ConnectedState ? Attempt::NoAnswer : Attempt::Lost;
@@ -345,8 +343,8 @@ void SingleInstance::acceptConnections()
             connect(timer, &QTimer::timeout, reader,
                     [this, reader] { finishRequest(reader, Answer::Refused); });
         }
-        reader->deadline.start(RequestTimeoutMs);
-        reader->idle.start(IdleTimeoutMs);
+        reader->deadline.start(m_timeouts.requestMs);
+        reader->idle.start(m_timeouts.idleMs);
         connect(socket, &QLocalSocket::readyRead, reader, [this, reader] { readRequest(reader); });
         readRequest(reader);
     }
@@ -359,7 +357,7 @@ void SingleInstance::readRequest(Reader* reader)
     // there, so a large request is read between the window's other events.
     qint64 budget = ReadChunkBytes;
     while (!reader->finished && budget > 0 && socket->bytesAvailable() > 0) {
-        reader->idle.start(IdleTimeoutMs);
+        reader->idle.start(m_timeouts.idleMs);
         const QByteArray bytes = socket->read(reader->decoder.wanted(budget));
         budget -= bytes.size();
         switch (reader->decoder.feed(bytes)) {

@@ -58,11 +58,16 @@ public:
     static constexpr qint64 MaxRequestBytes = 16 * 1024 * 1024;
     static constexpr int MaxPathBytes = 4095;
     static constexpr int MaxPathsPerRequest = 100000;
-    // A request must be complete within this time, with no pause longer than the idle time; an
-    // answer must reach a later start within the last.
-    static constexpr int RequestTimeoutMs = 5000;
-    static constexpr int IdleTimeoutMs = 1000;
-    static constexpr int AnswerTimeoutMs = 20000;
+    // A request must be complete within the request time, with no pause longer than the idle time;
+    // an answer must reach a later start within the answer time. A start waits at most the start-lock
+    // time for another start to finish setting up, and the connect time for the window to take it.
+    struct Timeouts {
+        int requestMs = 5000;
+        int idleMs = 1000;
+        int answerMs = 20000;
+        int startLockMs = 10000;
+        int connectMs = 2000;
+    };
     // Requests read at the same time; a new one is never turned away: the oldest is given up.
     static constexpr int MaxOpenConnections = 16;
     // Bytes read from one connection at a time, so the window goes on answering meanwhile.
@@ -70,6 +75,10 @@ public:
 
     explicit SingleInstance(Location location, QObject* parent = nullptr);
     ~SingleInstance() override;
+
+    // Applies to the starts and requests that begin after it.
+    void setTimeouts(const Timeouts& timeouts) { m_timeouts = timeouts; }
+    const Timeouts& timeouts() const { return m_timeouts; }
 
     enum class Start {
         Delivered, // the open window took the paths: this start is done
@@ -112,6 +121,7 @@ private:
     void finishRequest(Reader* reader, Answer answer);
 
     Location m_location;
+    Timeouts m_timeouts;
     QString m_problem;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;

@@ -15,6 +15,7 @@ fi
 
 appdir=$1
 here=$(cd "$(dirname "$0")/../.." && pwd)
+. "$here/tests/common/wait-until.sh"
 program="$(cd "$appdir" && pwd)/quillmoor"
 work=$(mktemp -d "${TMPDIR:-/tmp}/quillmoor-cmdline.XXXXXX")
 xvfb_pid=
@@ -39,9 +40,12 @@ unset WAYLAND_DISPLAY QT_LINUX_ACCESSIBILITY_ALWAYS_ON
 
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+display_reported() { [ -s "$work/display" ] || ended "$xvfb_pid"; }
+wait_until "$hang_limit" display_reported || true
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")" QT_QPA_PLATFORM=xcb
+# The number is written before every client is taken: wait until one is.
+wait_until "$hang_limit" takes_clients || fail "Xvfb on $DISPLAY takes no client"
 
 # Switch on the accessibility bus, as a screen reader does, so that the program offers its tree.
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.freedesktop.DBus.Properties.Set \
@@ -57,13 +61,11 @@ done
 
 rows_of() { /usr/bin/python3 "$here/tools/atspi-list.py" "$1" "MP3 files to convert" 2>/dev/null; }
 windows_of() { xdotool search --all --onlyvisible --pid "$1" --name '^Quillmoor$' 2>/dev/null || true; }
+has_window() { [ -n "$(windows_of "$1")" ]; }
+rows_are() { got=$(rows_of "$1" || true); [ "$got" = "$2" ]; }
 wait_for_rows() { # PID EXPECTED
   local got=
-  for _ in $(seq 100); do
-    got=$(rows_of "$1" || true)
-    [ "$got" = "$2" ] && return 0
-    sleep 0.1
-  done
+  wait_until "$hang_limit" rows_are "$1" "$2" && return 0
   fail "the list of process $1 shows
 $got
 instead of
@@ -76,9 +78,8 @@ start() { # LOG ARGS... (from the music folder)
   pids+=($!)
   last_pid=$!
 }
-ends_by_itself() { # PID: the start must end with status 0 within a few seconds
-  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$1" 2>/dev/null && fail "process $1 did not end"
+ends_by_itself() { # PID: the start must end by itself, with status 0
+  wait_until "$hang_limit" ended "$1" || fail "process $1 did not end"
   local status=0
   wait "$1" || status=$?
   [ "$status" = 0 ] || fail "process $1 ended with status $status"
@@ -87,8 +88,7 @@ ends_by_itself() { # PID: the start must end with status 0 within a few seconds
 # 1. Two files and a folder, given relative to the folder the program is started in.
 start first.log one.mp3 two.mp3 Album
 first=$last_pid
-for _ in $(seq 100); do [ -n "$(windows_of "$first")" ] && break; sleep 0.1; done
-[ -n "$(windows_of "$first")" ] || fail "the window did not open"
+wait_until "$hang_limit" has_window "$first" || fail "the window did not open"
 wait_for_rows "$first" "$music/one.mp3
 $music/two.mp3
 $music/Album/a.mp3
@@ -114,8 +114,7 @@ ends_by_itself "$last_pid"
 # 4. --new-window opens a window of its own, with its own list.
 start new-window.log --new-window two.mp3
 other=$last_pid
-for _ in $(seq 100); do [ -n "$(windows_of "$other")" ] && break; sleep 0.1; done
-[ -n "$(windows_of "$other")" ] || fail "--new-window opened no window"
+wait_until "$hang_limit" has_window "$other" || fail "--new-window opened no window"
 wait_for_rows "$other" "$music/two.mp3"
 /usr/bin/python3 "$here/tools/xclose.py" "$(windows_of "$other" | head -n1)" "$other" ||
   fail "the second window did not close"
@@ -127,8 +126,7 @@ wait "$first" 2>/dev/null || true
 [ -S "$XDG_RUNTIME_DIR/quillmoor-_$(head -n1 "$work/display").socket" ] || fail "no socket was left to clean up"
 start after-crash.log "after crash.mp3"
 next=$last_pid
-for _ in $(seq 100); do [ -n "$(windows_of "$next")" ] && break; sleep 0.1; done
-[ -n "$(windows_of "$next")" ] || fail "after a crash, the next start opened no window"
+wait_until "$hang_limit" has_window "$next" || fail "after a crash, the next start opened no window"
 wait_for_rows "$next" "$music/after crash.mp3"
 /usr/bin/python3 "$here/tools/xclose.py" "$(windows_of "$next" | head -n1)" "$next" || fail "the window did not close"
 echo "PASS"

@@ -332,13 +332,13 @@ void TestBatchConversion::interruptLeavesEveryOriginal()
     const pid_t pid = pid_t(process.processId());
     // Mid-run: the encoders are writing their results, which have no name yet.
     QTRY_VERIFY_WITH_TIMEOUT(ProgramRuns::unnamedFilesHeldIn(m_work->filePath(QStringLiteral("lib"))) >= 2,
-                             30000);
+                             120000);
     if (ctrlCIgnored) {
         QVERIFY(::kill(-pid, SIGINT) == 0);
         QVERIFY(!process.waitForFinished(300));
     }
     QVERIFY(::kill(toGroup ? -pid : pid, signalNumber) == 0);
-    QVERIFY(process.waitForFinished(30000));
+    QVERIFY(process.waitForFinished(120000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 130);
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
@@ -397,7 +397,7 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
     unshare += {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--kill-child")};
     QProcess probe;
     probe.start(unshare.first(), unshare.mid(1) + QStringList{QStringLiteral("true")});
-    if (!probe.waitForFinished(10000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+    if (!probe.waitForFinished(120000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
         QSKIP(qPrintable(QStringLiteral("a second pid namespace cannot be made here: ") +
                          QString::fromLocal8Bit(probe.readAllStandardError()).trimmed()));
 
@@ -410,7 +410,7 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
     // An encoder that never ends by itself, so the run is caught while it writes.
     const QString slow = m_work->filePath(QStringLiteral("slow-sox"));
     const QString encoding = m_work->filePath(QStringLiteral("encoding"));
-    QVERIFY(writeScript(slow, QStringLiteral(": > '%1'\nsleep 60").arg(encoding)));
+    QVERIFY(writeScript(slow, QStringLiteral(": > '%1'\nexec sleep 600").arg(encoding)));
 
     QProcess first;
     QProcessEnvironment env = noDisplay();
@@ -420,9 +420,10 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
     first.start(unshare.first(), unshare.mid(1) + QStringList{Program, "--convert", "--bitrate", "128",
                                                               "--output-folder", "out", "lib/a.mp3"});
     QVERIFY(first.waitForStarted());
-    QTRY_VERIFY(ProgramRuns::filesBelow(stagingFolder()).filter(QStringLiteral("/sox")).size() == 1);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        ProgramRuns::filesBelow(stagingFolder()).filter(QStringLiteral("/sox")).size() == 1, 120000);
     // Its staging is complete once the encoder runs (a slow machine may still be copying the input).
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(encoding), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(encoding), 120000);
     // The result being written has no name: nothing is there to be left behind.
     QCOMPARE(ProgramRuns::unnamedFilesHeldIn(out), 1);
     QCOMPARE(ProgramRuns::filesBelow(out), QStringList({".backup.quillmoor-99999-abcdef.mp3"}));
@@ -436,7 +437,7 @@ void TestBatchConversion::killedRunIsSweptByTheNextStart()
 
     // Killed: nothing of it removes anything any more.
     first.kill();
-    QVERIFY(first.waitForFinished(10000));
+    QVERIFY(first.waitForFinished(120000));
     QCOMPARE(ProgramRuns::filesBelow(out), QStringList({".backup.quillmoor-99999-abcdef.mp3", "b.mp3"}));
     QVERIFY(!ProgramRuns::filesBelow(stagingFolder()).isEmpty());
 

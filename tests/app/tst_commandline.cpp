@@ -250,7 +250,7 @@ void TestCommandLine::realProgramNeedsNoDisplay()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor"), arguments);
-    QVERIFY(program.waitForFinished(10000));
+    QVERIFY(program.waitForFinished(120000));
     const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
     const QString stdErr = QString::fromUtf8(program.readAllStandardError());
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
@@ -340,7 +340,7 @@ void TestCommandLine::windowWithoutDisplaySaysSo()
         env.insert(QStringLiteral("DISPLAY"), display);
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor"), QStringList());
-    QVERIFY(program.waitForFinished(10000));
+    QVERIFY(program.waitForFinished(120000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);
     QCOMPARE(

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SingleInstance.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalSocket>
@@ -18,6 +19,15 @@ using namespace quillmoor;
 
 namespace {
 
+// A limit only a hang reaches: the tests decide on answers and dropped connections, never on time.
+constexpr int HangMs = 120000;
+
+// Time-outs that only a hang reaches; a test shortens the one it is about.
+SingleInstance::Timeouts patient()
+{
+    return {HangMs, HangMs, HangMs, HangMs, HangMs};
+}
+
 // A start in another thread, as a second process would be: it blocks while the window's event loop
 // (this thread) answers.
 template <typename F> auto inOtherThread(F f)
@@ -28,21 +38,27 @@ template <typename F> auto inOtherThread(F f)
     return future.get();
 }
 
+// The answer byte that arrives on a connection (0 when the window closed it without one).
+char answerOn(QLocalSocket& socket)
+{
+    if (socket.bytesAvailable() < 1 && !socket.waitForReadyRead(HangMs))
+        return char(0);
+    char answer = 0;
+    socket.getChar(&answer);
+    return answer;
+}
+
 // Sends raw bytes and returns the answer byte (0 when the window closed without one).
-char sendRaw(const QString& socketPath, const QByteArray& bytes, int waitMs = 3000)
+char sendRaw(const QString& socketPath, const QByteArray& bytes)
 {
     return inOtherThread([&] {
         QLocalSocket socket;
         socket.connectToServer(socketPath);
-        if (!socket.waitForConnected(2000))
+        if (!socket.waitForConnected(HangMs))
             return char(0);
         socket.write(bytes);
-        socket.waitForBytesWritten(2000);
-        if (socket.bytesAvailable() < 1 && !socket.waitForReadyRead(waitMs))
-            return char(0);
-        char answer = 0;
-        socket.getChar(&answer);
-        return answer;
+        socket.waitForBytesWritten(HangMs);
+        return answerOn(socket);
     });
 }
 
@@ -68,7 +84,10 @@ private Q_SLOTS:
     void newWindowLeavesTheOpenWindowAlone();
     void untrustedRequestsAreRefused_data();
     void untrustedRequestsAreRefused();
-    void incompleteRequestTimesOut();
+    void incompleteRequestIsGivenUpAfterTheIdleTime_data();
+    void incompleteRequestIsGivenUpAfterTheIdleTime();
+    void requestIsPutTogetherFromItsPieces();
+    void drippingRequestIsGivenUpAtTheRequestTime();
     void pathsPerRequestAreCapped();
     void idleConnectionsNeverBlockANewStart();
     void requestsArrivingDuringHandlingWaitTheirTurn();
@@ -76,14 +95,42 @@ private Q_SLOTS:
 private:
     // A window listening in a private runtime folder, recording what it receives.
     struct Window {
-        explicit Window(const QString& runtime)
+        explicit Window(const QString& runtime, const SingleInstance::Timeouts& timeouts = patient())
             : instance(SingleInstance::locate(runtime, QStringLiteral(":7")))
         {
+            instance.setTimeouts(timeouts);
             instance.setOpenHandler([this](const QStringList& paths) { received.append(paths); });
         }
         SingleInstance instance;
         QList<QStringList> received;
     };
+    // A later start on the same display.
+    struct Start {
+        explicit Start(const QString& runtime, const QString& display = QStringLiteral(":7"))
+            : instance(SingleInstance::locate(runtime, display))
+        {
+            instance.setTimeouts(patient());
+        }
+        SingleInstance instance;
+    };
+    // A window that takes requests, with the given time-outs; returns its socket's path.
+    QString listeningWindow(Window& window)
+    {
+        if (window.instance.begin({}, false) != SingleInstance::Start::Listen || !window.instance.listen())
+            return QString();
+        return SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")).socketPath;
+    }
+    // Sends a request after everything sent before and waits until the window has it: whatever the
+    // window was to take from earlier requests, it has taken by then.
+    static void verifyReceivedOnly(Window& window, const QString& socketPath,
+                                   const QList<QStringList>& expected)
+    {
+        const QStringList marker{QStringLiteral("/marker.mp3")};
+        QCOMPARE(sendRaw(socketPath, SingleInstance::encodeRequest(marker)),
+                 char(SingleInstance::Answer::Accepted));
+        QTRY_VERIFY(!window.received.isEmpty() && window.received.last() == marker);
+        QCOMPARE(window.received.mid(0, window.received.size() - 1), expected);
+    }
     std::unique_ptr<QTemporaryDir> m_runtime;
 };
 
@@ -148,26 +195,28 @@ void TestSingleInstance::secondStartHandsPathsToTheWindow()
 
     const QStringList paths = {QStringLiteral("/music/a b.mp3"), QStringLiteral("/music/Ünïcode/"),
                                QStringLiteral("/music/new\nline.mp3")};
-    SingleInstance second(SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")));
-    QCOMPARE(inOtherThread([&] { return second.begin(paths, false); }), SingleInstance::Start::Delivered);
+    Start second(m_runtime->path());
+    QCOMPARE(inOtherThread([&] { return second.instance.begin(paths, false); }),
+             SingleInstance::Start::Delivered);
     QTRY_COMPARE(window.received.size(), 1);
     QCOMPARE(window.received.first(), paths);
 
     // A start without files asks the window to come to the front: an empty request.
-    SingleInstance third(SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")));
-    QCOMPARE(inOtherThread([&] { return third.begin({}, false); }), SingleInstance::Start::Delivered);
+    Start third(m_runtime->path());
+    QCOMPARE(inOtherThread([&] { return third.instance.begin({}, false); }),
+             SingleInstance::Start::Delivered);
     QTRY_COMPARE(window.received.size(), 2);
     QVERIFY(window.received.last().isEmpty());
 
     // Another display has a window of its own.
-    SingleInstance elsewhere(SingleInstance::locate(m_runtime->path(), QStringLiteral(":8")));
-    QCOMPARE(elsewhere.begin({QStringLiteral("/x.mp3")}, false), SingleInstance::Start::Listen);
+    Start elsewhere(m_runtime->path(), QStringLiteral(":8"));
+    QCOMPARE(elsewhere.instance.begin({QStringLiteral("/x.mp3")}, false), SingleInstance::Start::Listen);
 
     // Once the window has removed its socket, the next start becomes the window.
     window.instance.close();
     QVERIFY(!QFileInfo::exists(socketPath));
-    SingleInstance next(SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")));
-    QCOMPARE(next.begin({QStringLiteral("/x.mp3")}, false), SingleInstance::Start::Listen);
+    Start next(m_runtime->path());
+    QCOMPARE(next.instance.begin({QStringLiteral("/x.mp3")}, false), SingleInstance::Start::Listen);
 }
 
 void TestSingleInstance::staleSocketIsRemovedAndReplaced()
@@ -186,8 +235,8 @@ void TestSingleInstance::staleSocketIsRemovedAndReplaced()
     Window window(m_runtime->path());
     QCOMPARE(window.instance.begin({QStringLiteral("/a.mp3")}, false), SingleInstance::Start::Listen);
     QVERIFY(window.instance.listen());
-    SingleInstance second(SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")));
-    QCOMPARE(inOtherThread([&] { return second.begin({QStringLiteral("/b.mp3")}, false); }),
+    Start second(m_runtime->path());
+    QCOMPARE(inOtherThread([&] { return second.instance.begin({QStringLiteral("/b.mp3")}, false); }),
              SingleInstance::Start::Delivered);
     QTRY_COMPARE(window.received, QList<QStringList>{{QStringLiteral("/b.mp3")}});
 }
@@ -200,9 +249,9 @@ void TestSingleInstance::somethingElseInPlaceOfTheSocketIsLeftAlone()
     file.write("keep me");
     file.close();
 
-    SingleInstance start(SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")));
-    QCOMPARE(start.begin({QStringLiteral("/a.mp3")}, false), SingleInstance::Start::Alone);
-    QVERIFY(!start.problem().isEmpty());
+    Start start(m_runtime->path());
+    QCOMPARE(start.instance.begin({QStringLiteral("/a.mp3")}, false), SingleInstance::Start::Alone);
+    QVERIFY(!start.instance.problem().isEmpty());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("keep me"));
 }
@@ -213,23 +262,22 @@ void TestSingleInstance::newWindowLeavesTheOpenWindowAlone()
     QCOMPARE(window.instance.begin({}, false), SingleInstance::Start::Listen);
     QVERIFY(window.instance.listen());
 
-    SingleInstance another(SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")));
-    QCOMPARE(inOtherThread([&] { return another.begin({QStringLiteral("/a.mp3")}, true); }),
+    Start another(m_runtime->path());
+    QCOMPARE(inOtherThread([&] { return another.instance.begin({QStringLiteral("/a.mp3")}, true); }),
              SingleInstance::Start::Alone);
-    QVERIFY(another.problem().isEmpty());
-    QTest::qWait(50);
-    QVERIFY(window.received.isEmpty());
+    QVERIFY(another.instance.problem().isEmpty());
 
-    // The first window still takes later starts' files.
-    SingleInstance later(SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")));
-    QCOMPARE(inOtherThread([&] { return later.begin({QStringLiteral("/b.mp3")}, false); }),
+    // The first window still takes later starts' files, and nothing of the new window's.
+    Start later(m_runtime->path());
+    QCOMPARE(inOtherThread([&] { return later.instance.begin({QStringLiteral("/b.mp3")}, false); }),
              SingleInstance::Start::Delivered);
-    QTRY_COMPARE(window.received.size(), 1);
+    QTRY_VERIFY(!window.received.isEmpty());
+    QCOMPARE(window.received, QList<QStringList>{{QStringLiteral("/b.mp3")}});
 
     // With no window open, a new window becomes the one later starts reach.
     window.instance.close();
-    SingleInstance fresh(SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")));
-    QCOMPARE(fresh.begin({}, true), SingleInstance::Start::Listen);
+    Start fresh(m_runtime->path());
+    QCOMPARE(fresh.instance.begin({}, true), SingleInstance::Start::Listen);
 }
 
 void TestSingleInstance::untrustedRequestsAreRefused_data()
@@ -250,56 +298,104 @@ void TestSingleInstance::untrustedRequestsAreRefused()
 {
     QFETCH(QByteArray, bytes);
     Window window(m_runtime->path());
-    QCOMPARE(window.instance.begin({}, false), SingleInstance::Start::Listen);
-    QVERIFY(window.instance.listen());
-    const QString socketPath = SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")).socketPath;
+    const QString socketPath = listeningWindow(window);
+    QVERIFY(!socketPath.isEmpty());
 
     QCOMPARE(sendRaw(socketPath, bytes), char(SingleInstance::Answer::Refused));
-    QTest::qWait(50);
-    QVERIFY(window.received.isEmpty());
-    // The window still serves a well-formed request afterwards.
-    QCOMPARE(sendRaw(socketPath, SingleInstance::encodeRequest({QStringLiteral("/ok.mp3")})),
-             char(SingleInstance::Answer::Accepted));
-    QTRY_COMPARE(window.received, QList<QStringList>{{QStringLiteral("/ok.mp3")}});
+    // The window still serves a well-formed request afterwards, and took nothing of the refused one.
+    verifyReceivedOnly(window, socketPath, {});
 }
 
-void TestSingleInstance::incompleteRequestTimesOut()
+// A request that stops coming (a start that hung or was killed half-way, or never sent anything) is
+// given up once it has been silent for the idle time, and the window keeps answering others.
+void TestSingleInstance::incompleteRequestIsGivenUpAfterTheIdleTime_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("nothing sent") << QByteArray();
+    QTest::newRow("part of a header") << QByteArray("QMOP");
+    QTest::newRow("part of a body") << header(100) + "/a";
+}
+
+void TestSingleInstance::incompleteRequestIsGivenUpAfterTheIdleTime()
+{
+    QFETCH(QByteArray, bytes);
+    SingleInstance::Timeouts timeouts = patient();
+    timeouts.idleMs = 50;
+    Window window(m_runtime->path(), timeouts);
+    const QString socketPath = listeningWindow(window);
+    QVERIFY(!socketPath.isEmpty());
+
+    QCOMPARE(sendRaw(socketPath, bytes), char(SingleInstance::Answer::Refused));
+    verifyReceivedOnly(window, socketPath, {});
+}
+
+// Within the time-outs a request may arrive in pieces, split anywhere, while the window serves
+// others meanwhile.
+void TestSingleInstance::requestIsPutTogetherFromItsPieces()
 {
     Window window(m_runtime->path());
-    QCOMPARE(window.instance.begin({}, false), SingleInstance::Start::Listen);
-    QVERIFY(window.instance.listen());
-    const QString socketPath = SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")).socketPath;
-    // Announces a body that never comes: the window gives up on it once it has been silent for the
-    // idle time, and keeps answering others.
-    QElapsedTimer timer;
-    timer.start();
-    QCOMPARE(sendRaw(socketPath, header(100) + "/a", SingleInstance::RequestTimeoutMs + 3000),
-             char(SingleInstance::Answer::Refused));
-    // It waited for the rest first (a coarse timer may fire up to 5 % early).
-    QVERIFY2(timer.elapsed() >= SingleInstance::IdleTimeoutMs * 9 / 10,
-             qPrintable(QString::number(timer.elapsed())));
-    QVERIFY(window.received.isEmpty());
+    const QString socketPath = listeningWindow(window);
+    QVERIFY(!socketPath.isEmpty());
 
-    // A sender that keeps dripping bytes is given up at the request's time limit.
-    timer.restart();
+    const QByteArray request =
+        SingleInstance::encodeRequest({QStringLiteral("/a.mp3"), QStringLiteral("/bc.mp3")});
+    const qsizetype cut = request.indexOf("/bc") + 2; // inside the second path
+    const QPair<char, char> answers = inOtherThread([&] {
+        QLocalSocket pieces;
+        pieces.connectToServer(socketPath);
+        if (!pieces.waitForConnected(HangMs))
+            return qMakePair(char(0), char(0));
+        pieces.write(request.left(cut));
+        pieces.waitForBytesWritten(HangMs);
+        // Another start is served in full while the first part waits for the rest.
+        QLocalSocket other;
+        other.connectToServer(socketPath);
+        if (!other.waitForConnected(HangMs))
+            return qMakePair(char(0), char(0));
+        other.write(SingleInstance::encodeRequest({QStringLiteral("/other.mp3")}));
+        other.waitForBytesWritten(HangMs);
+        const char otherAnswer = answerOn(other);
+        pieces.write(request.mid(cut));
+        pieces.waitForBytesWritten(HangMs);
+        return qMakePair(otherAnswer, answerOn(pieces));
+    });
+    QCOMPARE(answers.first, char(SingleInstance::Answer::Accepted));
+    QCOMPARE(answers.second, char(SingleInstance::Answer::Accepted));
+    QTRY_COMPARE(window.received.size(), 2);
+    QCOMPARE(window.received, (QList<QStringList>{{QStringLiteral("/other.mp3")},
+                                                  {QStringLiteral("/a.mp3"), QStringLiteral("/bc.mp3")}}));
+}
+
+// A sender that keeps dripping bytes, never silent for the idle time, is given up at the request's
+// time limit.
+void TestSingleInstance::drippingRequestIsGivenUpAtTheRequestTime()
+{
+    SingleInstance::Timeouts timeouts = patient();
+    timeouts.requestMs = 200;
+    Window window(m_runtime->path(), timeouts);
+    const QString socketPath = listeningWindow(window);
+    QVERIFY(!socketPath.isEmpty());
+
     const char answer = inOtherThread([&] {
         QLocalSocket socket;
         socket.connectToServer(socketPath);
-        if (!socket.waitForConnected(2000))
+        if (!socket.waitForConnected(HangMs))
             return char(0);
-        socket.write(header(1000));
-        for (int i = 0; i < 100 && socket.bytesAvailable() < 1; ++i) {
-            socket.write("/a");
-            socket.waitForBytesWritten(1000);
-            socket.waitForReadyRead(SingleInstance::IdleTimeoutMs / 2);
+        // A body far longer than the drip ever sends, of well-formed paths.
+        socket.write(header(quint32(SingleInstance::MaxRequestBytes)));
+        const QDeadlineTimer hang(HangMs);
+        while (socket.bytesAvailable() < 1 && socket.state() == QLocalSocket::ConnectedState &&
+               !hang.hasExpired()) {
+            socket.write(QByteArray("/a\0", 3));
+            socket.waitForBytesWritten(HangMs);
+            socket.waitForReadyRead(20); // the pace of the drip; an answer ends the wait at once
         }
         char got = 0;
         socket.getChar(&got);
         return got;
     });
     QCOMPARE(answer, char(SingleInstance::Answer::Refused));
-    QVERIFY2(timer.elapsed() >= SingleInstance::RequestTimeoutMs * 9 / 10,
-             qPrintable(QString::number(timer.elapsed())));
+    verifyReceivedOnly(window, socketPath, {});
 }
 
 // A request may add up to the cap; one path more and it is refused whole, as soon as that path
@@ -307,9 +403,8 @@ void TestSingleInstance::incompleteRequestTimesOut()
 void TestSingleInstance::pathsPerRequestAreCapped()
 {
     Window window(m_runtime->path());
-    QCOMPARE(window.instance.begin({}, false), SingleInstance::Start::Listen);
-    QVERIFY(window.instance.listen());
-    const QString socketPath = SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")).socketPath;
+    const QString socketPath = listeningWindow(window);
+    QVERIFY(!socketPath.isEmpty());
 
     QStringList paths;
     for (int i = 0; i < SingleInstance::MaxPathsPerRequest; ++i)
@@ -322,53 +417,65 @@ void TestSingleInstance::pathsPerRequestAreCapped()
     paths.append(QStringLiteral("/m/one-more.mp3"));
     QCOMPARE(sendRaw(socketPath, SingleInstance::encodeRequest(paths)),
              char(SingleInstance::Answer::Refused));
-    SingleInstance start(SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")));
-    QCOMPARE(start.begin(paths, false), SingleInstance::Start::Failed);
-    QVERIFY2(start.problem().contains(QStringLiteral("at most 100,000 files")), qPrintable(start.problem()));
-    QTest::qWait(50);
-    QCOMPARE(window.received.size(), 1);
+    Start start(m_runtime->path());
+    QCOMPARE(start.instance.begin(paths, false), SingleInstance::Start::Failed);
+    QVERIFY2(start.instance.problem().contains(QStringLiteral("at most 100,000 files")),
+             qPrintable(start.instance.problem()));
+    paths.removeLast();
+    verifyReceivedOnly(window, socketPath, {paths});
 }
 
-// Connections that never send anything (a start that hung or was killed half-way) are given up
-// after the idle time, and never keep a new start out, however many there are.
+// Connections that never send anything (a start that hung or was killed half-way) never keep a new
+// start out, however many there are: the oldest are given up to make room.
 void TestSingleInstance::idleConnectionsNeverBlockANewStart()
 {
     Window window(m_runtime->path());
-    QCOMPARE(window.instance.begin({}, false), SingleInstance::Start::Listen);
-    QVERIFY(window.instance.listen());
-    const QString socketPath = SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")).socketPath;
+    const QString socketPath = listeningWindow(window);
+    QVERIFY(!socketPath.isEmpty());
 
     struct Outcome {
         SingleInstance::Start start;
-        int idleAnswered = 0;
+        QByteArray idleAnswers; // per idle connection in order of arrival; '-' for none yet
     };
     const int idleCount = SingleInstance::MaxOpenConnections + 4;
+    // The new start's connection comes after every idle one: this many have to make room.
+    const int givenUp = idleCount + 1 - SingleInstance::MaxOpenConnections;
     const Outcome outcome = inOtherThread([&] {
         std::vector<std::unique_ptr<QLocalSocket>> idle;
         for (int i = 0; i < idleCount; ++i) {
             idle.push_back(std::make_unique<QLocalSocket>());
             idle.back()->connectToServer(socketPath);
-            idle.back()->waitForConnected(2000);
+            idle.back()->waitForConnected(HangMs);
         }
-        SingleInstance start(SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")));
-        Outcome result{start.begin({QStringLiteral("/new.mp3")}, false)};
-        for (auto& socket : idle) {
-            if (socket->bytesAvailable() < 1)
-                socket->waitForReadyRead(SingleInstance::IdleTimeoutMs * 3);
-            char answer = 0;
-            if (socket->getChar(&answer) && answer == char(SingleInstance::Answer::Refused))
-                ++result.idleAnswered;
+        Start start(m_runtime->path());
+        Outcome result{start.instance.begin({QStringLiteral("/new.mp3")}, false), {}};
+        for (int i = 0; i < idleCount; ++i) {
+            QLocalSocket& socket = *idle[size_t(i)];
+            char answer = '-';
+            if (i < givenUp) {
+                answer = answerOn(socket);
+            } else {
+                // The newer ones are still waiting for their request (without waiting for anything).
+                socket.waitForReadyRead(0);
+                if (socket.bytesAvailable() > 0)
+                    socket.getChar(&answer);
+                else if (socket.state() != QLocalSocket::ConnectedState)
+                    answer = char(0);
+            }
+            result.idleAnswers += answer;
         }
         return result;
     });
     QCOMPARE(outcome.start, SingleInstance::Start::Delivered);
     QTRY_COMPARE(window.received, QList<QStringList>{{QStringLiteral("/new.mp3")}});
-    QCOMPARE(outcome.idleAnswered, idleCount);
+    QCOMPARE(outcome.idleAnswers, QByteArray(givenUp, char(SingleInstance::Answer::Refused)) +
+                                      QByteArray(idleCount - givenUp, '-'));
 }
 
 void TestSingleInstance::requestsArrivingDuringHandlingWaitTheirTurn()
 {
     SingleInstance window(SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")));
+    window.setTimeouts(patient());
     QCOMPARE(window.begin({}, false), SingleInstance::Start::Listen);
     QVERIFY(window.listen());
     const QString socketPath = SingleInstance::locate(m_runtime->path(), QStringLiteral(":7")).socketPath;

@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the tests that drive the real program in a real window; sourced after `set -euo pipefail`.
 # Gives: $work (a folder of the test's own, removed at the end), fail, start_xvfb (a private X
-# display, exported as DISPLAY) and wait_for_main_window (sets $win). A test may set app_pid and
-# extend cleanup_extra.
+# display, exported as DISPLAY), wait_for_main_window (sets $win) and what wait-until.sh gives. A
+# test may set app_pid and extend cleanup_extra.
+. "$(dirname "${BASH_SOURCE[0]}")/wait-until.sh"
 work=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
@@ -22,28 +23,27 @@ start_xvfb() {
   Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   exec 5>&-
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+  wait_until "$hang_limit" display_reported || true
   [ -s "$work/display" ] || fail "Xvfb did not start"
   export DISPLAY=":$(head -n 1 "$work/display")" QT_QPA_PLATFORM=xcb
   # The number is written before every client is taken: wait until one is.
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
-  fail "Xvfb on $DISPLAY takes no client"
+  wait_until "$hang_limit" takes_clients || fail "Xvfb on $DISPLAY takes no client"
 }
+display_reported() { [ -s "$work/display" ] || ended "$xvfb_pid"; }
 
-# Waits for the program's main window to show; sets $win.
+# Waits for the program's main window to show and its program to handle events; sets $win.
 wait_for_main_window() {
   win=""
-  # Up to 30 s: a loaded machine running the other tests beside this one starts Qt slowly.
-  for _ in $(seq 300); do
-    win=$(xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null | head -n 1 || true)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  if [ -z "$win" ]; then
+  if ! wait_until "$hang_limit" main_window_shown || [ -z "$win" ] ||
+    ! /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/../../tools/xready.py" "$win"; then
     [ -f "$work/app.log" ] && cat "$work/app.log" >&2
     fail "${1:-the program}: the window did not open"
   fi
-  sleep 0.5
+}
+# Sets $win to the shown main window; also succeeds when the program has ended (leaving $win empty).
+main_window_shown() {
+  win=$(xdotool search --onlyvisible --name '^Quillmoor$' 2>/dev/null | head -n 1 || true)
+  [ -n "$win" ] || { [ -n "$app_pid" ] && ended "$app_pid"; }
 }
 
 # holds_unnamed_result FOLDER PID...: one of the processes has a file of FOLDER open that has no name

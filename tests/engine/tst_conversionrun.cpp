@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
 #include <fcntl.h>
 
 #include <csignal>
@@ -752,13 +753,13 @@ private slots:
     // Stop: running children end at once, nothing half-done stays, finished results stay.
     void stopEndsTheRunAndLosesNothing()
     {
-        // The first child to start converts at once; every other writes its pid and waits until it is
-        // stopped.
+        // The first child to start converts at once; every other says it runs, then waits longer than
+        // any test may take: only a stop ends it.
         const QString first = m_work->filePath(QStringLiteral("first"));
-        const QString sleepers = m_work->filePath(QStringLiteral("sleepers"));
-        useEncoder(QStringLiteral("if ! mkdir '%2' 2>/dev/null; then echo $$ >> '%3'; sleep 30; fi\n"
+        const QString children = m_work->filePath(QStringLiteral("children"));
+        useEncoder(QStringLiteral("if ! mkdir '%2' 2>/dev/null; then echo $$ >> '%3'; exec sleep 600; fi\n"
                                   "cp '%1' \"$out\"")
-                       .arg(m_cbr128, first, sleepers));
+                       .arg(m_cbr128, first, children));
         QStringList files;
         QMap<QString, QByteArray> originals;
         for (int i = 0; i < 5; ++i) {
@@ -768,16 +769,26 @@ private slots:
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.setStopGraceMilliseconds(200);
+        // Stopped once the first file is converted and another one's encoder runs.
+        QTimer stopWhenEncoding;
+        stopWhenEncoding.setInterval(10);
+        QObject::connect(&stopWhenEncoding, &QTimer::timeout, &run, [&] {
+            if (readAll(children).isEmpty())
+                return;
+            stopWhenEncoding.stop();
+            run.stop();
+        });
         recorder.onFileFinished = [&](const FileOutcome& o) {
             if (o.converted)
-                run.stop();
+                stopWhenEncoding.start();
         };
         QVERIFY(runToEnd(requestReplacing(files, 128, 2), recorder, &run));
         QVERIFY(recorder.stopped);
-        // The waiting children were ended, not left to run out their time.
-        for (const QByteArray& pid : readAll(sleepers).split('\n'))
-            if (!pid.isEmpty())
-                QVERIFY2(::kill(pid_t(pid.toInt()), 0) != 0, pid.constData());
+        // The waiting children were ended, not left to run: none is left once the run is over.
+        const QList<QByteArray> pids = readAll(children).trimmed().split('\n');
+        QVERIFY(!pids.isEmpty());
+        for (const QByteArray& pid : pids)
+            QVERIFY2(::kill(pid_t(pid.toInt()), 0) != 0 && errno == ESRCH, pid.constData());
         QCOMPARE(recorder.outcomes.size(), 5);
         int converted = 0;
         for (const FileOutcome& outcome : recorder.outcomes) {
@@ -796,20 +807,21 @@ private slots:
 
     void abortNowLeavesNothingBehind()
     {
+        // Says it runs, then waits longer than any test may take: only ending it ends it.
         const QString pidFile = m_work->filePath(QStringLiteral("encoder.pid"));
-        useEncoder(QStringLiteral("echo $$ > '%2'\nsleep 30\ncp '%1' \"$out\"").arg(m_cbr128, pidFile));
+        useEncoder(QStringLiteral("echo $$ > '%1'\nexec sleep 600").arg(pidFile));
         const QString a = source(QStringLiteral("a.mp3"));
         const QByteArray before = readAll(a);
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.start(requestReplacing({a}));
-        QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 120000);
         const pid_t child = pid_t(readAll(pidFile).trimmed().toInt());
         QFile::remove(pidFile);
         run.abortNow();
         QVERIFY(!run.isRunning());
-        // Ended at once; on a loaded machine the system may take a moment to let it go.
-        QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0, 2000);
+        // Ended, not left to run; on a loaded machine the system may take a moment to let it go.
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0 && errno == ESRCH, 120000);
         QCOMPARE(readAll(a), before);
         verifyNothingLeft();
     }

@@ -207,7 +207,7 @@ private slots:
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.start(requestReplacing({a}));
-        QTRY_VERIFY(QFileInfo::exists(started));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 120000);
         if (change == QLatin1String("saved")) {
             QVERIFY(writeAll(a, "the user's newer version"));
         } else {
@@ -216,7 +216,7 @@ private slots:
                 QCOMPARE(::mkfifo(QFile::encodeName(a).constData(), 0600), 0);
         }
         QVERIFY(writeAll(release, QByteArray()));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 120000);
         QCOMPARE(recorder.notConverted(),
                  QStringList{a + QStringLiteral(": changed while it was being converted")});
         if (change == QLatin1String("saved"))
@@ -279,11 +279,11 @@ private slots:
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.start(requestReplacing({a}));
-        QTRY_VERIFY(QFileInfo::exists(started));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 120000);
         // While the encoder runs, the temporary result has no name by which anyone could open it.
         QCOMPARE(namesIn(m_src), QStringList{QStringLiteral("a.mp3")});
         QVERIFY(writeAll(release, QByteArray()));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 120000);
         QCOMPARE(recorder.notConverted(), QStringList());
         const struct stat st = statOf(a);
         QCOMPARE(st.st_mode & 07777, mode_t(mode));
@@ -336,11 +336,11 @@ private slots:
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.start(request);
-        QTRY_VERIFY(QFileInfo::exists(started));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 120000);
         const QString precious = m_out + QStringLiteral("/song.mp3");
         QVERIFY(writeAll(precious, "PRECIOUS\n"));
         QVERIFY(writeAll(release, QByteArray()));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 120000);
         QCOMPARE(readAll(precious), QByteArray("PRECIOUS\n"));
         if (request.ifExists == IfExists::Skip) {
             QCOMPARE(
@@ -370,9 +370,9 @@ private slots:
         ConversionRun run1(first), run2(second);
         run1.start(requestInto(m_out, {a}));
         run2.start(requestInto(m_out, {b}));
-        QTRY_VERIFY_WITH_TIMEOUT(readAll(started).count('\n') == 2, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(started).count('\n') == 2, 120000);
         QVERIFY(writeAll(release, QByteArray()));
-        QTRY_VERIFY_WITH_TIMEOUT(first.ended && second.ended, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(first.ended && second.ended, 120000);
         QCOMPARE(first.notConverted(), QStringList());
         QCOMPARE(second.notConverted(), QStringList());
         QCOMPARE(namesIn(m_out), (QStringList{QStringLiteral("song (2).mp3"), QStringLiteral("song.mp3")}));
@@ -552,13 +552,13 @@ private slots:
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.start(request);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 120000);
         // The encoder is writing: nothing in the folder has a name to swap.
         QCOMPARE(namesIn(shared + QStringLiteral("/Album")), QStringList());
         // The other user takes the result's own name with a link to the private file.
         QVERIFY(asNobody(QStringLiteral("ln -s '%1' '%2/Album/t1.mp3'").arg(secret, shared)));
         QVERIFY(writeAll(release, QByteArray()));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 120000);
         QCOMPARE(recorder.notConverted(), QStringList());
         QCOMPARE(readAll(secret), QByteArray("SECRET\n"));
         QCOMPARE(namesIn(shared + QStringLiteral("/Album")),
@@ -583,11 +583,11 @@ private slots:
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.start(request);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 120000);
         QVERIFY(QDir(m_out).rename(QStringLiteral("Album"), QStringLiteral("moved")));
         QVERIFY(QFile::link(victim, m_out + QStringLiteral("/Album")));
         QVERIFY(writeAll(release, QByteArray()));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 120000);
         QCOMPARE(namesIn(victim), QStringList());
         QCOMPARE(namesIn(m_out + QStringLiteral("/moved")), QStringList{QStringLiteral("t1.mp3")});
     }
@@ -607,14 +607,14 @@ private slots:
         RunRecorder recorder;
         ConversionRun run(recorder);
         run.start(request);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 120000);
         // a.mp3 and b.mp3 swap names, as a loop of exchanges would leave them.
         QCOMPARE(::renameat2(AT_FDCWD, QFile::encodeName(m_out + QStringLiteral("/a.mp3")).constData(),
                              AT_FDCWD, QFile::encodeName(m_out + QStringLiteral("/b.mp3")).constData(),
                              RENAME_EXCHANGE),
                  0);
         QVERIFY(writeAll(release, QByteArray()));
-        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.ended, 120000);
         QCOMPARE(recorder.notConverted(), QStringList());
         QCOMPARE(readAll(m_out + QStringLiteral("/a.mp3")), QByteArray("other"));
         QCOMPARE(readAll(m_out + QStringLiteral("/b.mp3")), QByteArray("planned"));

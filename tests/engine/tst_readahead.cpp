@@ -49,14 +49,24 @@ void TestReadAhead::readAheadCopiesAreBounded()
         files << work.filePath(QStringLiteral("long%1.mp3").arg(i));
         QVERIFY(writeAll(files.back(), frames.repeated(repeats)));
     }
-    // The stand-in encoder counts the copies in the run's folder beside itself, then fails.
+    // The stand-in encoder counts the copies in the run's folder beside itself, then fails. The first
+    // one waits until the read-ahead has made as many copies as the bound allows (a limit only a hang
+    // reaches); each gives a copy too many a moment to show before it counts.
     const QString log = work.filePath(QStringLiteral("copies.log"));
+    const QString first = work.filePath(QStringLiteral("first"));
     const QString encoder = work.filePath(QStringLiteral("encoder.sh"));
-    QVERIFY(writeScript(encoder, QStringLiteral("sleep 1\n"
-                                                "find \"$(dirname \"$0\")\" -maxdepth 1 -type f -name "
-                                                "'*.mp3' | wc -l >> '%1'\n"
-                                                "exit 1\n")
-                                     .arg(log)));
+    QVERIFY(
+        writeScript(encoder, QStringLiteral("copies() { find \"$(dirname \"$0\")\" -maxdepth 1 -type f -name "
+                                            "'*.mp3' | wc -l; }\n"
+                                            "if mkdir '%2' 2>/dev/null; then\n"
+                                            "  i=0; while [ $(copies) -lt %3 ] && [ $i -lt 1200 ]; do\n"
+                                            "    sleep 0.1; i=$((i + 1)); done\n"
+                                            "fi\n"
+                                            "sleep 1\n"
+                                            "copies >> '%1'\n"
+                                            "exit 1\n")
+                                 .arg(log, first)
+                                 .arg(mostCopies)));
     qputenv("QUILLMOOR_SOX", QFile::encodeName(encoder));
     RunRecorder recorder;
     // The files are already at 128 kbps: only a forced encoder reads them.

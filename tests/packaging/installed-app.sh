@@ -5,6 +5,8 @@
 : "${work:?}"
 
 tools="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools" && pwd)"
+# shellcheck source=tests/common/wait-until.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../common/wait-until.sh"
 
 fail() {
   echo "FAIL: $*" >&2
@@ -19,17 +21,23 @@ start_private_desktop() {
   unset WAYLAND_DISPLAY
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || fail "Xvfb did not report its display"
+  wait_until "$hang_limit" display_reported || true
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   DISPLAY=":$(head -n1 "$work/display")"
   export DISPLAY
   # The number is written before every client is taken: wait until one is.
-  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
-  fail "Xvfb on $DISPLAY takes no client: $(cat "$work/xvfb.log")"
+  wait_until "$hang_limit" takes_clients || fail "Xvfb on $DISPLAY takes no client: $(cat "$work/xvfb.log")"
+}
+display_reported() { [ -s "$work/display" ] || ended "$xvfb_pid"; }
+
+# Sets $win to the program's shown main window; also succeeds when the program has ended.
+main_window_shown() {
+  ended "$app_pid" && return 0
+  # The main window has a window class; Qt's 1x1 group leader window has the same title but none.
+  win=$(xwininfo -root -tree 2>/dev/null | awk '/"Quillmoor": \("quillmoor" "Quillmoor"\)/ {print $1; exit}' || true)
+  [ -n "$win" ] && xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
+  win=
+  return 1
 }
 
 stop_private_desktop() {
@@ -57,15 +65,11 @@ check_launcher_runs() {
   mkdir -p "$work/elsewhere"
   (cd "$work/elsewhere" && exec "$launcher") >"$work/app.log" 2>&1 &
   app_pid=$!
-  for _ in $(seq 300); do
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended at start: $(cat "$work/app.log")"
-    # The main window has a window class; Qt's 1x1 group leader window has the same title but none.
-    win=$(xwininfo -root -tree 2>/dev/null | awk '/"Quillmoor": \("quillmoor" "Quillmoor"\)/ {print $1; exit}' || true)
-    [ -n "$win" ] && xwininfo -id "$win" 2>/dev/null | grep -q 'Map State: IsViewable' && break
-    win=
-    sleep 0.1
-  done
+  wait_until "$hang_limit" main_window_shown || true
+  ended "$app_pid" && fail "the program ended at start: $(cat "$work/app.log")"
   [ -n "$win" ] || fail "no window titled Quillmoor appeared: $(cat "$work/app.log")"
+  # Start-up is over once the program handles events.
+  /usr/bin/python3 "$tools/xready.py" "$win" || fail "the window does not handle events"
   [ "$(readlink -f "/proc/$app_pid/exe")" = "$(readlink -f "$real_exe")" ] ||
     fail "the launcher ran $(readlink -f "/proc/$app_pid/exe"), not $real_exe"
   [ "$(readlink -f "/proc/$app_pid/cwd")" = "$(readlink -f "$work/elsewhere")" ] || fail "not started from elsewhere"
@@ -74,11 +78,7 @@ check_launcher_runs() {
     fail "the program recorded no sample files: $(cat "$XDG_CONFIG_HOME/Marrowby.conf" 2>/dev/null)"
   # Close it as a window manager's close button does; the program must end by itself.
   /usr/bin/python3 "$tools/xclose.py" "$win" "$app_pid" || fail "the program did not end when its window was closed"
-  for _ in $(seq 100); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$app_pid" 2>/dev/null && fail "the program did not end when its window was closed"
+  wait_until "$hang_limit" ended "$app_pid" || fail "the program did not end when its window was closed"
   local status=0
   wait "$app_pid" || status=$?
   app_pid=''

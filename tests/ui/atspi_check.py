@@ -41,7 +41,11 @@ def fail(message):
     failures.append(message)
 
 
-def wait_for(find, seconds=15.0):
+# Waits decide on what the tree shows; they give up only after a limit that only a hang reaches.
+HANG_LIMIT_SECONDS = 120.0
+
+
+def wait_for(find, seconds=HANG_LIMIT_SECONDS):
     deadline = time.monotonic() + seconds
     while True:
         found = find()
@@ -147,7 +151,7 @@ def main():
         else:
             print("ok: alert %r reads its text once" % alert.name)
         press(find(alert, "push button", "OK"))
-        if wait_for(lambda: not any(n.getRoleName() == "alert" for n in descendants(app)), 5) is False:
+        if wait_for(lambda: not any(n.getRoleName() == "alert" for n in descendants(app))) is False:
             fail("the message box did not close")
 
     return 1 if failures else 0

@@ -15,6 +15,7 @@ set -euo pipefail
 appdir=$1
 builddir=$2
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/../common/wait-until.sh"
 
 # The accessibility bus hangs off a session bus: the test runs inside a private one, which ends
 # with it (and takes the accessibility bus with it).
@@ -58,31 +59,32 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_STYLE_OVERRIDE
 # Xvfb picks a free display itself and writes its number to fd 3.
 Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
+display_reported() { [ -s "$work/display" ] || ended "$xvfb_pid"; }
+wait_until "$hang_limit" display_reported || true
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(tr -d '\n' <"$work/display")"
 # The number is written before every client is taken: wait until one is.
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+wait_until "$hang_limit" takes_clients || fail "Xvfb on $DISPLAY takes no client: $(cat "$work/xvfb.log")"
 
 QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-# The main window: the viewable top-level window of class "quillmoor".
-win=
-for _ in $(seq 200); do
-    kill -0 "$app_pid" 2>/dev/null || fail "the program ended early: $(cat "$work/app.log")"
+# The main window: the viewable top-level window of class "quillmoor" (or the program's end).
+main_window_shown() {
+    ended "$app_pid" && return 0
     for id in $(xwininfo -root -children | awk '/\("quillmoor" / {print $1}'); do
         if xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
             win=$id
-            break 2
+            return 0
         fi
     done
-    sleep 0.1
-done
-[ -n "$win" ] || fail "no window of the program appeared"
+    return 1
+}
+win=
+wait_until "$hang_limit" main_window_shown || true
+[ -n "$win" ] || fail "no window of the program appeared: $(cat "$work/app.log")"
+# Checked once the program handles events, so that start-up is over.
+/usr/bin/python3 "$here/../../tools/xready.py" "$win" || fail "the window does not handle events"
 
 info=$(xwininfo -id "$win")
 field() { echo "$info" | awk -F: -v k="$1" '$1 ~ k {gsub(/ /, "", $2); print $2}'; }
@@ -104,12 +106,11 @@ if xwininfo -root -children | grep -q '"Application Error"'; then
 fi
 
 # Wait until the window has painted: its margin is no longer black.
-for _ in $(seq 50); do
+painted() {
     import -window "$win" "$shot"
-    corner=$(convert "$shot" -colorspace Gray -depth 8 -format '%[fx:round(255*p{3,3})]' info:)
-    [ "$corner" -gt 0 ] && break
-    sleep 0.2
-done
+    [ "$(convert "$shot" -colorspace Gray -depth 8 -format '%[fx:round(255*p{3,3})]' info:)" -gt 0 ]
+}
+wait_until "$hang_limit" painted || fail "the window was never painted"
 echo "screenshot: $shot"
 
 # One line of gray values per pixel row.
@@ -183,19 +184,13 @@ awk -v skinned="$skinned" '
 ' "$work/pixels" "$work/controls" || fail "controls do not stand where designed"
 
 # What a screen reader is told: names, keys, the bit-rate box's label, a message box read once.
-timeout 120 /usr/bin/python3 "$here/atspi_check.py" "$app_pid" ||
+timeout 300 /usr/bin/python3 "$here/atspi_check.py" "$app_pid" ||
     fail "the accessibility tree does not say what it should"
 
-# Close it as a window manager's close button does; the program must end at once and cleanly.
+# Close it as a window manager's close button does; the program must end by itself and cleanly.
 kill -0 "$app_pid" 2>/dev/null || fail "the program ended before it was closed"
 /usr/bin/python3 "$here/../../tools/xclose.py" "$win" "$app_pid" || true
-for _ in $(seq 50); do
-    kill -0 "$app_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$app_pid" 2>/dev/null; then
-    fail "the program did not end when its window was closed"
-fi
+wait_until "$hang_limit" ended "$app_pid" || fail "the program did not end when its window was closed"
 status=0
 wait "$app_pid" 2>/dev/null || status=$?
 app_pid=

@@ -112,7 +112,8 @@ private slots:
         QVERIFY(QDir().mkpath(other));
         w->show();
         w->m_startButton->click();
-        QTRY_VERIFY(w->m_progressBar->text().startsWith(QStringLiteral("Processing: a.mp3")));
+        QTRY_VERIFY_WITH_TIMEOUT(w->m_progressBar->text().startsWith(QStringLiteral("Processing: a.mp3")),
+                                 120000);
         QVERIFY(w->isConverting());
         QCOMPARE(w->pointer(), MainWindow::Pointer::Busy);
         QCOMPARE(w->m_startButton->text().remove(QLatin1Char('&')), QStringLiteral("Stop Converting"));
@@ -135,16 +136,18 @@ private slots:
 
     void stopButtonStopsTheRun()
     {
-        QVERIFY(writeScript(m_work->filePath(QStringLiteral("encoder.sh")), QStringLiteral("sleep 30")));
+        // Waits longer than any test may take: only a stop ends it.
+        QVERIFY(
+            writeScript(m_work->filePath(QStringLiteral("encoder.sh")), QStringLiteral("exec sleep 600")));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(m_work->filePath(QStringLiteral("encoder.sh"))));
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
         const QByteArray before = readAll(m_work->filePath(QStringLiteral("a.mp3")));
         w->show();
         w->m_startButton->click();
-        QTRY_VERIFY(w->m_progressBar->text().startsWith(QStringLiteral("Processing: ")));
+        QTRY_VERIFY_WITH_TIMEOUT(w->m_progressBar->text().startsWith(QStringLiteral("Processing: ")), 120000);
         w->m_startButton->click(); // now "Stop Converting"
-        QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 120000);
         QCOMPARE(w.dialogs.shown.last().kind, FakeDialogs::Shown::Warning);
         const QString stopped = QStringLiteral(": stopped before it was converted");
         QCOMPARE(w.dialogs.messages(),
@@ -161,34 +164,30 @@ private slots:
     // the estimate is steady.
     void barShowsTheEstimate()
     {
+        // Reports progress up to 90 % of its first second, and goes on reporting it until released.
+        const QString release = m_work->filePath(QStringLiteral("release"));
         QVERIFY(writeScript(
             m_work->filePath(QStringLiteral("encoder.sh")),
-            QStringLiteral("for s in 0 1 2 3 4 5 6 7 8 9; do printf 'In:%s0%%  00:00:00.%s0 [00:00:01.00] "
-                           "Out:0\\r' $s $s >&2; sleep 0.45; done\n"
+            QStringLiteral("s=1; while [ ! -e '%2' ]; do printf 'In:%s0%%  00:00:00.%s0 [00:00:01.00] "
+                           "Out:0\\r' $s $s >&2; [ $s -lt 9 ] && s=$((s + 1)); sleep 0.1; done\n"
                            "out=; for a; do [ \"$a\" = trim ] && break; out=\"$a\"; done\ncp '%1' \"$out\"")
-                .arg(m_cbr128)));
+                .arg(m_cbr128, release)));
         qputenv("QUILLMOOR_SOX", QFile::encodeName(m_work->filePath(QStringLiteral("encoder.sh"))));
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3")});
         QList<int> values;
-        QStringList texts;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            values.append(w->m_progressBar->value());
-            texts.append(w->m_progressBar->text());
-        });
-        watch.start(20);
-        convert(w);
-        watch.stop();
+        QObject::connect(w->m_progressBar, &QProgressBar::valueChanged,
+                         [&](int value) { values.append(value); });
+        w->m_startButton->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            w->m_progressBar->text().startsWith(QStringLiteral("Processing: a.mp3 (0 of 1 done, about 0:")),
+            qPrintable(w->m_progressBar->text()), 120000);
+        QVERIFY(writeAll(release, QByteArray()));
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 120000);
+        QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});
         values.removeAll(0); // before the first file starts and after the end
         QVERIFY(!values.isEmpty());
         QVERIFY(std::is_sorted(values.cbegin(), values.cend()));
-        QVERIFY2(std::any_of(texts.cbegin(), texts.cend(),
-                             [](const QString& t) {
-                                 return t.startsWith(
-                                     QStringLiteral("Processing: a.mp3 (0 of 1 done, about 0:"));
-                             }),
-                 qPrintable(texts.join(QLatin1Char('|'))));
     }
 
     void refusalsRunNothing_data()

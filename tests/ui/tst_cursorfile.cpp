@@ -132,7 +132,7 @@ void TestCursorFile::drawingToolReproducesTheShippedFiles()
     QTemporaryDir out;
     QProcess tool;
     tool.start(python, {QStringLiteral(QUILLMOOR_SOURCE_DIR "/tools/make-pointers.py"), out.path()});
-    QVERIFY(tool.waitForFinished(30000));
+    QVERIFY(tool.waitForFinished(120000));
     QCOMPARE(tool.exitCode(), 0);
     for (const char* name : {"HAND-M.CUR", "drag.ico"})
         QCOMPARE(readAll(out.filePath(name)), readAll(sourceResource(QString::fromLatin1(name))));

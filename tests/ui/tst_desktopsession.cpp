@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -33,6 +34,7 @@ public:
     QList<Notice> notices;
     QList<QVariantMap> launcherUpdates;
     QStringList launcherApplications;
+    int markers = 0;
 
 public slots:
     uint Notify(const QString& application, uint, const QString& icon, const QString& summary,
@@ -46,7 +48,12 @@ public slots:
         launcherApplications.append(application);
         launcherUpdates.append(properties);
     }
+    void marker() { ++markers; }
 };
+
+namespace {
+const QString MarkerInterface = QStringLiteral("org.quillmoor.TestMarker");
+}
 
 class TestDesktopSession : public QObject {
     Q_OBJECT
@@ -58,6 +65,16 @@ private:
     std::unique_ptr<StandInDesktop> m_desktop;
     std::unique_ptr<OwnTempFolder> m_temp;
 
+    // Messages from one connection arrive in the order they were sent: once a marker sent now on the
+    // window's connection has arrived, everything the window sent before it has arrived too.
+    void waitForWhatTheWindowSent()
+    {
+        const int before = m_desktop->markers;
+        QVERIFY(QDBusConnection::sessionBus().send(
+            QDBusMessage::createSignal(QStringLiteral("/"), MarkerInterface, QStringLiteral("Marker"))));
+        QTRY_COMPARE_WITH_TIMEOUT(m_desktop->markers, before + 1, 120000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -66,7 +83,7 @@ private slots:
         m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
                                                     QStringLiteral("--print-address")});
         QVERIFY(m_bus.waitForStarted());
-        QTRY_VERIFY(m_bus.canReadLine());
+        QTRY_VERIFY_WITH_TIMEOUT(m_bus.canReadLine(), 120000);
         const QByteArray address = m_bus.readLine().trimmed();
         QVERIFY(!address.isEmpty());
         // The window reaches the session bus at its first use, which is after this.
@@ -82,6 +99,8 @@ private slots:
         QVERIFY(service.connect(QString(), QString(), QStringLiteral("com.canonical.Unity.LauncherEntry"),
                                 QStringLiteral("Update"), m_desktop.get(),
                                 SLOT(launcherUpdate(QString, QVariantMap))));
+        QVERIFY(service.connect(QString(), QString(), MarkerInterface, QStringLiteral("Marker"),
+                                m_desktop.get(), SLOT(marker())));
     }
     void cleanupTestCase()
     {
@@ -133,8 +152,9 @@ private slots:
         QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});
 
         // The taskbar's bar goes up while the run goes, and away at its end.
-        QTRY_VERIFY(!m_desktop->launcherUpdates.isEmpty() &&
-                    !m_desktop->launcherUpdates.last().value(QStringLiteral("progress-visible")).toBool());
+        waitForWhatTheWindowSent();
+        QVERIFY(!m_desktop->launcherUpdates.isEmpty() &&
+                !m_desktop->launcherUpdates.last().value(QStringLiteral("progress-visible")).toBool());
         const QList<QVariantMap> updates = m_desktop->launcherUpdates;
         QVERIFY(updates.size() >= 2);
         double last = -1;
@@ -147,13 +167,9 @@ private slots:
         QCOMPARE(m_desktop->launcherApplications.first(), QStringLiteral("application://quillmoor.desktop"));
 
         if (active) {
-            // A notification would follow the end of the bar at once, on the same connection.
-            QTest::qWait(300);
             QCOMPARE(m_desktop->notices.size(), 0);
             return;
         }
-        QTRY_COMPARE(m_desktop->notices.size(), 1);
-        QTest::qWait(300);
         QCOMPARE(m_desktop->notices.size(), 1);
         const StandInDesktop::Notice& notice = m_desktop->notices.first();
         QCOMPARE(notice.application, QStringLiteral("Quillmoor"));

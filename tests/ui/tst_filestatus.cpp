@@ -207,7 +207,7 @@ private slots:
         prepare(w, {QStringLiteral("a.mp3")}, 1, m_longVbr);
         prepare(w, {QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}, 1);
         w->m_startButton->click();
-        QTRY_VERIFY(statusOf(w, 0).startsWith(QStringLiteral("Converting")));
+        QTRY_VERIFY_WITH_TIMEOUT(statusOf(w, 0).startsWith(QStringLiteral("Converting")), 120000);
         w->fileList()->removeFileRow(2); // b goes from the list
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
         QCOMPARE(statuses(w), (QStringList{QStringLiteral("Converted"), QStringLiteral("Converted")}));
@@ -354,7 +354,7 @@ private slots:
         QVERIFY(QFile::copy(m_longVbr, work(QStringLiteral("long.mp3"))));
         w->fileList()->addFileRow(work(QStringLiteral("long.mp3")));
         w->m_startButton->click();
-        QTRY_VERIFY(statusOf(w, 1).startsWith(QStringLiteral("Converting")));
+        QTRY_VERIFY_WITH_TIMEOUT(statusOf(w, 1).startsWith(QStringLiteral("Converting")), 120000);
         w->m_fileListView->selectAll();
         QTest::keyClick(w->m_fileListView, Qt::Key_F10, Qt::ShiftModifier);
         menu = w->findChild<QMenu*>(ObjectName::FileListMenu);
@@ -366,7 +366,7 @@ private slots:
         QTest::keyClick(w->m_fileListView, Qt::Key_Delete);
         QCOMPARE(w->fileList()->count(), 2);
         w->m_startButton->click(); // Stop
-        QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 120000);
     }
 };
 

@@ -8,8 +8,8 @@
 #include "ui/QtDialogs.h"
 
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -344,12 +344,12 @@ void TestStartup::closeRequestWhileABoxIsOpenEndsTheProgram()
         QCOMPARE(w.endProgramCalls, 0);
         taken = request(mainWindow, atoms.protocols, atoms.deleteWindow);
     });
+    // Closes the box once the close reaction has run (or when it hangs, so the test ends).
     QTimer watcher;
-    QElapsedTimer since;
-    since.start();
+    const QDeadlineTimer hang(120000);
     connect(&watcher, &QTimer::timeout, w.form.get(), [&] {
         QWidget* box = QApplication::activeModalWidget();
-        if (!box || (w.endProgramCalls == 0 && !since.hasExpired(5000)))
+        if (!box || (w.endProgramCalls == 0 && !hang.hasExpired()))
             return;
         endedWhileBoxOpen = w.endProgramCalls == 1 && box->isVisible();
         box->close(); // the test's endProgram only counts

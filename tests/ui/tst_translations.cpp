@@ -288,14 +288,14 @@ void TestTranslations::commandLineInLanguage()
     QProcessEnvironment env = languageEnvironment(localeOf(language));
     run.setProcessEnvironment(env);
     run.start(program, {QStringLiteral("--help")});
-    QVERIFY(run.waitForFinished(30000));
+    QVERIFY(run.waitForFinished(120000));
     const QString help = QString::fromUtf8(run.readAllStandardOutput());
     QVERIFY2(help.contains(expected(language).helpLine), qPrintable(help));
     if (language == QLatin1String("en"))
         QCOMPARE(help, CommandLine::helpText());
 
     run.start(program, {QStringLiteral("--convert"), QStringLiteral("x.mp3")});
-    QVERIFY(run.waitForFinished(30000));
+    QVERIFY(run.waitForFinished(120000));
     QCOMPARE(run.exitCode(), CommandLine::UsageErrorStatus);
     const QString usage = QString::fromUtf8(run.readAllStandardError());
     const QString needsBitRate =
@@ -315,7 +315,7 @@ void TestTranslations::commandLineInLanguage()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     run.setProcessEnvironment(env);
     run.start(program, {});
-    QVERIFY(run.waitForFinished(30000));
+    QVERIFY(run.waitForFinished(120000));
     const QString noDisplay = QString::fromUtf8(run.readAllStandardError());
     QVERIFY2(noDisplay.contains(QStringLiteral("quillmoor --convert ... (")), qPrintable(noDisplay));
     QCOMPARE(noDisplay.startsWith(QStringLiteral("quillmoor: cannot open a window: no display.")),
