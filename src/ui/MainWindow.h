@@ -48,6 +48,14 @@ public:
     explicit MainWindow(Dependencies deps, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // The size of the window design, where every control stands where the design puts it.
+    static constexpr QSize DesignSize{536, 538};
+    // Puts the window where it was last closed, or centred at the design size, in either case
+    // shrunk and moved to lie within its screen's available area.
+    void placeOnScreen();
+    // Stores the window's size and place for the next start.
+    void rememberPlacement();
+
     // The window's one pointer: default, hourglass (busy) or the hand.
     enum class Pointer { Default, Busy, Hand };
     Pointer pointer() const { return m_pointer; }
@@ -133,10 +141,31 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // How a control follows the window when it is larger or smaller than the design: the list takes
+    // the slack, the rest keeps its height and order.
+    enum class Stretch { None, Width, List, LeftHalf, RightHalf, RightEdge };
+    struct PlacedControl {
+        QWidget* control;
+        QRect design;
+        Stretch stretch;
+        bool belowList; // moves down as the list grows
+    };
+    void placeControl(QWidget* control, QRect design, Stretch stretch, bool belowList);
+    void layoutControls();
+    // The list's width change goes to both columns, each by its share of the design.
+    void giveColumnsSlack();
+    // The frame the window manager adds, estimated until the window has one.
+    QMargins frameMargins() const;
+    void allowSmallerThanScreen(const QRect& available);
+    void fitToScreen();
+    // The columns as designed, then widened or narrowed with the list.
+    void sizeColumns();
     void buildControls();
     void connectReactions();
     void applySkin();
@@ -168,6 +197,12 @@ private:
     QPersistentModelIndex m_draggedRow;
     // The row of each file of the running run, by the file's index in the run.
     std::vector<FileListModel::RowHandle> m_runRows;
+    std::vector<PlacedControl> m_placedControls;
+    int m_columnsListWidth = 0; // the list's width when its columns were last sized
+    bool m_fittedAfterShow = false;
+    // Where placeOnScreen meant the window to go, met again once the real frame is known.
+    QRect m_wantedPlace;
+    bool m_wantedCentred = false;
     std::unique_ptr<DesktopSession> m_desktop;
     std::unique_ptr<CloseRequestFilter> m_closeRequestFilter;
 };

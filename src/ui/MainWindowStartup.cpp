@@ -120,10 +120,7 @@ void MainWindow::startUp()
             SampleFiles::recordSampleList(app, *m_deps.settings, [this] { pumpEvents(); });
     });
     // The list's columns come from its model: the paths, and the status beside them in sight.
-    steps.run(StartUpLine::Columns, [&] {
-        m_fileListView->header()->resizeSection(FileListModel::PathColumn, 340);
-        m_fileListView->header()->resizeSection(FileListModel::StatusColumn, 160);
-    });
+    steps.run(StartUpLine::Columns, [&] { sizeColumns(); });
 
     {
         // Filling the box selects nothing and stores nothing.
@@ -228,6 +225,7 @@ void MainWindow::loadHandCursor()
 void MainWindow::handleCloseRequest()
 {
     StepRunner steps(this, ErrorTag::Close);
+    rememberPlacement();
     steps.run(CloseLine::FirstPump, [&] { pumpEvents(); });
     steps.run(CloseLine::SecondPump, [&] { pumpEvents(); });
     steps.run(CloseLine::Abort, [&] {
