@@ -780,6 +780,10 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
         <source>Skipped: a file of that name is already there</source>
         <translation>Übersprungen: eine Datei dieses Namens ist schon vorhanden</translation>
     </message>
+    <message>
+        <source>Result: %1</source>
+        <translation>Ergebnis: %1</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::MainWindow</name>

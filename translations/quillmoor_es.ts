@@ -779,6 +779,10 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
         <source>Skipped: a file of that name is already there</source>
         <translation>Omitido: ya existe un archivo con ese nombre</translation>
     </message>
+    <message>
+        <source>Result: %1</source>
+        <translation>Resultado: %1</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::MainWindow</name>

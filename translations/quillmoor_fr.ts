@@ -778,6 +778,10 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
         <source>Skipped: a file of that name is already there</source>
         <translation>Ignoré : un fichier de ce nom existe déjà</translation>
     </message>
+    <message>
+        <source>Result: %1</source>
+        <translation>Résultat&#xa0;: %1</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::MainWindow</name>

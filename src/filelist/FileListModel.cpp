@@ -176,6 +176,7 @@ void FileListModel::setOutcome(const RowHandle& row, const FileOutcome& outcome)
     if (outcome.converted) {
         status.state = State::Converted;
         status.resultPath = outcome.result;
+        status.detail = outcome.note;
     } else if (outcome.failure == FailureKind::Stopped) {
         status.state = State::Stopped;
     } else {
@@ -199,16 +200,35 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
         return {};
+    if (role == Qt::ToolTipRole)
+        return rowToolTip(index.row());
     if (index.column() == PathColumn) {
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return m_rows[index.row()];
         return {};
     }
-    const Status& status = m_marks[size_t(index.row())]->status;
-    if (role == Qt::ToolTipRole)
-        return status.detail.isEmpty() ? QVariant() : QVariant(status.detail);
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
+    return statusText(index.row());
+}
+
+QString FileListModel::rowToolTip(int position) const
+{
+    const Status& status = m_marks[size_t(position)]->status;
+    QStringList lines = {m_rows[position]};
+    const QString shown = statusText(position);
+    if (!shown.isEmpty())
+        lines.append(shown);
+    if (!status.detail.isEmpty() && !shown.contains(status.detail))
+        lines.append(status.detail);
+    if (!status.resultPath.isEmpty() && status.resultPath != m_rows[position])
+        lines.append(tr("Result: %1").arg(status.resultPath));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString FileListModel::statusText(int position) const
+{
+    const Status& status = m_marks[size_t(position)]->status;
     switch (status.state) {
     case State::None:
         return QString();

@@ -26,7 +26,7 @@ public:
         State state = State::None;
         int percent = -1;   // while converting, when the file's length is known
         QString text;       // as shown in the column
-        QString detail;     // the tooltip: the technical detail of a failure
+        QString detail;     // for the tooltip: the technical detail of a failure, a converted file's note
         QString resultPath; // where a converted file's result went
     };
     // A row's identity, held by a run: it follows the row through drags and removals, so that a
@@ -91,6 +91,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    // The status column's text.
+    QString statusText(int position) const;
+    // A row's tooltip, the same on both cells: the full path, the full status and its detail, one a line.
+    QString rowToolTip(int position) const;
     void setStatus(const RowHandle& row, Status status);
     void checkRow(int i) const;
 

@@ -156,6 +156,8 @@ void MainWindow::buildControls()
     placeControl(m_fileListView, twips(120, 630, 7800, 2535), Stretch::List, false);
     m_fileListView->setToolTip(tr("Drag and drop files here. Double-click item to remove it. Move | line "
                                   "to right and out of window to reveal full names."));
+    // The header is where the hint's "| line" is: it keeps the hint as its tooltip.
+    m_fileListView->header()->setToolTip(m_fileListView->toolTip());
     m_fileListView->setAccessibleName(tr("MP3 files to convert"));
     m_fileListView->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_fileListView->setAccessibleDescription(m_fileListView->toolTip());
