@@ -360,6 +360,30 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
         <source><byte value="xd"/><byte value="xd"/>Skipped, a file of that name is already there:<byte value="xd"/></source>
         <translation><byte value="xd"/><byte value="xd"/>Übersprungen, eine Datei dieses Namens ist schon vorhanden:<byte value="xd"/></translation>
     </message>
+    <message>
+        <source>Stopped: %1 converted, %2 not started.</source>
+        <translation>Angehalten: %1 konvertiert, %2 nicht begonnen.</translation>
+    </message>
+    <message>
+        <source>Saved under another name (%1):</source>
+        <translation>Unter einem anderen Namen gespeichert (%1):</translation>
+    </message>
+    <message>
+        <source>Already at %1 kbps, not encoded again (%2):</source>
+        <translation>Bereits mit %1 kbps, nicht neu kodiert (%2):</translation>
+    </message>
+    <message>
+        <source>Please note (%1):</source>
+        <translation>Bitte beachten Sie (%1):</translation>
+    </message>
+    <message>
+        <source>Skipped, a file of that name is already there (%1):</source>
+        <translation>Übersprungen, eine Datei dieses Namens ist schon vorhanden (%1):</translation>
+    </message>
+    <message>
+        <source>Not converted (%1):</source>
+        <translation>Nicht konvertiert (%1):</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -961,6 +985,21 @@ Sollen sie erneut konvertiert werden?</translation>
     <message>
         <source>Progress Bar</source>
         <translation>Fortschrittsanzeige</translation>
+    </message>
+</context>
+<context>
+    <name>quillmoor::ReportDialog</name>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Show &amp;Details...</source>
+        <translation>&amp;Details einblenden...</translation>
+    </message>
+    <message>
+        <source>Hide &amp;Details...</source>
+        <translation>&amp;Details ausblenden...</translation>
     </message>
 </context>
 </TS>

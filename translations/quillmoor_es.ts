@@ -359,6 +359,30 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
         <source><byte value="xd"/><byte value="xd"/>Skipped, a file of that name is already there:<byte value="xd"/></source>
         <translation><byte value="xd"/><byte value="xd"/>Omitidos, ya existe un archivo con ese nombre:<byte value="xd"/></translation>
     </message>
+    <message>
+        <source>Stopped: %1 converted, %2 not started.</source>
+        <translation>Detenido: %1 convertidos, %2 sin empezar.</translation>
+    </message>
+    <message>
+        <source>Saved under another name (%1):</source>
+        <translation>Guardados con otro nombre (%1):</translation>
+    </message>
+    <message>
+        <source>Already at %1 kbps, not encoded again (%2):</source>
+        <translation>Ya a %1 kbps, no se han vuelto a codificar (%2):</translation>
+    </message>
+    <message>
+        <source>Please note (%1):</source>
+        <translation>Tenga en cuenta (%1):</translation>
+    </message>
+    <message>
+        <source>Skipped, a file of that name is already there (%1):</source>
+        <translation>Omitidos, ya existe un archivo con ese nombre (%1):</translation>
+    </message>
+    <message>
+        <source>Not converted (%1):</source>
+        <translation>No convertidos (%1):</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -960,6 +984,21 @@ Convert them again?</source>
     <message>
         <source>Progress Bar</source>
         <translation>Barra de progreso</translation>
+    </message>
+</context>
+<context>
+    <name>quillmoor::ReportDialog</name>
+    <message>
+        <source>Details</source>
+        <translation>Detalles</translation>
+    </message>
+    <message>
+        <source>Show &amp;Details...</source>
+        <translation>Mostrar &amp;detalles...</translation>
+    </message>
+    <message>
+        <source>Hide &amp;Details...</source>
+        <translation>Ocultar &amp;detalles...</translation>
     </message>
 </context>
 </TS>

@@ -358,6 +358,30 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
         <source><byte value="xd"/><byte value="xd"/>Skipped, a file of that name is already there:<byte value="xd"/></source>
         <translation><byte value="xd"/><byte value="xd"/>Ignorés, un fichier de ce nom existe déjà :<byte value="xd"/></translation>
     </message>
+    <message>
+        <source>Stopped: %1 converted, %2 not started.</source>
+        <translation>Arrêté&#xa0;: %1 convertis, %2 non commencés.</translation>
+    </message>
+    <message>
+        <source>Saved under another name (%1):</source>
+        <translation>Enregistrés sous un autre nom (%1)&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Already at %1 kbps, not encoded again (%2):</source>
+        <translation>Déjà à %1&#xa0;kbps, non réencodés (%2)&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Please note (%1):</source>
+        <translation>À noter (%1)&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Skipped, a file of that name is already there (%1):</source>
+        <translation>Ignorés, un fichier de ce nom existe déjà (%1)&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Not converted (%1):</source>
+        <translation>Non convertis (%1)&#xa0;:</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -959,6 +983,21 @@ Les convertir à nouveau&#xa0;?</translation>
     <message>
         <source>Progress Bar</source>
         <translation>Barre de progression</translation>
+    </message>
+</context>
+<context>
+    <name>quillmoor::ReportDialog</name>
+    <message>
+        <source>Details</source>
+        <translation>Détails</translation>
+    </message>
+    <message>
+        <source>Show &amp;Details...</source>
+        <translation>Afficher les &amp;détails...</translation>
+    </message>
+    <message>
+        <source>Hide &amp;Details...</source>
+        <translation>Masquer les &amp;détails...</translation>
     </message>
 </context>
 </TS>

@@ -212,7 +212,7 @@ void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
     m_runRows.clear();
     m_desktop->clearProgress();
     const bool allConverted = std::all_of(outcomes.cbegin(), outcomes.cend(), wentWell);
-    const QString text = endMessage(outcomes, stopped);
+    const QString text = endSummary(outcomes, stopped);
     // Someone working in another window hears of the end; decided before the message takes focus.
     if (!isActiveWindow()) {
         const QStringList lines = text.split(QLatin1Char('\r'));

@@ -2,6 +2,7 @@
 #include "ui/QtDialogs.h"
 
 #include "engine/ErrorReport.h"
+#include "ui/ReportDialog.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -45,15 +46,7 @@ void QtDialogs::showWarning(const QString& text, const QString& title)
 
 void QtDialogs::showReport(const QString& text, const QString& title, const QString& details, bool warning)
 {
-    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, displayText(text),
-                    QMessageBox::Ok, m_parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setAccessibleName(title);
-    // The report is meant to be kept: its text can be selected and copied (Ctrl+C copies it all).
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    // The box names the button "Show Details..." itself; its text box is read-only and selectable.
-    box.setDetailedText(displayText(details));
-    box.setDefaultButton(QMessageBox::Ok);
+    ReportDialog box(m_parent, title, displayText(text), displayText(details), warning);
     box.exec();
 }
 

@@ -146,11 +146,12 @@ private slots:
         w->m_startButton->click(); // now "Stop Converting"
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 10000);
         QCOMPARE(w.dialogs.shown.last().kind, FakeDialogs::Shown::Warning);
-        const QString stopped = QStringLiteral(": stopped before it was converted");
-        QCOMPARE(w.dialogs.messages(),
-                 QStringList{QStringLiteral("Stopped.\r0 of 2 files converted.\r\rNot converted:\r") +
-                             m_work->filePath(QStringLiteral("a.mp3")) + stopped + QLatin1Char('\r') +
-                             m_work->filePath(QStringLiteral("b.mp3")) + stopped});
+        // Counted, not listed: the details name them.
+        QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Stopped: 0 converted, 2 not started.")});
+        QCOMPARE(w.dialogs.shown.last().extra, m_work->filePath(QStringLiteral("a.mp3")) +
+                                                   QStringLiteral(": Stopped\n") +
+                                                   m_work->filePath(QStringLiteral("b.mp3")) +
+                                                   QStringLiteral(": Stopped"));
         QCOMPARE(readAll(m_work->filePath(QStringLiteral("a.mp3"))), before);
         QVERIFY(QDir(m_work->filePath(QStringLiteral("out"))).isEmpty());
         QCOMPARE(w->m_startButton->text().remove(QLatin1Char('&')), QStringLiteral("Start Converting"));

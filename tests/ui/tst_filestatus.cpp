@@ -182,8 +182,9 @@ private slots:
         // The reason is the end message's; the detail is the tooltip.
         const QModelIndex failed = w->fileList()->index(2, FileListModel::StatusColumn);
         QVERIFY(!w->fileList()->data(failed, Qt::ToolTipRole).toString().isEmpty());
-        QVERIFY(w.dialogs.messages().last().contains(work(QStringLiteral("c.mp3")) +
-                                                     QStringLiteral(": not an MP3 file")));
+        QVERIFY(w.dialogs.messages().last().contains(QStringLiteral("\rc.mp3: not an MP3 file")));
+        QVERIFY(w.dialogs.shown.last().extra.contains(work(QStringLiteral("c.mp3")) +
+                                                      QStringLiteral(": Not converted: not an MP3 file")));
         // Screen readers read both cells.
         QCOMPARE(w->fileList()->data(failed, Qt::AccessibleTextRole).toString(), statusOf(w, 2));
 
@@ -301,7 +302,7 @@ private slots:
         const FakeDialogs::Shown& end = w.dialogs.shown.last();
         QCOMPARE(end.kind, FakeDialogs::Shown::Warning);
         QVERIFY(end.text.startsWith(QStringLiteral("Done.\r1 of 26 files converted.")));
-        QVERIFY(end.text.endsWith(QStringLiteral("\rand 5 more.")));
+        QVERIFY(end.text.endsWith(QStringLiteral("\rand 22 more.")));
         const QStringList lines = end.extra.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 26);
         for (int i = 0; i < lines.size(); ++i)
