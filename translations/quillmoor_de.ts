@@ -979,6 +979,21 @@ Sollen sie erneut konvertiert werden?</translation>
         <source>Keep Folders in the Output Folder</source>
         <translation>Ordner im Zielordner beibehalten</translation>
     </message>
+    <message numerus="yes">
+        <source>Replace the %n original files with their converted versions? The originals cannot be brought back.</source>
+        <translation>
+            <numerusform>Die Originaldatei durch ihre konvertierte Fassung ersetzen? Das Original lässt sich nicht wiederherstellen.</numerusform>
+            <numerusform>Die %n Originaldateien durch ihre konvertierten Fassungen ersetzen? Die Originale lassen sich nicht wiederherstellen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Replace Originals</source>
+        <translation>Originale ersetzen</translation>
+    </message>
+    <message>
+        <source>Do not ask again</source>
+        <translation>Nicht mehr fragen</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

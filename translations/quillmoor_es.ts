@@ -978,6 +978,21 @@ Convert them again?</source>
         <source>Keep Folders in the Output Folder</source>
         <translation>Mantener las carpetas en la carpeta de destino</translation>
     </message>
+    <message numerus="yes">
+        <source>Replace the %n original files with their converted versions? The originals cannot be brought back.</source>
+        <translation>
+            <numerusform>¿Reemplazar el archivo original por su versión convertida? El original no se podrá recuperar.</numerusform>
+            <numerusform>¿Reemplazar los %n archivos originales por sus versiones convertidas? Los originales no se podrán recuperar.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Replace Originals</source>
+        <translation>Reemplazar los originales</translation>
+    </message>
+    <message>
+        <source>Do not ask again</source>
+        <translation>No volver a preguntar</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

@@ -977,6 +977,21 @@ Les convertir à nouveau&#xa0;?</translation>
         <source>Keep Folders in the Output Folder</source>
         <translation>Garder les dossiers dans le dossier de destination</translation>
     </message>
+    <message numerus="yes">
+        <source>Replace the %n original files with their converted versions? The originals cannot be brought back.</source>
+        <translation>
+            <numerusform>Remplacer le fichier original par sa version convertie&#xa0;? L&apos;original ne pourra pas être récupéré.</numerusform>
+            <numerusform>Remplacer les %n fichiers originaux par leurs versions converties&#xa0;? Les originaux ne pourront pas être récupérés.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Replace Originals</source>
+        <translation>Remplacer les originaux</translation>
+    </message>
+    <message>
+        <source>Do not ask again</source>
+        <translation>Ne plus demander</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

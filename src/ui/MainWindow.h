@@ -170,6 +170,8 @@ private:
     void connectReactions();
     void applySkin();
     void createConversionRun();
+    // Asks before a run that replaces originals; false when the user keeps them.
+    bool mayReplaceOriginals(const ConversionRequest& request);
     // How the conversion run reports to the window.
     void progressChanged(const RunProgress& progress) override;
     void fileStarted(int index) override;

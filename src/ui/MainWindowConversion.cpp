@@ -6,6 +6,7 @@
 #include "engine/ConversionRun.h"
 #include "engine/FileHelpers.h"
 #include "engine/PathHelpers.h"
+#include "engine/QuillmoorError.h"
 #include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
 #include "filelist/IDialogs.h"
@@ -63,6 +64,8 @@ QString runDetails(const QList<FileOutcome>& outcomes)
 
 // The second Start's question: its buttons, in order, and the answer that is the default.
 enum SecondStartAnswer { ConvertAgain, SkipThem, Cancel };
+// The question before originals are replaced: its buttons, in order; Cancel is the default.
+enum ReplaceAnswer { ReplaceOriginals, KeepOriginals };
 
 } // namespace
 
@@ -191,12 +194,44 @@ void MainWindow::startConverting()
         steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
         return;
     }
+    if (!mayReplaceOriginals(request)) {
+        m_runRows.clear();
+        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
+        return;
+    }
     for (const FileListModel::RowHandle& row : m_runRows)
         m_fileList->setWaiting(row);
 
     steps.run(StartLine::BusyPointer, [&] { setPointer(Pointer::Busy); });
     setButtonCaption(m_startButton, tr("Stop Converting"));
     m_conversionRun->start(request);
+}
+
+// A run that saves beside the originals replaces them, and they cannot be brought back: the user
+// says so first, unless asked not to be asked again.
+bool MainWindow::mayReplaceOriginals(const ConversionRequest& request)
+{
+    if (request.destination != Destination::BesideOriginal ||
+        m_deps.settings->loadTruth(SettingsKeys::ReplaceWithoutAsking, false))
+        return true;
+    bool doNotAskAgain = false;
+    const int answer = m_deps.dialogs->askChoiceWithCheck(
+        tr("Replace the %n original files with their converted versions? The originals cannot be brought "
+           "back.",
+           nullptr, int(request.files.size())),
+        m_applicationTitle, {tr("Replace Originals"), tr("Cancel")}, KeepOriginals, KeepOriginals,
+        tr("Do not ask again"), doNotAskAgain);
+    if (answer != ReplaceOriginals)
+        return false;
+    if (doNotAskAgain) {
+        try {
+            m_deps.settings->storeSetting(SettingsKeys::ReplaceWithoutAsking,
+                                          SettingsStore::truthToText(true));
+        } catch (const QuillmoorError&) {
+            // Not remembered: the question comes again next time, which is the safe side.
+        }
+    }
+    return true;
 }
 
 void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)

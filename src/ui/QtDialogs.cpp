@@ -4,6 +4,7 @@
 #include "engine/ErrorReport.h"
 #include "ui/ReportDialog.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -53,7 +54,20 @@ void QtDialogs::showReport(const QString& text, const QString& title, const QStr
 int QtDialogs::askChoice(const QString& text, const QString& title, const QStringList& buttons,
                          int defaultButton, int escapeButton)
 {
+    bool unused = false;
+    return askChoiceWithCheck(text, title, buttons, defaultButton, escapeButton, QString(), unused);
+}
+
+int QtDialogs::askChoiceWithCheck(const QString& text, const QString& title, const QStringList& buttons,
+                                  int defaultButton, int escapeButton, const QString& checkCaption,
+                                  bool& checked)
+{
     QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::NoButton, m_parent);
+    if (!checkCaption.isEmpty()) {
+        auto* check = new QCheckBox(checkCaption, &box);
+        check->setChecked(checked);
+        box.setCheckBox(check);
+    }
     box.setTextFormat(Qt::PlainText);
     box.setAccessibleName(title);
     QList<QPushButton*> pushButtons;
@@ -64,6 +78,8 @@ int QtDialogs::askChoice(const QString& text, const QString& title, const QStrin
     if (escapeButton >= 0 && escapeButton < pushButtons.size())
         box.setEscapeButton(pushButtons.at(escapeButton));
     box.exec();
+    if (box.checkBox())
+        checked = box.checkBox()->isChecked();
     const int pressed = int(pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
     return pressed >= 0 ? pressed : escapeButton;
 }

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Mp3Fixtures.h"
 #include "TestWindow.h"
+#include "app/SettingsKeys.h"
 #include "engine/EncoderStaging.h"
 #include "filelist/FileListModel.h"
 #include "mp3/Mp3FrameReader.h"
 #include "ui/ProgressBar.h"
+#include "ui/QtDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -22,6 +26,11 @@
 
 using namespace quillmoor;
 using namespace Mp3Fixtures;
+
+namespace {
+// The buttons of the question before originals are replaced.
+constexpr int ReplaceOriginals = 0;
+} // namespace
 
 class TestConversionWindow : public QObject {
     Q_OBJECT
@@ -148,10 +157,9 @@ private slots:
         QCOMPARE(w.dialogs.shown.last().kind, FakeDialogs::Shown::Warning);
         // Counted, not listed: the details name them.
         QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Stopped: 0 converted, 2 not started.")});
-        QCOMPARE(w.dialogs.shown.last().extra, m_work->filePath(QStringLiteral("a.mp3")) +
-                                                   QStringLiteral(": Stopped\n") +
-                                                   m_work->filePath(QStringLiteral("b.mp3")) +
-                                                   QStringLiteral(": Stopped"));
+        QCOMPARE(w.dialogs.shown.last().extra,
+                 m_work->filePath(QStringLiteral("a.mp3")) + QStringLiteral(": Stopped\n") +
+                     m_work->filePath(QStringLiteral("b.mp3")) + QStringLiteral(": Stopped"));
         QCOMPARE(readAll(m_work->filePath(QStringLiteral("a.mp3"))), before);
         QVERIFY(QDir(m_work->filePath(QStringLiteral("out"))).isEmpty());
         QCOMPARE(w->m_startButton->text().remove(QLatin1Char('&')), QStringLiteral("Start Converting"));
@@ -221,6 +229,127 @@ private slots:
     }
 
     // The output folder is checked only when the results go there.
+    // Before a run replaces originals the user is asked once, with Cancel as the default, unless
+    // asked not to be asked again.
+    void replacingOriginalsAsksFirst_data()
+    {
+        QTest::addColumn<bool>("storedDoNotAsk");
+        QTest::addColumn<int>("answer"); // -1: the default
+        QTest::addColumn<bool>("checkDoNotAsk");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Cancel, the default") << false << -1 << false << true << false << "";
+        QTest::newRow("Cancel with Do not ask again") << false << 1 << true << true << false << "";
+        QTest::newRow("Replace Originals") << false << 0 << false << true << true << "";
+        QTest::newRow("Replace Originals, Do not ask again") << false << 0 << true << true << true << "True";
+        QTest::newRow("not asked again") << true << -1 << false << false << true << "True";
+    }
+    void replacingOriginalsAsksFirst()
+    {
+        QFETCH(bool, storedDoNotAsk);
+        QFETCH(int, answer);
+        QFETCH(bool, checkDoNotAsk);
+        QFETCH(bool, asked);
+        QFETCH(bool, replaced);
+        QFETCH(QString, stored);
+        TestWindow w;
+        if (storedDoNotAsk)
+            w.settings->storeSetting(SettingsKeys::ReplaceWithoutAsking, QStringLiteral("True"));
+        prepare(w, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
+        w->m_saveBesideOriginalOption->setChecked(true);
+        if (answer >= 0)
+            w.dialogs.choiceAnswers.enqueue(answer);
+        w.dialogs.checkAnswers.enqueue(checkDoNotAsk);
+        const QByteArray before = readAll(m_work->filePath(QStringLiteral("a.mp3")));
+        w->show();
+        convert(w);
+
+        const QStringList questions = w.dialogs.texts(FakeDialogs::Shown::Question);
+        if (asked) {
+            QCOMPARE(questions,
+                     QStringList{QStringLiteral("Replace the 2 original files with their converted "
+                                                "versions? The originals cannot be brought back.")});
+            QCOMPARE(w.dialogs.shown.first().extra,
+                     QStringLiteral("Replace Originals|[Cancel]|(Do not ask again)"));
+            QCOMPARE(w.dialogs.shown.first().title, QStringLiteral("Quillmoor"));
+        } else {
+            QVERIFY(questions.isEmpty());
+        }
+        QCOMPARE(w.settings->loadSetting(SettingsKeys::ReplaceWithoutAsking, {}), stored);
+        for (const char* name : {"a.mp3", "b.mp3"}) {
+            const QString original = m_work->filePath(QLatin1String(name));
+            if (replaced)
+                QCOMPARE(readMp3Frames(original).bitRates, QList<int>{128});
+            else
+                QCOMPARE(readAll(original), before);
+        }
+        QCOMPARE(w.dialogs.messages(),
+                 replaced ? QStringList{QStringLiteral("Done.\r2 of 2 files converted.")} : QStringList());
+        QVERIFY(!w->isConverting());
+        QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
+        QCOMPARE(w->fileList()->convertedCount(), replaced ? 2 : 0);
+    }
+
+    // The question counts the files the run takes: after "Skip Them", only those not yet converted.
+    void replaceQuestionCountsTheFilesOfTheRun()
+    {
+        TestWindow w;
+        prepare(w, {QStringLiteral("a.mp3")});
+        w->m_saveBesideOriginalOption->setChecked(true);
+        w.dialogs.choiceAnswers.enqueue(0);
+        convert(w);
+        QVERIFY(QFile::copy(m_vbr, m_work->filePath(QStringLiteral("b.mp3"))));
+        QVERIFY(QFile::copy(m_vbr, m_work->filePath(QStringLiteral("c.mp3"))));
+        w->fileList()->addFileRow(m_work->filePath(QStringLiteral("b.mp3")));
+        w->fileList()->addFileRow(m_work->filePath(QStringLiteral("c.mp3")));
+        w.dialogs.shown.clear();
+        w.dialogs.choiceAnswers.enqueue(1); // Skip Them
+        w.dialogs.choiceAnswers.enqueue(0); // Replace Originals
+        convert(w);
+        const QStringList questions = w.dialogs.texts(FakeDialogs::Shown::Question);
+        QCOMPARE(questions.size(), 2);
+        QVERIFY2(questions.last().startsWith(QStringLiteral("Replace the 2 original files")),
+                 qPrintable(questions.last()));
+        QCOMPARE(w->fileList()->convertedCount(), 3);
+    }
+
+    // The real box: the check box under the text, Cancel the default, Escape the same as Cancel.
+    void replaceQuestionBox_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Enter: Cancel") << false << int(Qt::Key_Return) << 1;
+        QTest::newRow("Escape with the box ticked") << true << int(Qt::Key_Escape) << 1;
+    }
+    void replaceQuestionBox()
+    {
+        QFETCH(bool, tick);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        QtDialogs dialogs;
+        QString checkCaption, defaultCaption;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            checkCaption = box->checkBox() ? box->checkBox()->text() : QString();
+            defaultCaption = box->defaultButton() ? box->defaultButton()->text() : QString();
+            if (box->checkBox())
+                box->checkBox()->setChecked(tick);
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        bool checked = false;
+        QCOMPARE(dialogs.askChoiceWithCheck(QStringLiteral("Replace?"), QStringLiteral("Quillmoor"),
+                                            {QStringLiteral("Replace Originals"), QStringLiteral("Cancel")},
+                                            1, 1, QStringLiteral("Do not ask again"), checked),
+                 answer);
+        QCOMPARE(checkCaption, QStringLiteral("Do not ask again"));
+        QCOMPARE(defaultCaption, QStringLiteral("Cancel"));
+        QCOMPARE(checked, tick);
+    }
+
     void missingOutputFolderMattersOnlyWhenUsed_data()
     {
         QTest::addColumn<bool>("besideOriginal");
@@ -234,6 +363,7 @@ private slots:
         prepare(w, {QStringLiteral("a.mp3")});
         w->m_outputFolderEdit->setText(m_work->filePath(QStringLiteral("gone")));
         w->m_saveBesideOriginalOption->setChecked(besideOriginal);
+        w.dialogs.choiceAnswers.enqueue(ReplaceOriginals);
         convert(w);
         if (besideOriginal) {
             QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});
