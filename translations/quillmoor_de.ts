@@ -994,6 +994,10 @@ Sollen sie erneut konvertiert werden?</translation>
         <source>Do not ask again</source>
         <translation>Nicht mehr fragen</translation>
     </message>
+    <message>
+        <source>Undo Remove</source>
+        <translation>Entfernen rückgängig machen</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

@@ -993,6 +993,10 @@ Convert them again?</source>
         <source>Do not ask again</source>
         <translation>No volver a preguntar</translation>
     </message>
+    <message>
+        <source>Undo Remove</source>
+        <translation>Deshacer la eliminación</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

@@ -992,6 +992,10 @@ Les convertir à nouveau&#xa0;?</translation>
         <source>Do not ask again</source>
         <translation>Ne plus demander</translation>
     </message>
+    <message>
+        <source>Undo Remove</source>
+        <translation>Annuler la suppression</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

@@ -16,6 +16,7 @@
 #include "ui/ProgressBar.h"
 #include "ui/WindowPlacement.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -276,6 +277,13 @@ void MainWindow::connectReactions()
         dropFiles(mime);
     };
     m_fileListView->setReactions(std::move(reactions));
+
+    // Ctrl+Z anywhere in the window but the folder box, which keeps it for its own text.
+    m_undoRemoveAction = new QAction(tr("Undo Remove"), this);
+    m_undoRemoveAction->setShortcut(QKeySequence::Undo);
+    m_undoRemoveAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_undoRemoveAction, &QAction::triggered, this, &MainWindow::undoRemove);
+    addAction(m_undoRemoveAction);
 }
 
 void MainWindow::setPointer(Pointer pointer)

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -110,6 +111,7 @@ public:
     void removeConvertedRows();  // "Remove Converted Files"
     void openContainingFolder(); // "Open Containing Folder"
     void openResultFolder();     // "Open Result's Folder"
+    void undoRemove();           // "Undo Remove", Ctrl+Z: the rows last removed come back
     // Rows may be removed: no run is going and the window is not busy.
     bool rowsMayBeRemoved() const { return !isBusy() && !m_isConverting; }
     // Pointer feedback over the window surface and frames (Default) and the push buttons (Hand).
@@ -138,6 +140,7 @@ public:
     QRadioButton* m_saveBesideOriginalOption = nullptr;
     QLineEdit* m_outputFolderEdit = nullptr;
     ProgressBar* m_progressBar = nullptr;
+    QAction* m_undoRemoveAction = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
