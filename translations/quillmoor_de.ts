@@ -998,6 +998,18 @@ Sollen sie erneut konvertiert werden?</translation>
         <source>Undo Remove</source>
         <translation>Entfernen rückgängig machen</translation>
     </message>
+    <message>
+        <source>Folder does not exist:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>Please select another folder, or create this one.</source>
+        <translation>Der Ordner existiert nicht:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>Bitte wählen Sie einen anderen Ordner aus oder legen Sie diesen an.</translation>
+    </message>
+    <message>
+        <source>Create Folder</source>
+        <translation>Ordner anlegen</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

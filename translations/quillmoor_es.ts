@@ -997,6 +997,18 @@ Convert them again?</source>
         <source>Undo Remove</source>
         <translation>Deshacer la eliminación</translation>
     </message>
+    <message>
+        <source>Folder does not exist:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>Please select another folder, or create this one.</source>
+        <translation>La carpeta no existe:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>Seleccione otra carpeta o cree esta.</translation>
+    </message>
+    <message>
+        <source>Create Folder</source>
+        <translation>Crear la carpeta</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>No se ha podido crear la carpeta %1.</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

@@ -996,6 +996,18 @@ Les convertir à nouveau&#xa0;?</translation>
         <source>Undo Remove</source>
         <translation>Annuler la suppression</translation>
     </message>
+    <message>
+        <source>Folder does not exist:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>Please select another folder, or create this one.</source>
+        <translation>Le dossier n&apos;existe pas&#xa0;:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>Veuillez choisir un autre dossier, ou créer celui-ci.</translation>
+    </message>
+    <message>
+        <source>Create Folder</source>
+        <translation>Créer le dossier</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Le dossier %1 n&apos;a pas pu être créé.</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

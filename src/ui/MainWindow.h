@@ -29,6 +29,7 @@ class FileListView;
 class IDialogs;
 class ProgressBar;
 class SettingsStore;
+class StepRunner;
 
 // The main window. Controls carry the object names of the window design; the reactions are thin and
 // run numbered steps that call classes which know nothing of widgets.
@@ -173,6 +174,8 @@ private:
     void connectReactions();
     void applySkin();
     void createConversionRun();
+    // Offers to make the missing output folder; true once it exists.
+    bool createdOutputFolder(StepRunner& steps);
     // Asks before a run that replaces originals; false when the user keeps them.
     bool mayReplaceOriginals(const ConversionRequest& request);
     // How the conversion run reports to the window.

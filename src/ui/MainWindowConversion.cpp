@@ -15,6 +15,7 @@
 #include "ui/ProgressBar.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -64,6 +65,8 @@ QString runDetails(const QList<FileOutcome>& outcomes)
 
 // The second Start's question: its buttons, in order, and the answer that is the default.
 enum SecondStartAnswer { ConvertAgain, SkipThem, Cancel };
+// The question about a missing output folder: its buttons, in order; Cancel is the default.
+enum MissingFolderAnswer { CreateFolder, KeepFolderMissing };
 // The question before originals are replaced: its buttons, in order; Cancel is the default.
 enum ReplaceAnswer { ReplaceOriginals, KeepOriginals };
 
@@ -136,8 +139,10 @@ void MainWindow::startConverting()
     steps.run(StartLine::CheckFolder, [&] {
         folderMissing = !m_saveBesideOriginalOption->isChecked() && !folderExists(m_outputFolderEdit->text());
     });
-    if (folderMissing)
-        return refuse(StartLine::FolderMissing, tr("Folder does not exist. Please select another folder."));
+    if (folderMissing && !createdOutputFolder(steps)) {
+        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
+        return;
+    }
 
     ConversionRequest request;
     bool requestReady = false;
@@ -205,6 +210,34 @@ void MainWindow::startConverting()
     steps.run(StartLine::BusyPointer, [&] { setPointer(Pointer::Busy); });
     setButtonCaption(m_startButton, tr("Stop Converting"));
     m_conversionRun->start(request);
+}
+
+// A missing output folder is named, and made when the user says so.
+bool MainWindow::createdOutputFolder(StepRunner& steps)
+{
+    const QString folder = m_outputFolderEdit->text();
+    if (folder.trimmed().isEmpty()) {
+        steps.run(StartLine::FolderMissing, [&] {
+            m_deps.dialogs->showMessage(tr("Folder does not exist. Please select another folder."),
+                                        m_applicationTitle);
+        });
+        return false;
+    }
+    int answer = KeepFolderMissing;
+    steps.run(StartLine::FolderMissing, [&] {
+        answer = m_deps.dialogs->askChoice(
+            tr("Folder does not exist:\r%1\r\rPlease select another folder, or create this one.").arg(folder),
+            m_applicationTitle, {tr("Create Folder"), tr("Cancel")}, KeepFolderMissing, KeepFolderMissing);
+    });
+    if (answer != CreateFolder)
+        return false;
+    if (QDir().mkpath(folder) && folderExists(folder))
+        return true;
+    steps.run(StartLine::FolderMissing, [&] {
+        m_deps.dialogs->showWarning(tr("The folder %1 could not be created.").arg(folder),
+                                    m_applicationTitle);
+    });
+    return false;
 }
 
 // A run that saves beside the originals replaces them, and they cannot be brought back: the user

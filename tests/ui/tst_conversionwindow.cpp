@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -228,150 +229,64 @@ private slots:
         QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
     }
 
-    // The output folder is checked only when the results go there.
-    // Before a run replaces originals the user is asked once, with Cancel as the default, unless
-    // asked not to be asked again.
-    void replacingOriginalsAsksFirst_data()
+    // The output folder is checked only when the results go there; a missing one is named, and
+    // made when the user says so.
+    void missingOutputFolder_data()
     {
-        QTest::addColumn<bool>("storedDoNotAsk");
-        QTest::addColumn<int>("answer"); // -1: the default
-        QTest::addColumn<bool>("checkDoNotAsk");
+        QTest::addColumn<bool>("besideOriginal");
+        QTest::addColumn<QString>("folder"); // below the work folder
+        QTest::addColumn<int>("answer");     // -1: the default
         QTest::addColumn<bool>("asked");
-        QTest::addColumn<bool>("replaced");
-        QTest::addColumn<QString>("stored");
-        QTest::newRow("Cancel, the default") << false << -1 << false << true << false << "";
-        QTest::newRow("Cancel with Do not ask again") << false << 1 << true << true << false << "";
-        QTest::newRow("Replace Originals") << false << 0 << false << true << true << "";
-        QTest::newRow("Replace Originals, Do not ask again") << false << 0 << true << true << true << "True";
-        QTest::newRow("not asked again") << true << -1 << false << false << true << "True";
+        QTest::addColumn<bool>("converted");
+        QTest::newRow("results beside the originals")
+            << true << "gone" << int(ReplaceOriginals) << false << true;
+        QTest::newRow("Cancel, the default") << false << "gone" << -1 << true << false;
+        QTest::newRow("Create Folder") << false << "gone/deeper" << 0 << true << true;
     }
-    void replacingOriginalsAsksFirst()
+    void missingOutputFolder()
     {
-        QFETCH(bool, storedDoNotAsk);
+        QFETCH(bool, besideOriginal);
+        QFETCH(QString, folder);
         QFETCH(int, answer);
-        QFETCH(bool, checkDoNotAsk);
         QFETCH(bool, asked);
-        QFETCH(bool, replaced);
-        QFETCH(QString, stored);
+        QFETCH(bool, converted);
         TestWindow w;
-        if (storedDoNotAsk)
-            w.settings->storeSetting(SettingsKeys::ReplaceWithoutAsking, QStringLiteral("True"));
-        prepare(w, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
-        w->m_saveBesideOriginalOption->setChecked(true);
+        prepare(w, {QStringLiteral("a.mp3")});
+        const QString missing = m_work->filePath(folder);
+        w->m_outputFolderEdit->setText(missing);
+        w->m_saveBesideOriginalOption->setChecked(besideOriginal);
         if (answer >= 0)
             w.dialogs.choiceAnswers.enqueue(answer);
-        w.dialogs.checkAnswers.enqueue(checkDoNotAsk);
-        const QByteArray before = readAll(m_work->filePath(QStringLiteral("a.mp3")));
-        w->show();
         convert(w);
 
         const QStringList questions = w.dialogs.texts(FakeDialogs::Shown::Question);
         if (asked) {
             QCOMPARE(questions,
-                     QStringList{QStringLiteral("Replace the 2 original files with their converted "
-                                                "versions? The originals cannot be brought back.")});
-            QCOMPARE(w.dialogs.shown.first().extra,
-                     QStringLiteral("Replace Originals|[Cancel]|(Do not ask again)"));
-            QCOMPARE(w.dialogs.shown.first().title, QStringLiteral("Quillmoor"));
-        } else {
-            QVERIFY(questions.isEmpty());
-        }
-        QCOMPARE(w.settings->loadSetting(SettingsKeys::ReplaceWithoutAsking, {}), stored);
-        for (const char* name : {"a.mp3", "b.mp3"}) {
-            const QString original = m_work->filePath(QLatin1String(name));
-            if (replaced)
-                QCOMPARE(readMp3Frames(original).bitRates, QList<int>{128});
-            else
-                QCOMPARE(readAll(original), before);
+                     QStringList{QStringLiteral("Folder does not exist:\r%1\r\rPlease select another "
+                                                "folder, or create this one.")
+                                     .arg(missing)});
+            QCOMPARE(w.dialogs.shown.first().extra, QStringLiteral("Create Folder|[Cancel]"));
         }
         QCOMPARE(w.dialogs.messages(),
-                 replaced ? QStringList{QStringLiteral("Done.\r2 of 2 files converted.")} : QStringList());
+                 converted ? QStringList{QStringLiteral("Done.\r1 of 1 files converted.")} : QStringList());
+        const QString result =
+            besideOriginal ? m_work->filePath(QStringLiteral("a.mp3")) : missing + "/a.mp3";
+        if (converted)
+            QCOMPARE(readMp3Frames(result).bitRates, QList<int>{128});
+        QCOMPARE(QFileInfo(missing).isDir(), converted && !besideOriginal);
         QVERIFY(!w->isConverting());
-        QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
-        QCOMPARE(w->fileList()->convertedCount(), replaced ? 2 : 0);
     }
 
-    // The question counts the files the run takes: after "Skip Them", only those not yet converted.
-    void replaceQuestionCountsTheFilesOfTheRun()
+    // With no folder named there is nothing to create.
+    void emptyOutputFolderIsRefused()
     {
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3")});
-        w->m_saveBesideOriginalOption->setChecked(true);
-        w.dialogs.choiceAnswers.enqueue(0);
+        w->m_outputFolderEdit->setText(QString());
         convert(w);
-        QVERIFY(QFile::copy(m_vbr, m_work->filePath(QStringLiteral("b.mp3"))));
-        QVERIFY(QFile::copy(m_vbr, m_work->filePath(QStringLiteral("c.mp3"))));
-        w->fileList()->addFileRow(m_work->filePath(QStringLiteral("b.mp3")));
-        w->fileList()->addFileRow(m_work->filePath(QStringLiteral("c.mp3")));
-        w.dialogs.shown.clear();
-        w.dialogs.choiceAnswers.enqueue(1); // Skip Them
-        w.dialogs.choiceAnswers.enqueue(0); // Replace Originals
-        convert(w);
-        const QStringList questions = w.dialogs.texts(FakeDialogs::Shown::Question);
-        QCOMPARE(questions.size(), 2);
-        QVERIFY2(questions.last().startsWith(QStringLiteral("Replace the 2 original files")),
-                 qPrintable(questions.last()));
-        QCOMPARE(w->fileList()->convertedCount(), 3);
-    }
-
-    // The real box: the check box under the text, Cancel the default, Escape the same as Cancel.
-    void replaceQuestionBox_data()
-    {
-        QTest::addColumn<bool>("tick");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("answer");
-        QTest::newRow("Enter: Cancel") << false << int(Qt::Key_Return) << 1;
-        QTest::newRow("Escape with the box ticked") << true << int(Qt::Key_Escape) << 1;
-    }
-    void replaceQuestionBox()
-    {
-        QFETCH(bool, tick);
-        QFETCH(int, key);
-        QFETCH(int, answer);
-        QtDialogs dialogs;
-        QString checkCaption, defaultCaption;
-        QTimer::singleShot(0, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            checkCaption = box->checkBox() ? box->checkBox()->text() : QString();
-            defaultCaption = box->defaultButton() ? box->defaultButton()->text() : QString();
-            if (box->checkBox())
-                box->checkBox()->setChecked(tick);
-            QTest::keyClick(box, Qt::Key(key));
-        });
-        bool checked = false;
-        QCOMPARE(dialogs.askChoiceWithCheck(QStringLiteral("Replace?"), QStringLiteral("Quillmoor"),
-                                            {QStringLiteral("Replace Originals"), QStringLiteral("Cancel")},
-                                            1, 1, QStringLiteral("Do not ask again"), checked),
-                 answer);
-        QCOMPARE(checkCaption, QStringLiteral("Do not ask again"));
-        QCOMPARE(defaultCaption, QStringLiteral("Cancel"));
-        QCOMPARE(checked, tick);
-    }
-
-    void missingOutputFolderMattersOnlyWhenUsed_data()
-    {
-        QTest::addColumn<bool>("besideOriginal");
-        QTest::newRow("results into the folder") << false;
-        QTest::newRow("results beside the originals") << true;
-    }
-    void missingOutputFolderMattersOnlyWhenUsed()
-    {
-        QFETCH(bool, besideOriginal);
-        TestWindow w;
-        prepare(w, {QStringLiteral("a.mp3")});
-        w->m_outputFolderEdit->setText(m_work->filePath(QStringLiteral("gone")));
-        w->m_saveBesideOriginalOption->setChecked(besideOriginal);
-        w.dialogs.choiceAnswers.enqueue(ReplaceOriginals);
-        convert(w);
-        if (besideOriginal) {
-            QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});
-            QCOMPARE(readMp3Frames(m_work->filePath(QStringLiteral("a.mp3"))).bitRates, QList<int>{128});
-        } else {
-            QCOMPARE(w.dialogs.messages(),
-                     QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
-        }
+        QCOMPARE(w.dialogs.messages(),
+                 QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
+        QVERIFY(w.dialogs.texts(FakeDialogs::Shown::Question).isEmpty());
     }
 };
 

@@ -277,9 +277,12 @@ private slots:
         w.dialogs.shown.clear();
         w->m_outputFolderEdit->setText(work(QStringLiteral("missing")));
         w->m_startButton->click();
-        QCOMPARE(w.dialogs.messages(),
-                 QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
-        QVERIFY(w.dialogs.texts(FakeDialogs::Shown::Question).isEmpty());
+        // The folder's question (answered Cancel), not the second Start's.
+        const QStringList questions = w.dialogs.texts(FakeDialogs::Shown::Question);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions.first().startsWith(QStringLiteral("Folder does not exist:")),
+                 qPrintable(questions.first()));
+        QVERIFY(w.dialogs.messages().isEmpty());
     }
 
     // Every file of a run is in the details, however many the message leaves out.
