@@ -13,7 +13,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -190,8 +189,7 @@ int runWindow(char* programName, std::unique_ptr<QCoreApplication> early, const 
     QObject::connect(&terminationSignals, &quillmoor::TerminationSignals::received, &window,
                      [&window] { window.handleCloseRequest(); });
     window.startUp();
-    if (QScreen* screen = window.screen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
+    window.placeOnScreen();
     window.show();
 
     instance.setOpenHandler([&window](const QStringList& paths) {

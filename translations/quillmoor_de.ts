@@ -356,6 +356,30 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
         <source><byte value="xd"/><byte value="xd"/>Skipped, a file of that name is already there:<byte value="xd"/></source>
         <translation><byte value="xd"/><byte value="xd"/>Übersprungen, eine Datei dieses Namens ist schon vorhanden:<byte value="xd"/></translation>
     </message>
+    <message>
+        <source>Stopped: %1 converted, %2 not started.</source>
+        <translation>Angehalten: %1 konvertiert, %2 nicht begonnen.</translation>
+    </message>
+    <message>
+        <source>Saved under another name (%1):</source>
+        <translation>Unter einem anderen Namen gespeichert (%1):</translation>
+    </message>
+    <message>
+        <source>Already at %1 kbps, not encoded again (%2):</source>
+        <translation>Bereits mit %1 kbps, nicht neu kodiert (%2):</translation>
+    </message>
+    <message>
+        <source>Please note (%1):</source>
+        <translation>Bitte beachten Sie (%1):</translation>
+    </message>
+    <message>
+        <source>Skipped, a file of that name is already there (%1):</source>
+        <translation>Übersprungen, eine Datei dieses Namens ist schon vorhanden (%1):</translation>
+    </message>
+    <message>
+        <source>Not converted (%1):</source>
+        <translation>Nicht konvertiert (%1):</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -776,6 +800,10 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
         <source>Skipped: a file of that name is already there</source>
         <translation>Übersprungen: eine Datei dieses Namens ist schon vorhanden</translation>
     </message>
+    <message>
+        <source>Result: %1</source>
+        <translation>Ergebnis: %1</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::MainWindow</name>
@@ -947,12 +975,58 @@ Sollen sie erneut konvertiert werden?</translation>
         <source>Keep Folders in the Output Folder</source>
         <translation>Ordner im Zielordner beibehalten</translation>
     </message>
+    <message numerus="yes">
+        <source>Replace the %n original files with their converted versions? The originals cannot be brought back.</source>
+        <translation>
+            <numerusform>Die Originaldatei durch ihre konvertierte Fassung ersetzen? Das Original lässt sich nicht wiederherstellen.</numerusform>
+            <numerusform>Die %n Originaldateien durch ihre konvertierten Fassungen ersetzen? Die Originale lassen sich nicht wiederherstellen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Replace Originals</source>
+        <translation>Originale ersetzen</translation>
+    </message>
+    <message>
+        <source>Do not ask again</source>
+        <translation>Nicht mehr fragen</translation>
+    </message>
+    <message>
+        <source>Undo Remove</source>
+        <translation>Entfernen rückgängig machen</translation>
+    </message>
+    <message>
+        <source>Folder does not exist:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>Please select another folder, or create this one.</source>
+        <translation>Der Ordner existiert nicht:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>Bitte wählen Sie einen anderen Ordner aus oder legen Sie diesen an.</translation>
+    </message>
+    <message>
+        <source>Create Folder</source>
+        <translation>Ordner anlegen</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>
     <message>
         <source>Progress Bar</source>
         <translation>Fortschrittsanzeige</translation>
+    </message>
+</context>
+<context>
+    <name>quillmoor::ReportDialog</name>
+    <message>
+        <source>Details</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>Show &amp;Details...</source>
+        <translation>&amp;Details einblenden...</translation>
+    </message>
+    <message>
+        <source>Hide &amp;Details...</source>
+        <translation>&amp;Details ausblenden...</translation>
     </message>
 </context>
 </TS>

@@ -355,6 +355,30 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
         <source><byte value="xd"/><byte value="xd"/>Skipped, a file of that name is already there:<byte value="xd"/></source>
         <translation><byte value="xd"/><byte value="xd"/>Omitidos, ya existe un archivo con ese nombre:<byte value="xd"/></translation>
     </message>
+    <message>
+        <source>Stopped: %1 converted, %2 not started.</source>
+        <translation>Detenido: %1 convertidos, %2 sin empezar.</translation>
+    </message>
+    <message>
+        <source>Saved under another name (%1):</source>
+        <translation>Guardados con otro nombre (%1):</translation>
+    </message>
+    <message>
+        <source>Already at %1 kbps, not encoded again (%2):</source>
+        <translation>Ya a %1 kbps, no se han vuelto a codificar (%2):</translation>
+    </message>
+    <message>
+        <source>Please note (%1):</source>
+        <translation>Tenga en cuenta (%1):</translation>
+    </message>
+    <message>
+        <source>Skipped, a file of that name is already there (%1):</source>
+        <translation>Omitidos, ya existe un archivo con ese nombre (%1):</translation>
+    </message>
+    <message>
+        <source>Not converted (%1):</source>
+        <translation>No convertidos (%1):</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -775,6 +799,10 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
         <source>Skipped: a file of that name is already there</source>
         <translation>Omitido: ya existe un archivo con ese nombre</translation>
     </message>
+    <message>
+        <source>Result: %1</source>
+        <translation>Resultado: %1</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::MainWindow</name>
@@ -946,12 +974,58 @@ Convert them again?</source>
         <source>Keep Folders in the Output Folder</source>
         <translation>Mantener las carpetas en la carpeta de destino</translation>
     </message>
+    <message numerus="yes">
+        <source>Replace the %n original files with their converted versions? The originals cannot be brought back.</source>
+        <translation>
+            <numerusform>¿Reemplazar el archivo original por su versión convertida? El original no se podrá recuperar.</numerusform>
+            <numerusform>¿Reemplazar los %n archivos originales por sus versiones convertidas? Los originales no se podrán recuperar.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Replace Originals</source>
+        <translation>Reemplazar los originales</translation>
+    </message>
+    <message>
+        <source>Do not ask again</source>
+        <translation>No volver a preguntar</translation>
+    </message>
+    <message>
+        <source>Undo Remove</source>
+        <translation>Deshacer la eliminación</translation>
+    </message>
+    <message>
+        <source>Folder does not exist:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>Please select another folder, or create this one.</source>
+        <translation>La carpeta no existe:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>Seleccione otra carpeta o cree esta.</translation>
+    </message>
+    <message>
+        <source>Create Folder</source>
+        <translation>Crear la carpeta</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>No se ha podido crear la carpeta %1.</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>
     <message>
         <source>Progress Bar</source>
         <translation>Barra de progreso</translation>
+    </message>
+</context>
+<context>
+    <name>quillmoor::ReportDialog</name>
+    <message>
+        <source>Details</source>
+        <translation>Detalles</translation>
+    </message>
+    <message>
+        <source>Show &amp;Details...</source>
+        <translation>Mostrar &amp;detalles...</translation>
+    </message>
+    <message>
+        <source>Hide &amp;Details...</source>
+        <translation>Ocultar &amp;detalles...</translation>
     </message>
 </context>
 </TS>

@@ -354,6 +354,30 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
         <source><byte value="xd"/><byte value="xd"/>Skipped, a file of that name is already there:<byte value="xd"/></source>
         <translation><byte value="xd"/><byte value="xd"/>Ignorés, un fichier de ce nom existe déjà :<byte value="xd"/></translation>
     </message>
+    <message>
+        <source>Stopped: %1 converted, %2 not started.</source>
+        <translation>Arrêté&#xa0;: %1 convertis, %2 non commencés.</translation>
+    </message>
+    <message>
+        <source>Saved under another name (%1):</source>
+        <translation>Enregistrés sous un autre nom (%1)&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Already at %1 kbps, not encoded again (%2):</source>
+        <translation>Déjà à %1&#xa0;kbps, non réencodés (%2)&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Please note (%1):</source>
+        <translation>À noter (%1)&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Skipped, a file of that name is already there (%1):</source>
+        <translation>Ignorés, un fichier de ce nom existe déjà (%1)&#xa0;:</translation>
+    </message>
+    <message>
+        <source>Not converted (%1):</source>
+        <translation>Non convertis (%1)&#xa0;:</translation>
+    </message>
 </context>
 <context>
     <name>ErrorReport</name>
@@ -774,6 +798,10 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
         <source>Skipped: a file of that name is already there</source>
         <translation>Ignoré : un fichier de ce nom existe déjà</translation>
     </message>
+    <message>
+        <source>Result: %1</source>
+        <translation>Résultat&#xa0;: %1</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::MainWindow</name>
@@ -945,12 +973,58 @@ Les convertir à nouveau&#xa0;?</translation>
         <source>Keep Folders in the Output Folder</source>
         <translation>Garder les dossiers dans le dossier de destination</translation>
     </message>
+    <message numerus="yes">
+        <source>Replace the %n original files with their converted versions? The originals cannot be brought back.</source>
+        <translation>
+            <numerusform>Remplacer le fichier original par sa version convertie&#xa0;? L&apos;original ne pourra pas être récupéré.</numerusform>
+            <numerusform>Remplacer les %n fichiers originaux par leurs versions converties&#xa0;? Les originaux ne pourront pas être récupérés.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Replace Originals</source>
+        <translation>Remplacer les originaux</translation>
+    </message>
+    <message>
+        <source>Do not ask again</source>
+        <translation>Ne plus demander</translation>
+    </message>
+    <message>
+        <source>Undo Remove</source>
+        <translation>Annuler la suppression</translation>
+    </message>
+    <message>
+        <source>Folder does not exist:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>Please select another folder, or create this one.</source>
+        <translation>Le dossier n&apos;existe pas&#xa0;:<byte value="xd"/>%1<byte value="xd"/><byte value="xd"/>Veuillez choisir un autre dossier, ou créer celui-ci.</translation>
+    </message>
+    <message>
+        <source>Create Folder</source>
+        <translation>Créer le dossier</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be created.</source>
+        <translation>Le dossier %1 n&apos;a pas pu être créé.</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>
     <message>
         <source>Progress Bar</source>
         <translation>Barre de progression</translation>
+    </message>
+</context>
+<context>
+    <name>quillmoor::ReportDialog</name>
+    <message>
+        <source>Details</source>
+        <translation>Détails</translation>
+    </message>
+    <message>
+        <source>Show &amp;Details...</source>
+        <translation>Afficher les &amp;détails...</translation>
+    </message>
+    <message>
+        <source>Hide &amp;Details...</source>
+        <translation>Masquer les &amp;détails...</translation>
     </message>
 </context>
 </TS>

@@ -27,6 +27,11 @@ inline constexpr QLatin1String Extension{"Extension"};
 inline constexpr QLatin1String Jobs{"Jobs"};
 inline constexpr QLatin1String IfExists{"IfExists"};
 inline constexpr QLatin1String ReencodeSameRate{"ReencodeSameRate"};
+// "True" once the user has asked not to be asked before a run replaces the originals.
+inline constexpr QLatin1String ReplaceWithoutAsking{"ReplaceWithoutAsking"};
+// The window's inside ("left,top,width,height") and whether it was maximised, when it was last closed.
+inline constexpr QLatin1String WindowPlace{"WindowPlace"};
+inline constexpr QLatin1String WindowMaximized{"WindowMaximized"};
 // The sample files recorded at the first start, scrambled.
 inline constexpr QLatin1String Snapshot{"Snapshot"};
 

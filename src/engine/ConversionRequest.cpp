@@ -22,6 +22,23 @@ QString listLines(const QStringList& lines)
     return text;
 }
 
+// A group of the window's end message: its heading with the count, a few of its names, and how
+// many more.
+QString summaryGroup(const QString& heading, const QStringList& lines)
+{
+    QString text = QStringLiteral("\r\r") + heading + QLatin1Char('\r') +
+                   lines.mid(0, SummaryNamesPerGroup).join(QLatin1Char('\r'));
+    if (lines.size() > SummaryNamesPerGroup)
+        text += QCoreApplication::translate("EndMessage", "\rand %1 more.")
+                    .arg(groupedNumber(lines.size() - SummaryNamesPerGroup));
+    return text;
+}
+
+QString fileNameOf(const QString& path)
+{
+    return path.section(QLatin1Char('/'), -1);
+}
+
 } // namespace
 
 const QList<int>& offeredBitRates()
@@ -155,6 +172,80 @@ QString endMessage(const QList<FileOutcome>& outcomes, bool stopped)
                 listLines(skipped);
     if (!failed.isEmpty())
         text += QCoreApplication::translate("EndMessage", "\r\rNot converted:\r") + listLines(failed);
+    return text;
+}
+
+} // namespace quillmoor
+
+namespace quillmoor {
+
+QString endSummary(const QList<FileOutcome>& outcomes, bool stopped)
+{
+    QStringList renamed, notes, failed, skipped, alreadyAtRate, resampled;
+    qint64 converted = 0;
+    qint64 notStarted = 0;
+    int rate = 0;
+    for (const FileOutcome& outcome : outcomes) {
+        const QString name = fileNameOf(outcome.source);
+        if (outcome.converted) {
+            ++converted;
+            if (outcome.alreadyAtRate) {
+                alreadyAtRate.append(name);
+                rate = outcome.bitRate;
+            }
+            if (outcome.resampledTo > 0) {
+                const QString line = resampledText(outcome.resampledTo, outcome.bitRate);
+                if (!resampled.contains(line))
+                    resampled.append(line);
+            }
+            if (outcome.savedUnderAnotherName)
+                renamed.append(QCoreApplication::translate("EndMessage", "%1 as %2")
+                                   .arg(name, fileNameOf(outcome.result)));
+            if (!outcome.note.isEmpty())
+                notes.append(name + QStringLiteral(": ") + outcome.note);
+        } else if (outcome.failure == FailureKind::Stopped) {
+            ++notStarted;
+        } else if (isSkipped(outcome)) {
+            skipped.append(name);
+        } else {
+            failed.append(name + QStringLiteral(": ") + outcome.reason);
+        }
+    }
+    QString text;
+    if (stopped)
+        text = QCoreApplication::translate("EndMessage", "Stopped: %1 converted, %2 not started.")
+                   .arg(groupedNumber(converted), groupedNumber(notStarted));
+    else
+        text = QCoreApplication::translate("EndMessage", "Done.") +
+               QCoreApplication::translate("EndMessage", "\r%1 of %2 files converted.")
+                   .arg(converted)
+                   .arg(outcomes.size());
+    auto count = [](const QStringList& lines) {
+        return groupedNumber(lines.size());
+    };
+    if (!renamed.isEmpty())
+        text += summaryGroup(
+            QCoreApplication::translate("EndMessage", "Saved under another name (%1):").arg(count(renamed)),
+            renamed);
+    if (!alreadyAtRate.isEmpty())
+        text += summaryGroup(
+            QCoreApplication::translate("EndMessage", "Already at %1 kbps, not encoded again (%2):")
+                .arg(rate)
+                .arg(count(alreadyAtRate)),
+            alreadyAtRate);
+    if (!resampled.isEmpty())
+        text += QStringLiteral("\r\r") + resampled.join(QLatin1Char('\r'));
+    if (!notes.isEmpty())
+        text += summaryGroup(QCoreApplication::translate("EndMessage", "Please note (%1):").arg(count(notes)),
+                             notes);
+    if (!skipped.isEmpty())
+        text += summaryGroup(
+            QCoreApplication::translate("EndMessage", "Skipped, a file of that name is already there (%1):")
+                .arg(count(skipped)),
+            skipped);
+    if (!failed.isEmpty())
+        text += summaryGroup(
+            QCoreApplication::translate("EndMessage", "Not converted (%1):").arg(count(failed)), failed);
     return text;
 }
 

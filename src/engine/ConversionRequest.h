@@ -123,6 +123,13 @@ struct RunProgress {
 // list, then "and N more.").
 QString endMessage(const QList<FileOutcome>& outcomes, bool stopped);
 
+// The window's end message, short enough for any screen: "Done." and how many were converted, or
+// "Stopped:" with how many were converted and how many not started; then each group (saved under
+// another name, already at the rate, resampled, notes, skipped, not converted) with its count and
+// at most SummaryNamesPerGroup file names. Every file is in the run's details.
+constexpr int SummaryNamesPerGroup = 3;
+QString endSummary(const QList<FileOutcome>& outcomes, bool stopped);
+
 // Where a run reports. Every call comes on the thread that started the run, from the event loop.
 class IConversionObserver {
 public:

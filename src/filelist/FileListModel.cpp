@@ -48,6 +48,12 @@ void FileListModel::addFileRow(const QString& path, const QString& baseFolder)
 
 void FileListModel::removeAllRows()
 {
+    if (!m_rows.isEmpty()) {
+        m_removed.clear();
+        m_removed.reserve(m_marks.size());
+        for (size_t p = 0; p < m_marks.size(); ++p)
+            m_removed.push_back({int(p), m_rows.at(qsizetype(p)), *m_marks[p]});
+    }
     beginResetModel();
     m_rows.clear();
     for (const auto& mark : m_marks)
@@ -83,6 +89,10 @@ void FileListModel::removeRowsAt(QList<int> positions)
     positions.removeIf([this](int p) { return p < 0 || p >= count(); });
     if (positions.isEmpty())
         return;
+    m_removed.clear();
+    m_removed.reserve(size_t(positions.size()));
+    for (int p : std::as_const(positions))
+        m_removed.push_back({p, m_rows.at(p), *m_marks[size_t(p)]});
     // Contiguous runs, last first, so the positions before each run stay as they were.
     struct Range {
         int first, last;
@@ -128,6 +138,44 @@ void FileListModel::removeRowsAt(QList<int> positions)
         m_marks = std::move(marks);
         endResetModel();
     }
+}
+
+QList<int> FileListModel::restoreRemovedRows()
+{
+    QList<int> restored;
+    if (m_removed.empty())
+        return restored;
+    // One merge of the rows there are and the rows that come back: each returning row takes its old
+    // position as long as the rows before it allow.
+    beginResetModel();
+    QStringList rows;
+    std::vector<std::shared_ptr<RowHandle::Row>> marks;
+    const size_t total = m_marks.size() + m_removed.size();
+    rows.reserve(qsizetype(total));
+    marks.reserve(total);
+    size_t staying = 0;
+    auto back = m_removed.begin();
+    while (marks.size() < total) {
+        const bool takeBack =
+            back != m_removed.end() && (staying == m_marks.size() || back->position <= int(marks.size()));
+        if (takeBack) {
+            restored.append(int(marks.size()));
+            auto mark = std::make_shared<RowHandle::Row>(back->row);
+            rows.append(back->path);
+            marks.push_back(std::move(mark));
+            ++back;
+        } else {
+            rows.append(m_rows.at(qsizetype(staying)));
+            marks.push_back(std::move(m_marks[staying]));
+            ++staying;
+        }
+        marks.back()->position = int(marks.size()) - 1;
+    }
+    m_removed.clear();
+    m_rows = std::move(rows);
+    m_marks = std::move(marks);
+    endResetModel();
+    return restored;
 }
 
 void FileListModel::swapRows(int i, int j)
@@ -176,6 +224,7 @@ void FileListModel::setOutcome(const RowHandle& row, const FileOutcome& outcome)
     if (outcome.converted) {
         status.state = State::Converted;
         status.resultPath = outcome.result;
+        status.detail = outcome.note;
     } else if (outcome.failure == FailureKind::Stopped) {
         status.state = State::Stopped;
     } else {
@@ -199,16 +248,35 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= count())
         return {};
+    if (role == Qt::ToolTipRole)
+        return rowToolTip(index.row());
     if (index.column() == PathColumn) {
         if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return m_rows[index.row()];
         return {};
     }
-    const Status& status = m_marks[size_t(index.row())]->status;
-    if (role == Qt::ToolTipRole)
-        return status.detail.isEmpty() ? QVariant() : QVariant(status.detail);
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
+    return statusText(index.row());
+}
+
+QString FileListModel::rowToolTip(int position) const
+{
+    const Status& status = m_marks[size_t(position)]->status;
+    QStringList lines = {m_rows[position]};
+    const QString shown = statusText(position);
+    if (!shown.isEmpty())
+        lines.append(shown);
+    if (!status.detail.isEmpty() && !shown.contains(status.detail))
+        lines.append(status.detail);
+    if (!status.resultPath.isEmpty() && status.resultPath != m_rows[position])
+        lines.append(tr("Result: %1").arg(status.resultPath));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString FileListModel::statusText(int position) const
+{
+    const Status& status = m_marks[size_t(position)]->status;
     switch (status.state) {
     case State::None:
         return QString();

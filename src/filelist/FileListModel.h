@@ -26,7 +26,7 @@ public:
         State state = State::None;
         int percent = -1;   // while converting, when the file's length is known
         QString text;       // as shown in the column
-        QString detail;     // the tooltip: the technical detail of a failure
+        QString detail;     // for the tooltip: the technical detail of a failure, a converted file's note
         QString resultPath; // where a converted file's result went
     };
     // A row's identity, held by a run: it follows the row through drags and removals, so that a
@@ -55,6 +55,7 @@ public:
     // baseFolder: the folder a scan found the file in (its result keeps its place below that
     // folder's name); empty for a file added by itself.
     void addFileRow(const QString& path, const QString& baseFolder = {});
+    // Clear List. Like every removal below, it can be undone with restoreRemovedRows.
     void removeAllRows();
     int count() const { return static_cast<int>(m_rows.size()); }
     // Row i (1-based); throws when there is no such row.
@@ -63,6 +64,11 @@ public:
     void removeFileRow(int i);
     // Removes the rows at these positions (from 0, any order, repeats allowed) in one pass.
     void removeRowsAt(QList<int> positions);
+    // The rows of the last removal can be brought back.
+    bool hasRemovedRows() const { return !m_removed.empty(); }
+    // Brings back the rows of the last removal, with their status, each at the position it had
+    // (rows added since stay after them); the positions they are back at, ascending.
+    QList<int> restoreRemovedRows();
     // Exchanges two whole rows (1-based): path and status move together.
     void swapRows(int i, int j);
     bool containsExactly(const QString& path) const { return m_rows.contains(path); }
@@ -91,12 +97,23 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
+    // The status column's text.
+    QString statusText(int position) const;
+    // A row's tooltip, the same on both cells: the full path, the full status and its detail, one a line.
+    QString rowToolTip(int position) const;
     void setStatus(const RowHandle& row, Status status);
     void checkRow(int i) const;
 
     QStringList m_rows;
     // One per row, in row order, each knowing its position.
     std::vector<std::shared_ptr<RowHandle::Row>> m_marks;
+    // The last removal, by the positions the rows had, ascending.
+    struct RemovedRow {
+        int position;
+        QString path;
+        RowHandle::Row row;
+    };
+    std::vector<RemovedRow> m_removed;
 };
 
 } // namespace quillmoor

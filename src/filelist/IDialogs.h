@@ -25,6 +25,11 @@ public:
     // `defaultButton`, Escape or closing the box gives `escapeButton`.
     virtual int askChoice(const QString& text, const QString& title, const QStringList& buttons,
                           int defaultButton, int escapeButton) = 0;
+    // The same with a check box of the given caption below the text (such as "Do not ask again");
+    // `checked` is its state when the box opens and when it closes.
+    virtual int askChoiceWithCheck(const QString& text, const QString& title, const QStringList& buttons,
+                                   int defaultButton, int escapeButton, const QString& checkCaption,
+                                   bool& checked) = 0;
     // Yes and No, no icon; true for Yes.
     virtual bool askYesNo(const QString& text, const QString& title) = 0;
     // "Application Error", warning icon, OK.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/FileListView.h"
 
+#include "filelist/FileListModel.h"
+
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QHeaderView>
@@ -9,11 +11,43 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QToolTip>
 
 namespace quillmoor {
 
+namespace {
+
+// A status is cut at its end: its start says what happened.
+class StatusDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideRight;
+    }
+};
+
+// A file name may look like markup ("<b>.mp3"); a tooltip shows it as it is.
+QString plainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") +
+           text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>")) + QStringLiteral("</p>");
+}
+
+} // namespace
+
 FileListView::FileListView(QWidget* parent) : QTreeView(parent)
 {
+    // A long path loses its middle, so that the file's own name stays in sight.
+    setTextElideMode(Qt::ElideMiddle);
+    setItemDelegateForColumn(FileListModel::StatusColumn, new StatusDelegate(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true); // keeps layout cheap with hundreds of thousands of rows
@@ -188,6 +222,21 @@ void FileListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bo
             return;
     }
     QTreeView::dataChanged(topLeft, bottomRight, roles);
+}
+
+bool FileListView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeView::viewportEvent(event);
+    // A row tells its own full path and status; off the rows the list's hint is the tooltip.
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex row = rowIndexAt(help->pos());
+    const QString rowTip = row.isValid() ? row.data(Qt::ToolTipRole).toString() : QString();
+    if (rowTip.isEmpty())
+        QToolTip::showText(help->globalPos(), toolTip(), this);
+    else
+        QToolTip::showText(help->globalPos(), plainToolTip(rowTip), viewport(), visualRect(row));
+    return true;
 }
 
 void FileListView::dragEnterEvent(QDragEnterEvent* event)

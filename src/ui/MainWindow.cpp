@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/MainWindow.h"
 
+#include "app/SettingsKeys.h"
+#include "app/SettingsStore.h"
+#include "engine/QuillmoorError.h"
 #include "engine/StepRunner.h"
 #include "engine/Vendor.h"
 #include "filelist/FileListModel.h"
@@ -11,7 +14,9 @@
 #include "ui/Mnemonics.h"
 #include "ui/ObjectNames.h"
 #include "ui/ProgressBar.h"
+#include "ui/WindowPlacement.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -22,6 +27,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QWindow>
 
 namespace quillmoor {
 
@@ -29,6 +37,16 @@ namespace {
 
 // The error report's line for a command done in one step (Help, Clear List).
 constexpr int SingleStepLine = 100;
+
+// The list's columns at the design size: the paths, and the status beside them in sight.
+constexpr int DesignPathColumn = 340;
+constexpr int DesignStatusColumn = 160;
+constexpr int DesignListWidth = 520;
+// A column is never made narrower by a resize of the window than this.
+constexpr int NarrowestColumn = 40;
+// The list shrinks to a few rows before the window stops shrinking.
+constexpr int ShortestList = 60;
+constexpr int DesignListHeight = 169;
 
 // The window design measures in twips: 15 twips are one pixel at 96 dpi.
 QRect twips(int left, int top, int width, int height)
@@ -49,8 +67,8 @@ QFont designFont(qreal points)
 
 MainWindow::MainWindow(Dependencies deps, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                          Qt::MSWindowsFixedSizeDialogHint),
+                          Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       m_deps(std::move(deps))
 {
     setObjectName(ObjectName::MainWindow);
@@ -81,7 +99,8 @@ QString MainWindow::deriveApplicationTitle(const QString& productName)
 
 void MainWindow::buildControls()
 {
-    setFixedSize(536, 538);
+    resize(DesignSize);
+    setMinimumSize(DesignSize.width(), DesignSize.height() - DesignListHeight + ShortestList);
     setFont(designFont(9));
     // The designed white comes with black text, so that a dark desktop palette (light text) cannot
     // leave pale text on it.
@@ -103,11 +122,12 @@ void MainWindow::buildControls()
         "QTreeView:focus { border: 2px solid #1f5fb4; padding: 0px; }"));
 
     const QFont buttonFont = designFont(11.25);
-    auto makeButton = [&](const QString& name, const QString& caption, QWidget* container, QRect geometry) {
+    auto makeButton = [&](const QString& name, const QString& caption, QWidget* container, QRect geometry,
+                          Stretch stretch, bool belowList) {
         auto* button = new QPushButton(container);
         button->setObjectName(name);
         setButtonCaption(button, caption);
-        button->setGeometry(geometry);
+        placeControl(button, geometry, stretch, belowList);
         button->setFont(buttonFont);
         // Enter is handled in eventFilter: auto-default would also draw the focused button as default.
         button->setAutoDefault(false);
@@ -115,76 +135,81 @@ void MainWindow::buildControls()
         button->installEventFilter(this);
         return button;
     };
-    auto makeFrame = [&](const QString& name, const QString& title, QWidget* container, QRect geometry) {
+    auto makeFrame = [&](const QString& name, const QString& title, QWidget* container, QRect geometry,
+                         Stretch stretch, bool belowList) {
         auto* frame = new QGroupBox(container);
         frame->setObjectName(name);
         setFrameCaption(frame, title);
-        frame->setGeometry(geometry);
+        placeControl(frame, geometry, stretch, belowList);
         frame->setFocusPolicy(Qt::NoFocus);
         frame->setMouseTracking(true);
         frame->installEventFilter(this);
         return frame;
     };
 
-    m_helpButton = makeButton(ObjectName::HelpButton, tr("Help"), this, twips(120, 120, 7800, 405));
+    m_helpButton = makeButton(ObjectName::HelpButton, tr("Help"), this, twips(120, 120, 7800, 405),
+                              Stretch::Width, false);
 
     m_fileList = new FileListModel(this);
     m_fileListView = new FileListView(this);
     m_fileListView->setObjectName(ObjectName::FileList);
     m_fileListView->setModel(m_fileList);
-    m_fileListView->setGeometry(twips(120, 630, 7800, 2535));
+    placeControl(m_fileListView, twips(120, 630, 7800, 2535), Stretch::List, false);
     m_fileListView->setToolTip(tr("Drag and drop files here. Double-click item to remove it. Move | line "
                                   "to right and out of window to reveal full names."));
+    // The header is where the hint's "| line" is: it keeps the hint as its tooltip.
+    m_fileListView->header()->setToolTip(m_fileListView->toolTip());
     m_fileListView->setAccessibleName(tr("MP3 files to convert"));
     m_fileListView->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_fileListView->setAccessibleDescription(m_fileListView->toolTip());
 
-    m_addFilesButton =
-        makeButton(ObjectName::AddFilesButton, tr("Add MP3 File(s)"), this, twips(120, 3250, 3840, 405));
+    m_addFilesButton = makeButton(ObjectName::AddFilesButton, tr("Add MP3 File(s)"), this,
+                                  twips(120, 3250, 3840, 405), Stretch::LeftHalf, true);
     m_addFolderButton = makeButton(ObjectName::AddFolderButton, tr("Add All MP3 File(s) In Folder"), this,
-                                   twips(4080, 3250, 3840, 405));
-    m_clearListButton =
-        makeButton(ObjectName::ClearListButton, tr("Clear List"), this, twips(120, 3760, 3840, 405));
+                                   twips(4080, 3250, 3840, 405), Stretch::RightHalf, true);
+    m_clearListButton = makeButton(ObjectName::ClearListButton, tr("Clear List"), this,
+                                   twips(120, 3760, 3840, 405), Stretch::LeftHalf, true);
     m_samplesButton = makeButton(ObjectName::SamplesButton, tr("Load Sample/Example Files"), this,
-                                 twips(4080, 3760, 3840, 405));
+                                 twips(4080, 3760, 3840, 405), Stretch::RightHalf, true);
 
-    m_bitRateFrame =
-        makeFrame(ObjectName::BitRateFrame, tr("Kilobits Per Second"), this, twips(120, 4210, 7800, 800));
+    m_bitRateFrame = makeFrame(ObjectName::BitRateFrame, tr("Kilobits Per Second"), this,
+                               twips(120, 4210, 7800, 800), Stretch::Width, true);
     m_bitRateBox = new QComboBox(m_bitRateFrame);
     m_bitRateBox->setObjectName(ObjectName::BitRateBox);
     m_bitRateBox->setEditable(false); // a drop-down list: pick an entry, no typing
-    m_bitRateBox->setGeometry(twips(240, 300, 7320, 345));
+    placeControl(m_bitRateBox, twips(240, 300, 7320, 345), Stretch::Width, false);
     m_bitRateBox->setAccessibleName(tr("Kilobits Per Second"));
 
-    m_saveOptionFrame =
-        makeFrame(ObjectName::SaveOptionFrame, tr("Save Option"), this, twips(120, 5085, 7800, 1815));
+    m_saveOptionFrame = makeFrame(ObjectName::SaveOptionFrame, tr("Save Option"), this,
+                                  twips(120, 5085, 7800, 1815), Stretch::Width, true);
     m_saveToFolderOption = new QRadioButton(m_saveOptionFrame);
     m_saveToFolderOption->setObjectName(ObjectName::SaveToFolderOption);
     setButtonCaption(m_saveToFolderOption, tr("Save results to this folder:"));
-    m_saveToFolderOption->setGeometry(twips(240, 300, 3615, 255));
+    placeControl(m_saveToFolderOption, twips(240, 300, 3615, 255), Stretch::None, false);
     m_saveToFolderOption->setChecked(true);
-    m_outputFolderFrame =
-        makeFrame(ObjectName::OutputFolderFrame, QString(), m_saveOptionFrame, twips(480, 495, 6840, 810));
+    m_outputFolderFrame = makeFrame(ObjectName::OutputFolderFrame, QString(), m_saveOptionFrame,
+                                    twips(480, 495, 6840, 810), Stretch::Width, false);
     m_outputFolderEdit = new QLineEdit(m_outputFolderFrame);
     m_outputFolderEdit->setObjectName(ObjectName::OutputFolderEdit);
-    m_outputFolderEdit->setGeometry(twips(240, 300, 5670, 345));
+    placeControl(m_outputFolderEdit, twips(240, 300, 5670, 345), Stretch::Width, false);
     m_outputFolderEdit->setAccessibleName(tr("Output folder"));
-    m_outputFolderButton = makeButton(ObjectName::OutputFolderButton, QStringLiteral("..."),
-                                      m_outputFolderFrame, twips(6000, 300, 600, 345));
+    m_outputFolderButton =
+        makeButton(ObjectName::OutputFolderButton, QStringLiteral("..."), m_outputFolderFrame,
+                   twips(6000, 300, 600, 345), Stretch::RightEdge, false);
     m_saveBesideOriginalOption = new QRadioButton(m_saveOptionFrame);
     m_saveBesideOriginalOption->setObjectName(ObjectName::SaveBesideOriginalOption);
     setButtonCaption(m_saveBesideOriginalOption, tr("Save results in folder of original file"));
-    m_saveBesideOriginalOption->setGeometry(twips(240, 1410, 3615, 255));
+    placeControl(m_saveBesideOriginalOption, twips(240, 1410, 3615, 255), Stretch::None, false);
     m_outputFolderFrame->setAccessibleName(tr("Output folder"));
     // Tab reaches the group at its selected button (see eventFilter).
     m_saveToFolderOption->installEventFilter(this);
     m_saveBesideOriginalOption->installEventFilter(this);
 
-    m_startButton =
-        makeButton(ObjectName::StartButton, tr("Start Converting"), this, twips(120, 7020, 7800, 405));
+    m_startButton = makeButton(ObjectName::StartButton, tr("Start Converting"), this,
+                               twips(120, 7020, 7800, 405), Stretch::Width, true);
     m_progressBar = new ProgressBar(this);
     m_progressBar->setObjectName(ObjectName::ProgressBar);
-    m_progressBar->setGeometry(twips(120, 7540, 7800, 405));
+    placeControl(m_progressBar, twips(120, 7540, 7800, 405), Stretch::Width, true);
     m_progressBar->setFocusPolicy(Qt::NoFocus);
 
     // Style-sheet frames do not pass the window's font down by themselves: give it to them and to
@@ -252,6 +277,13 @@ void MainWindow::connectReactions()
         dropFiles(mime);
     };
     m_fileListView->setReactions(std::move(reactions));
+
+    // Ctrl+Z anywhere in the window but the folder box, which keeps it for its own text.
+    m_undoRemoveAction = new QAction(tr("Undo Remove"), this);
+    m_undoRemoveAction->setShortcut(QKeySequence::Undo);
+    m_undoRemoveAction->setShortcutContext(Qt::WindowShortcut);
+    connect(m_undoRemoveAction, &QAction::triggered, this, &MainWindow::undoRemove);
+    addAction(m_undoRemoveAction);
 }
 
 void MainWindow::setPointer(Pointer pointer)
@@ -298,6 +330,151 @@ void MainWindow::clearList()
         if (!isBusy())
             m_fileList->removeAllRows();
     });
+}
+
+void MainWindow::placeControl(QWidget* control, QRect design, Stretch stretch, bool belowList)
+{
+    m_placedControls.push_back({control, design, stretch, belowList});
+    control->setGeometry(design);
+}
+
+void MainWindow::layoutControls()
+{
+    const int dx = width() - DesignSize.width();
+    const int dy = height() - DesignSize.height();
+    for (const PlacedControl& placed : m_placedControls) {
+        QRect at = placed.design;
+        switch (placed.stretch) {
+        case Stretch::None:
+            break;
+        case Stretch::Width:
+            at.setWidth(at.width() + dx);
+            break;
+        case Stretch::List:
+            at.setSize(at.size() + QSize(dx, dy));
+            break;
+        case Stretch::LeftHalf:
+            at.setWidth(at.width() + dx / 2);
+            break;
+        case Stretch::RightHalf:
+            at.translate(dx / 2, 0);
+            at.setWidth(at.width() + dx - dx / 2);
+            break;
+        case Stretch::RightEdge:
+            at.translate(dx, 0);
+            break;
+        }
+        if (placed.belowList)
+            at.translate(0, dy);
+        placed.control->setGeometry(at);
+    }
+    giveColumnsSlack();
+}
+
+void MainWindow::sizeColumns()
+{
+    m_fileListView->header()->resizeSection(FileListModel::PathColumn, DesignPathColumn);
+    m_fileListView->header()->resizeSection(FileListModel::StatusColumn, DesignStatusColumn);
+    m_columnsListWidth = DesignListWidth;
+    giveColumnsSlack();
+}
+
+void MainWindow::giveColumnsSlack()
+{
+    const int change = m_fileListView->width() - m_columnsListWidth;
+    if (m_columnsListWidth <= 0 || change == 0)
+        return;
+    m_columnsListWidth = m_fileListView->width();
+    QHeaderView* header = m_fileListView->header();
+    const int pathShare = change * DesignPathColumn / (DesignPathColumn + DesignStatusColumn);
+    header->resizeSection(FileListModel::PathColumn,
+                          qMax(NarrowestColumn, header->sectionSize(FileListModel::PathColumn) + pathShare));
+    header->resizeSection(
+        FileListModel::StatusColumn,
+        qMax(NarrowestColumn, header->sectionSize(FileListModel::StatusColumn) + change - pathShare));
+}
+
+QMargins MainWindow::frameMargins() const
+{
+    if (const QWindow* window = windowHandle(); window && window->isVisible())
+        return window->frameMargins();
+    // Not framed yet: a title bar and thin borders, so that the frame too finds room on the screen.
+    const int border = 4;
+    const int title = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    return QMargins(border, title + border, border, border);
+}
+
+void MainWindow::allowSmallerThanScreen(const QRect& available)
+{
+    const QSize room = available.marginsRemoved(frameMargins()).size();
+    const QSize smallest(DesignSize.width(), DesignSize.height() - DesignListHeight + ShortestList);
+    setMinimumSize(smallest.boundedTo(room.expandedTo(QSize(1, 1))));
+}
+
+void MainWindow::placeOnScreen()
+{
+    const std::optional<QRect> remembered =
+        WindowPlacement::fromText(m_deps.settings->loadSetting(SettingsKeys::WindowPlace, QString()));
+    // A place on a screen that is no longer there counts as none.
+    QScreen* target = remembered ? QGuiApplication::screenAt(remembered->center()) : nullptr;
+    const bool restore = target != nullptr;
+    if (!target)
+        target = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!target)
+        return;
+    const QRect available = target->availableGeometry();
+    allowSmallerThanScreen(available);
+    m_wantedPlace = restore ? *remembered : QRect(QPoint(0, 0), DesignSize);
+    m_wantedCentred = !restore;
+    setGeometry(restore ? WindowPlacement::fitted(*remembered, frameMargins(), available)
+                        : WindowPlacement::centred(DesignSize, frameMargins(), available));
+    if (m_deps.settings->loadTruth(SettingsKeys::WindowMaximized, false))
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void MainWindow::fitToScreen()
+{
+    if (isMaximized() || isFullScreen() || !screen())
+        return;
+    const QRect available = screen()->availableGeometry();
+    allowSmallerThanScreen(available);
+    // The place asked for before the frame was known is met with the real frame; later, the
+    // window is only kept on the screen.
+    const QMargins frame = frameMargins();
+    QRect inside = WindowPlacement::fitted(geometry(), frame, available);
+    if (m_wantedPlace.isValid())
+        inside = m_wantedCentred ? WindowPlacement::centred(m_wantedPlace.size(), frame, available)
+                                 : WindowPlacement::fitted(m_wantedPlace, frame, available);
+    m_wantedPlace = QRect();
+    if (inside != geometry())
+        setGeometry(inside);
+}
+
+void MainWindow::rememberPlacement()
+{
+    try {
+        m_deps.settings->storeSetting(SettingsKeys::WindowPlace, WindowPlacement::toText(normalGeometry()));
+        m_deps.settings->storeSetting(SettingsKeys::WindowMaximized,
+                                      SettingsStore::truthToText(isMaximized()));
+    } catch (const QuillmoorError&) {
+        // A settings file that cannot be written costs the place only.
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The frame is known once the window is shown: the whole of it must lie on the screen.
+    if (!m_fittedAfterShow) {
+        m_fittedAfterShow = true;
+        QTimer::singleShot(0, this, &MainWindow::fitToScreen);
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

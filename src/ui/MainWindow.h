@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -28,6 +29,7 @@ class FileListView;
 class IDialogs;
 class ProgressBar;
 class SettingsStore;
+class StepRunner;
 
 // The main window. Controls carry the object names of the window design; the reactions are thin and
 // run numbered steps that call classes which know nothing of widgets.
@@ -47,6 +49,14 @@ public:
 
     explicit MainWindow(Dependencies deps, QWidget* parent = nullptr);
     ~MainWindow() override;
+
+    // The size of the window design, where every control stands where the design puts it.
+    static constexpr QSize DesignSize{536, 538};
+    // Puts the window where it was last closed, or centred at the design size, in either case
+    // shrunk and moved to lie within its screen's available area.
+    void placeOnScreen();
+    // Stores the window's size and place for the next start.
+    void rememberPlacement();
 
     // The window's one pointer: default, hourglass (busy) or the hand.
     enum class Pointer { Default, Busy, Hand };
@@ -102,6 +112,7 @@ public:
     void removeConvertedRows();  // "Remove Converted Files"
     void openContainingFolder(); // "Open Containing Folder"
     void openResultFolder();     // "Open Result's Folder"
+    void undoRemove();           // "Undo Remove", Ctrl+Z: the rows last removed come back
     // Rows may be removed: no run is going and the window is not busy.
     bool rowsMayBeRemoved() const { return !isBusy() && !m_isConverting; }
     // Pointer feedback over the window surface and frames (Default) and the push buttons (Hand).
@@ -130,17 +141,43 @@ public:
     QRadioButton* m_saveBesideOriginalOption = nullptr;
     QLineEdit* m_outputFolderEdit = nullptr;
     ProgressBar* m_progressBar = nullptr;
+    QAction* m_undoRemoveAction = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // How a control follows the window when it is larger or smaller than the design: the list takes
+    // the slack, the rest keeps its height and order.
+    enum class Stretch { None, Width, List, LeftHalf, RightHalf, RightEdge };
+    struct PlacedControl {
+        QWidget* control;
+        QRect design;
+        Stretch stretch;
+        bool belowList; // moves down as the list grows
+    };
+    void placeControl(QWidget* control, QRect design, Stretch stretch, bool belowList);
+    void layoutControls();
+    // The list's width change goes to both columns, each by its share of the design.
+    void giveColumnsSlack();
+    // The frame the window manager adds, estimated until the window has one.
+    QMargins frameMargins() const;
+    void allowSmallerThanScreen(const QRect& available);
+    void fitToScreen();
+    // The columns as designed, then widened or narrowed with the list.
+    void sizeColumns();
     void buildControls();
     void connectReactions();
     void applySkin();
     void createConversionRun();
+    // Offers to make the missing output folder; true once it exists.
+    bool createdOutputFolder(StepRunner& steps);
+    // Asks before a run that replaces originals; false when the user keeps them.
+    bool mayReplaceOriginals(const ConversionRequest& request);
     // How the conversion run reports to the window.
     void progressChanged(const RunProgress& progress) override;
     void fileStarted(int index) override;
@@ -168,6 +205,12 @@ private:
     QPersistentModelIndex m_draggedRow;
     // The row of each file of the running run, by the file's index in the run.
     std::vector<FileListModel::RowHandle> m_runRows;
+    std::vector<PlacedControl> m_placedControls;
+    int m_columnsListWidth = 0; // the list's width when its columns were last sized
+    bool m_fittedAfterShow = false;
+    // Where placeOnScreen meant the window to go, met again once the real frame is known.
+    QRect m_wantedPlace;
+    bool m_wantedCentred = false;
     std::unique_ptr<DesktopSession> m_desktop;
     std::unique_ptr<CloseRequestFilter> m_closeRequestFilter;
 };

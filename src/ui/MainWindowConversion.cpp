@@ -6,6 +6,7 @@
 #include "engine/ConversionRun.h"
 #include "engine/FileHelpers.h"
 #include "engine/PathHelpers.h"
+#include "engine/QuillmoorError.h"
 #include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
 #include "filelist/IDialogs.h"
@@ -14,6 +15,7 @@
 #include "ui/ProgressBar.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -63,6 +65,10 @@ QString runDetails(const QList<FileOutcome>& outcomes)
 
 // The second Start's question: its buttons, in order, and the answer that is the default.
 enum SecondStartAnswer { ConvertAgain, SkipThem, Cancel };
+// The question about a missing output folder: its buttons, in order; Cancel is the default.
+enum MissingFolderAnswer { CreateFolder, KeepFolderMissing };
+// The question before originals are replaced: its buttons, in order; Cancel is the default.
+enum ReplaceAnswer { ReplaceOriginals, KeepOriginals };
 
 } // namespace
 
@@ -133,8 +139,10 @@ void MainWindow::startConverting()
     steps.run(StartLine::CheckFolder, [&] {
         folderMissing = !m_saveBesideOriginalOption->isChecked() && !folderExists(m_outputFolderEdit->text());
     });
-    if (folderMissing)
-        return refuse(StartLine::FolderMissing, tr("Folder does not exist. Please select another folder."));
+    if (folderMissing && !createdOutputFolder(steps)) {
+        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
+        return;
+    }
 
     ConversionRequest request;
     bool requestReady = false;
@@ -191,12 +199,72 @@ void MainWindow::startConverting()
         steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
         return;
     }
+    if (!mayReplaceOriginals(request)) {
+        m_runRows.clear();
+        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
+        return;
+    }
     for (const FileListModel::RowHandle& row : m_runRows)
         m_fileList->setWaiting(row);
 
     steps.run(StartLine::BusyPointer, [&] { setPointer(Pointer::Busy); });
     setButtonCaption(m_startButton, tr("Stop Converting"));
     m_conversionRun->start(request);
+}
+
+// A missing output folder is named, and made when the user says so.
+bool MainWindow::createdOutputFolder(StepRunner& steps)
+{
+    const QString folder = m_outputFolderEdit->text();
+    if (folder.trimmed().isEmpty()) {
+        steps.run(StartLine::FolderMissing, [&] {
+            m_deps.dialogs->showMessage(tr("Folder does not exist. Please select another folder."),
+                                        m_applicationTitle);
+        });
+        return false;
+    }
+    int answer = KeepFolderMissing;
+    steps.run(StartLine::FolderMissing, [&] {
+        answer = m_deps.dialogs->askChoice(
+            tr("Folder does not exist:\r%1\r\rPlease select another folder, or create this one.").arg(folder),
+            m_applicationTitle, {tr("Create Folder"), tr("Cancel")}, KeepFolderMissing, KeepFolderMissing);
+    });
+    if (answer != CreateFolder)
+        return false;
+    if (QDir().mkpath(folder) && folderExists(folder))
+        return true;
+    steps.run(StartLine::FolderMissing, [&] {
+        m_deps.dialogs->showWarning(tr("The folder %1 could not be created.").arg(folder),
+                                    m_applicationTitle);
+    });
+    return false;
+}
+
+// A run that saves beside the originals replaces them, and they cannot be brought back: the user
+// says so first, unless asked not to be asked again.
+bool MainWindow::mayReplaceOriginals(const ConversionRequest& request)
+{
+    if (request.destination != Destination::BesideOriginal ||
+        m_deps.settings->loadTruth(SettingsKeys::ReplaceWithoutAsking, false))
+        return true;
+    bool doNotAskAgain = false;
+    const int answer = m_deps.dialogs->askChoiceWithCheck(
+        tr("Replace the %n original files with their converted versions? The originals cannot be brought "
+           "back.",
+           nullptr, int(request.files.size())),
+        m_applicationTitle, {tr("Replace Originals"), tr("Cancel")}, KeepOriginals, KeepOriginals,
+        tr("Do not ask again"), doNotAskAgain);
+    if (answer != ReplaceOriginals)
+        return false;
+    if (doNotAskAgain) {
+        try {
+            m_deps.settings->storeSetting(SettingsKeys::ReplaceWithoutAsking,
+                                          SettingsStore::truthToText(true));
+        } catch (const QuillmoorError&) {
+            // Not remembered: the question comes again next time, which is the safe side.
+        }
+    }
+    return true;
 }
 
 void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
@@ -212,7 +280,7 @@ void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
     m_runRows.clear();
     m_desktop->clearProgress();
     const bool allConverted = std::all_of(outcomes.cbegin(), outcomes.cend(), wentWell);
-    const QString text = endMessage(outcomes, stopped);
+    const QString text = endSummary(outcomes, stopped);
     // Someone working in another window hears of the end; decided before the message takes focus.
     if (!isActiveWindow()) {
         const QStringList lines = text.split(QLatin1Char('\r'));

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QItemSelection>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -151,6 +152,24 @@ void MainWindow::removeConvertedRows()
     m_fileList->removeRowsAt(positions);
 }
 
+void MainWindow::undoRemove()
+{
+    if (!rowsMayBeRemoved() || !m_fileList->hasRemovedRows())
+        return;
+    const QList<int> restored = m_fileList->restoreRemovedRows();
+    // The rows that came back are selected, the first in sight.
+    QItemSelection selection;
+    for (int p : restored)
+        selection.select(m_fileList->index(p, FileListModel::PathColumn),
+                         m_fileList->index(p, FileListModel::StatusColumn));
+    m_fileListView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    if (!restored.isEmpty()) {
+        m_fileListView->selectionModel()->setCurrentIndex(m_fileList->index(restored.first()),
+                                                          QItemSelectionModel::NoUpdate);
+        m_fileListView->scrollTo(m_fileList->index(restored.first()));
+    }
+}
+
 void MainWindow::openContainingFolder()
 {
     const QModelIndex row = folderRow(*m_fileListView);
@@ -189,6 +208,11 @@ void MainWindow::listContextMenu(const QPoint& globalPos)
         ->setEnabled(removable && anySelected);
     menu->addAction(tr("Remove Converted Files"), this, &MainWindow::removeConvertedRows)
         ->setEnabled(removable && m_fileList->convertedCount() > 0);
+    // The window's own Ctrl+Z stays enabled: the menu's entry only shows the key.
+    QAction* undo = menu->addAction(m_undoRemoveAction->text(), this, &MainWindow::undoRemove);
+    undo->setShortcut(m_undoRemoveAction->shortcut());
+    undo->setShortcutContext(Qt::WidgetShortcut);
+    undo->setEnabled(removable && m_fileList->hasRemovedRows());
     menu->addSeparator();
     const QModelIndex chosenRow = folderRow(*m_fileListView);
     menu->addAction(tr("Open Containing Folder"), this, &MainWindow::openContainingFolder)

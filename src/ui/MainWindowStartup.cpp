@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -77,13 +78,17 @@ void clearOption(QRadioButton* option)
     option->setAutoExclusive(exclusive);
 }
 
+// The desktop folder of the XDG user directories, under its own (often translated) name; where
+// the system has none, the home folder, so that the first start offers a folder that exists.
 QString desktopFolderDefault()
 {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (desktop.isEmpty())
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (folder.isEmpty())
         throw QuillmoorError(ErrorNumber::PathNotFound,
                              MainWindow::tr("The desktop folder could not be found"));
-    return desktop.endsWith(QLatin1Char('/')) ? desktop : desktop + QLatin1Char('/');
+    if (!folderExists(folder) && folderExists(QDir::homePath()))
+        folder = QDir::homePath();
+    return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
 } // namespace
@@ -120,10 +125,7 @@ void MainWindow::startUp()
             SampleFiles::recordSampleList(app, *m_deps.settings, [this] { pumpEvents(); });
     });
     // The list's columns come from its model: the paths, and the status beside them in sight.
-    steps.run(StartUpLine::Columns, [&] {
-        m_fileListView->header()->resizeSection(FileListModel::PathColumn, 340);
-        m_fileListView->header()->resizeSection(FileListModel::StatusColumn, 160);
-    });
+    steps.run(StartUpLine::Columns, [&] { sizeColumns(); });
 
     {
         // Filling the box selects nothing and stores nothing.
@@ -228,6 +230,7 @@ void MainWindow::loadHandCursor()
 void MainWindow::handleCloseRequest()
 {
     StepRunner steps(this, ErrorTag::Close);
+    rememberPlacement();
     steps.run(CloseLine::FirstPump, [&] { pumpEvents(); });
     steps.run(CloseLine::SecondPump, [&] { pumpEvents(); });
     steps.run(CloseLine::Abort, [&] {

@@ -2,7 +2,9 @@
 #include "ui/QtDialogs.h"
 
 #include "engine/ErrorReport.h"
+#include "ui/ReportDialog.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -45,22 +47,27 @@ void QtDialogs::showWarning(const QString& text, const QString& title)
 
 void QtDialogs::showReport(const QString& text, const QString& title, const QString& details, bool warning)
 {
-    QMessageBox box(warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, displayText(text),
-                    QMessageBox::Ok, m_parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setAccessibleName(title);
-    // The report is meant to be kept: its text can be selected and copied (Ctrl+C copies it all).
-    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    // The box names the button "Show Details..." itself; its text box is read-only and selectable.
-    box.setDetailedText(displayText(details));
-    box.setDefaultButton(QMessageBox::Ok);
+    ReportDialog box(m_parent, title, displayText(text), displayText(details), warning);
     box.exec();
 }
 
 int QtDialogs::askChoice(const QString& text, const QString& title, const QStringList& buttons,
                          int defaultButton, int escapeButton)
 {
+    bool unused = false;
+    return askChoiceWithCheck(text, title, buttons, defaultButton, escapeButton, QString(), unused);
+}
+
+int QtDialogs::askChoiceWithCheck(const QString& text, const QString& title, const QStringList& buttons,
+                                  int defaultButton, int escapeButton, const QString& checkCaption,
+                                  bool& checked)
+{
     QMessageBox box(QMessageBox::NoIcon, title, displayText(text), QMessageBox::NoButton, m_parent);
+    if (!checkCaption.isEmpty()) {
+        auto* check = new QCheckBox(checkCaption, &box);
+        check->setChecked(checked);
+        box.setCheckBox(check);
+    }
     box.setTextFormat(Qt::PlainText);
     box.setAccessibleName(title);
     QList<QPushButton*> pushButtons;
@@ -71,6 +78,8 @@ int QtDialogs::askChoice(const QString& text, const QString& title, const QStrin
     if (escapeButton >= 0 && escapeButton < pushButtons.size())
         box.setEscapeButton(pushButtons.at(escapeButton));
     box.exec();
+    if (box.checkBox())
+        checked = box.checkBox()->isChecked();
     const int pressed = int(pushButtons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
     return pressed >= 0 ? pressed : escapeButton;
 }

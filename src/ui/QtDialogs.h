@@ -17,6 +17,9 @@ public:
     void showReport(const QString& text, const QString& title, const QString& details, bool warning) override;
     int askChoice(const QString& text, const QString& title, const QStringList& buttons, int defaultButton,
                   int escapeButton) override;
+    int askChoiceWithCheck(const QString& text, const QString& title, const QStringList& buttons,
+                           int defaultButton, int escapeButton, const QString& checkCaption,
+                           bool& checked) override;
     bool askYesNo(const QString& text, const QString& title) override;
     void showErrorReport(const QString& text) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer) override;

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void exitStatus_data();
     void exitStatus();
     void readsAndWritesNoSettings();
+    void replaceOriginalsAsksNothing();
     void filesWithNamesNotUtf8AreNotConvertedSilently();
     void progress_data();
     void progress();
@@ -237,6 +238,24 @@ void TestBatchConversion::readsAndWritesNoSettings()
 
 // A folder's MP3 file whose name is not UTF-8 cannot be converted: the run says so and does not
 // end with success.
+// --replace-originals is the user's explicit word: the run replaces the originals without a
+// question, whatever the window was told about asking.
+void TestBatchConversion::replaceOriginalsAsksNothing()
+{
+    const QString a = copyOf(m_short, QStringLiteral("lib/a.mp3"));
+    const QString b = copyOf(m_short, QStringLiteral("lib/b.mp3"));
+    QVERIFY(!a.isEmpty() && !b.isEmpty());
+    QProcess process;
+    startBatch(process, {"--convert", "--bitrate", "128", "--replace-originals", "lib"});
+    // Standard input stays open: a question waiting for an answer would keep the run from ending.
+    const Finished batch = ProgramRuns::waitForProgram(process);
+    QCOMPARE(batch.exitCode, 0);
+    QCOMPARE(batch.out, QStringLiteral("Done.\n2 of 2 files converted.\n"));
+    QVERIFY2(!batch.err.contains(QStringLiteral("Replace")), qPrintable(batch.err));
+    for (const QString& original : {a, b})
+        QCOMPARE(readMp3Frames(original).bitRates, QList<int>{128});
+}
+
 void TestBatchConversion::filesWithNamesNotUtf8AreNotConvertedSilently()
 {
     QVERIFY(!copyOf(m_short, QStringLiteral("lib/a.mp3")).isEmpty());

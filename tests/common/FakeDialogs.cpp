@@ -33,6 +33,20 @@ int FakeDialogs::askChoice(const QString& text, const QString& title, const QStr
     return choiceAnswers.isEmpty() ? defaultButton : choiceAnswers.dequeue();
 }
 
+int FakeDialogs::askChoiceWithCheck(const QString& text, const QString& title, const QStringList& buttons,
+                                    int defaultButton, int, const QString& checkCaption, bool& checked)
+{
+    // Recorded as a question whose buttons are followed by the check box: "|(caption)".
+    QStringList captions = buttons;
+    if (defaultButton >= 0 && defaultButton < captions.size())
+        captions[defaultButton] = QLatin1Char('[') + captions[defaultButton] + QLatin1Char(']');
+    captions.append(QLatin1Char('(') + checkCaption + QLatin1Char(')'));
+    record({Shown::Question, text, title, captions.join(QLatin1Char('|'))});
+    if (!checkAnswers.isEmpty())
+        checked = checkAnswers.dequeue();
+    return choiceAnswers.isEmpty() ? defaultButton : choiceAnswers.dequeue();
+}
+
 QStringList FakeDialogs::messages() const
 {
     QStringList out;

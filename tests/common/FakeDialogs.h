@@ -24,6 +24,7 @@ public:
     QList<QUrl> openedUrls;
     QQueue<bool> yesNoAnswers;            // default: No
     QQueue<int> choiceAnswers;            // default: the default button
+    QQueue<bool> checkAnswers;            // a question's check box when it closes; default: as it opened
     QQueue<QString> inputAnswers;         // default: Cancel (empty)
     QQueue<QStringList> openFilesAnswers; // default: Cancel (none)
     QStringList openFilesFolders;         // the folder each file dialog was asked to open in
@@ -36,6 +37,9 @@ public:
     void showReport(const QString& text, const QString& title, const QString& details, bool warning) override;
     int askChoice(const QString& text, const QString& title, const QStringList& buttons, int defaultButton,
                   int escapeButton) override;
+    int askChoiceWithCheck(const QString& text, const QString& title, const QStringList& buttons,
+                           int defaultButton, int escapeButton, const QString& checkCaption,
+                           bool& checked) override;
     bool askYesNo(const QString& text, const QString& title) override;
     void showErrorReport(const QString& text) override;
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer) override;

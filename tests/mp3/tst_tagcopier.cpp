@@ -605,6 +605,7 @@ void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
     w->m_outputFolderEdit->setText(work.path());
     w->m_saveBesideOriginalOption->setChecked(true);
     w->fileList()->addFileRow(song);
+    w.dialogs.choiceAnswers.enqueue(0); // "Replace Originals"
     w->m_startButton->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
 

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Mp3Fixtures.h"
 #include "TestWindow.h"
+#include "app/SettingsKeys.h"
 #include "engine/EncoderStaging.h"
 #include "filelist/FileListModel.h"
 #include "mp3/Mp3FrameReader.h"
 #include "ui/ProgressBar.h"
+#include "ui/QtDialogs.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -22,6 +27,11 @@
 
 using namespace quillmoor;
 using namespace Mp3Fixtures;
+
+namespace {
+// The buttons of the question before originals are replaced.
+constexpr int ReplaceOriginals = 0;
+} // namespace
 
 class TestConversionWindow : public QObject {
     Q_OBJECT
@@ -149,11 +159,11 @@ private slots:
         w->m_startButton->click(); // now "Stop Converting"
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 120000);
         QCOMPARE(w.dialogs.shown.last().kind, FakeDialogs::Shown::Warning);
-        const QString stopped = QStringLiteral(": stopped before it was converted");
-        QCOMPARE(w.dialogs.messages(),
-                 QStringList{QStringLiteral("Stopped.\r0 of 2 files converted.\r\rNot converted:\r") +
-                             m_work->filePath(QStringLiteral("a.mp3")) + stopped + QLatin1Char('\r') +
-                             m_work->filePath(QStringLiteral("b.mp3")) + stopped});
+        // Counted, not listed: the details name them.
+        QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Stopped: 0 converted, 2 not started.")});
+        QCOMPARE(w.dialogs.shown.last().extra,
+                 m_work->filePath(QStringLiteral("a.mp3")) + QStringLiteral(": Stopped\n") +
+                     m_work->filePath(QStringLiteral("b.mp3")) + QStringLiteral(": Stopped"));
         QCOMPARE(readAll(m_work->filePath(QStringLiteral("a.mp3"))), before);
         QVERIFY(QDir(m_work->filePath(QStringLiteral("out"))).isEmpty());
         QCOMPARE(w->m_startButton->text().remove(QLatin1Char('&')), QStringLiteral("Start Converting"));
@@ -218,28 +228,64 @@ private slots:
         QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
     }
 
-    // The output folder is checked only when the results go there.
-    void missingOutputFolderMattersOnlyWhenUsed_data()
+    // The output folder is checked only when the results go there; a missing one is named, and
+    // made when the user says so.
+    void missingOutputFolder_data()
     {
         QTest::addColumn<bool>("besideOriginal");
-        QTest::newRow("results into the folder") << false;
-        QTest::newRow("results beside the originals") << true;
+        QTest::addColumn<QString>("folder"); // below the work folder
+        QTest::addColumn<int>("answer");     // -1: the default
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("converted");
+        QTest::newRow("results beside the originals")
+            << true << "gone" << int(ReplaceOriginals) << false << true;
+        QTest::newRow("Cancel, the default") << false << "gone" << -1 << true << false;
+        QTest::newRow("Create Folder") << false << "gone/deeper" << 0 << true << true;
     }
-    void missingOutputFolderMattersOnlyWhenUsed()
+    void missingOutputFolder()
     {
         QFETCH(bool, besideOriginal);
+        QFETCH(QString, folder);
+        QFETCH(int, answer);
+        QFETCH(bool, asked);
+        QFETCH(bool, converted);
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3")});
-        w->m_outputFolderEdit->setText(m_work->filePath(QStringLiteral("gone")));
+        const QString missing = m_work->filePath(folder);
+        w->m_outputFolderEdit->setText(missing);
         w->m_saveBesideOriginalOption->setChecked(besideOriginal);
+        if (answer >= 0)
+            w.dialogs.choiceAnswers.enqueue(answer);
         convert(w);
-        if (besideOriginal) {
-            QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});
-            QCOMPARE(readMp3Frames(m_work->filePath(QStringLiteral("a.mp3"))).bitRates, QList<int>{128});
-        } else {
-            QCOMPARE(w.dialogs.messages(),
-                     QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
+
+        const QStringList questions = w.dialogs.texts(FakeDialogs::Shown::Question);
+        if (asked) {
+            QCOMPARE(questions,
+                     QStringList{QStringLiteral("Folder does not exist:\r%1\r\rPlease select another "
+                                                "folder, or create this one.")
+                                     .arg(missing)});
+            QCOMPARE(w.dialogs.shown.first().extra, QStringLiteral("Create Folder|[Cancel]"));
         }
+        QCOMPARE(w.dialogs.messages(),
+                 converted ? QStringList{QStringLiteral("Done.\r1 of 1 files converted.")} : QStringList());
+        const QString result =
+            besideOriginal ? m_work->filePath(QStringLiteral("a.mp3")) : missing + "/a.mp3";
+        if (converted)
+            QCOMPARE(readMp3Frames(result).bitRates, QList<int>{128});
+        QCOMPARE(QFileInfo(missing).isDir(), converted && !besideOriginal);
+        QVERIFY(!w->isConverting());
+    }
+
+    // With no folder named there is nothing to create.
+    void emptyOutputFolderIsRefused()
+    {
+        TestWindow w;
+        prepare(w, {QStringLiteral("a.mp3")});
+        w->m_outputFolderEdit->setText(QString());
+        convert(w);
+        QCOMPARE(w.dialogs.messages(),
+                 QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
+        QVERIFY(w.dialogs.texts(FakeDialogs::Shown::Question).isEmpty());
     }
 };
 

@@ -182,8 +182,9 @@ private slots:
         // The reason is the end message's; the detail is the tooltip.
         const QModelIndex failed = w->fileList()->index(2, FileListModel::StatusColumn);
         QVERIFY(!w->fileList()->data(failed, Qt::ToolTipRole).toString().isEmpty());
-        QVERIFY(w.dialogs.messages().last().contains(work(QStringLiteral("c.mp3")) +
-                                                     QStringLiteral(": not an MP3 file")));
+        QVERIFY(w.dialogs.messages().last().contains(QStringLiteral("\rc.mp3: not an MP3 file")));
+        QVERIFY(w.dialogs.shown.last().extra.contains(work(QStringLiteral("c.mp3")) +
+                                                      QStringLiteral(": Not converted: not an MP3 file")));
         // Screen readers read both cells.
         QCOMPARE(w->fileList()->data(failed, Qt::AccessibleTextRole).toString(), statusOf(w, 2));
 
@@ -276,9 +277,12 @@ private slots:
         w.dialogs.shown.clear();
         w->m_outputFolderEdit->setText(work(QStringLiteral("missing")));
         w->m_startButton->click();
-        QCOMPARE(w.dialogs.messages(),
-                 QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
-        QVERIFY(w.dialogs.texts(FakeDialogs::Shown::Question).isEmpty());
+        // The folder's question (answered Cancel), not the second Start's.
+        const QStringList questions = w.dialogs.texts(FakeDialogs::Shown::Question);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions.first().startsWith(QStringLiteral("Folder does not exist:")),
+                 qPrintable(questions.first()));
+        QVERIFY(w.dialogs.messages().isEmpty());
     }
 
     // Every file of a run is in the details, however many the message leaves out.
@@ -301,7 +305,7 @@ private slots:
         const FakeDialogs::Shown& end = w.dialogs.shown.last();
         QCOMPARE(end.kind, FakeDialogs::Shown::Warning);
         QVERIFY(end.text.startsWith(QStringLiteral("Done.\r1 of 26 files converted.")));
-        QVERIFY(end.text.endsWith(QStringLiteral("\rand 5 more.")));
+        QVERIFY(end.text.endsWith(QStringLiteral("\rand 22 more.")));
         const QStringList lines = end.extra.split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 26);
         for (int i = 0; i < lines.size(); ++i)

@@ -69,6 +69,7 @@ private slots:
     void applicationTitle_data();
     void applicationTitle();
     void progressBar();
+    void slackGoesToTheList();
 
 private:
     QTemporaryDir m_appFolder;
@@ -211,11 +212,12 @@ void TestLayout::window()
 {
     MainWindow* form = m_window->form.get();
     QCOMPARE(form->size(), QSize(536, 538));
-    QCOMPARE(form->minimumSize(), QSize(536, 538));
-    QCOMPARE(form->maximumSize(), QSize(536, 538));
+    // Resizable, down to a list of a few rows, and maximisable.
+    QVERIFY(form->minimumHeight() < 538);
+    QVERIFY(form->maximumSize().width() > 536 && form->maximumSize().height() > 538);
     const Qt::WindowFlags flags = form->windowFlags();
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowMaximizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(form->font().bold());
     QCOMPARE(form->font().pointSizeF(), 9.0);
@@ -323,6 +325,47 @@ void TestLayout::progressBar()
     bar.setValue(-5);
     QCOMPARE(bar.value(), -5);
     QCOMPARE(bar.QProgressBar::value(), 0);
+}
+
+void TestLayout::slackGoesToTheList()
+{
+    MainWindow* form = m_window->form.get();
+    auto geometryOf = [&](const char* name) {
+        return form->findChild<QWidget*>(name)->geometry();
+    };
+    QHeaderView* header = form->m_fileListView->header();
+
+    // 200 pixels wider and 100 taller: the list takes both, the controls below it move down and
+    // the rows of controls widen with it; the option buttons stay as they are.
+    form->resize(736, 638);
+    QTRY_COMPARE(geometryOf("ListView1"), QRect(8, 42, 720, 269));
+    QCOMPARE(geometryOf("PushButton6"), QRect(8, 8, 720, 27));
+    QCOMPARE(geometryOf("PushButton1"), QRect(8, 317, 356, 27));
+    QCOMPARE(geometryOf("PushButton3"), QRect(372, 317, 356, 27));
+    QCOMPARE(geometryOf("PushButton4"), QRect(8, 351, 356, 27));
+    QCOMPARE(geometryOf("PushButton5"), QRect(372, 351, 356, 27));
+    QCOMPARE(geometryOf("Frame1"), QRect(8, 381, 720, 53));
+    QCOMPARE(geometryOf("Combo1"), QRect(16, 20, 688, 23));
+    QCOMPARE(geometryOf("Frame5"), QRect(8, 439, 720, 121));
+    QCOMPARE(geometryOf("Option1"), QRect(16, 20, 241, 17));
+    QCOMPARE(geometryOf("Frame2"), QRect(32, 33, 656, 54));
+    QCOMPARE(geometryOf("Text1"), QRect(16, 20, 578, 23));
+    QCOMPARE(geometryOf("PushButton7"), QRect(600, 20, 40, 23));
+    QCOMPARE(geometryOf("Option2"), QRect(16, 94, 241, 17));
+    QCOMPARE(geometryOf("PushButton2"), QRect(8, 568, 720, 27));
+    QCOMPARE(geometryOf("ProgressBar1"), QRect(8, 603, 720, 27));
+    // Both columns get their share of the width.
+    QCOMPARE(header->sectionSize(0), 340 + 136);
+    QCOMPARE(header->sectionSize(1), 160 + 64);
+
+    // Back at the design size, everything is where the design puts it.
+    form->resize(536, 538);
+    QTRY_COMPARE(geometryOf("ListView1"), QRect(8, 42, 520, 169));
+    QCOMPARE(geometryOf("PushButton3"), QRect(272, 217, 256, 27));
+    QCOMPARE(geometryOf("PushButton7"), QRect(400, 20, 40, 23));
+    QCOMPARE(geometryOf("ProgressBar1"), QRect(8, 503, 520, 27));
+    QCOMPARE(header->sectionSize(0), 340);
+    QCOMPARE(header->sectionSize(1), 160);
 }
 
 QTEST_MAIN(TestLayout)

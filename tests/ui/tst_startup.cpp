@@ -11,10 +11,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTimer>
@@ -34,9 +36,14 @@ QString bareApplicationFolder(const QTemporaryDir& root)
     return app;
 }
 
+// The first start's output folder: the desktop of the XDG user directories, or the home folder
+// where there is no such folder.
 QString desktopWithSeparator()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/');
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!QFileInfo(desktop).isDir() && QFileInfo(QDir::homePath()).isDir())
+        return QDir::homePath() + QLatin1Char('/');
+    return desktop + QLatin1Char('/');
 }
 
 } // namespace
@@ -51,6 +58,8 @@ private Q_SLOTS:
     void badStoredValuesAreReportedAndStartGoesOn();
     void settingsFileThatIsNoSettingsIsReportedAsUnreadable();
     void restoresStoredBitRateAndFolder();
+    void firstStartFolderExists_data();
+    void firstStartFolderExists();
     void outputOptionsStoreEveryChange();
     void skinOnlyWhenItsFileExists();
     void vendorSiteOnlyOnSeven();
@@ -90,6 +99,60 @@ void TestStartup::firstStartOnEmptyStore()
     const QString recorded =
         SampleFiles::unscrambleText(s.loadSetting(SettingsKeys::Snapshot, {}), SampleFiles::ScramblingKey);
     QVERIFY(recorded.contains(buildApplicationFolder() + QStringLiteral("/Samples/")));
+}
+
+void TestStartup::firstStartFolderExists_data()
+{
+    QTest::addColumn<QString>("userDirs"); // the desktop line of user-dirs.dirs, empty for no file
+    QTest::addColumn<QString>("makeFolder");
+    QTest::addColumn<QString>("expected"); // below the home folder
+
+    QTest::newRow("the desktop under its own name") << "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\""
+                                                    << "Schreibtisch"
+                                                    << "Schreibtisch/";
+    QTest::newRow("no user directories, no Desktop: home") << ""
+                                                           << ""
+                                                           << "";
+    QTest::newRow("no user directories, a Desktop") << ""
+                                                    << "Desktop"
+                                                    << "Desktop/";
+    QTest::newRow("the named desktop is missing: home") << "XDG_DESKTOP_DIR=\"$HOME/Bureau\""
+                                                        << ""
+                                                        << "";
+}
+
+void TestStartup::firstStartFolderExists()
+{
+    QFETCH(QString, userDirs);
+    QFETCH(QString, makeFolder);
+    QFETCH(QString, expected);
+
+    // The test's own home and configuration folders, set by the test run.
+    const QString home = QDir::homePath();
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(QDir().mkpath(config));
+    const QString userDirsFile = config + QStringLiteral("/user-dirs.dirs");
+    auto removeFixtures = [&] {
+        QFile::remove(userDirsFile);
+        for (const char* folder : {"Schreibtisch", "Desktop", "Bureau"})
+            QDir(home + QLatin1Char('/') + QLatin1String(folder)).removeRecursively();
+    };
+    removeFixtures();
+    const auto cleanUp = qScopeGuard(removeFixtures);
+    if (!userDirs.isEmpty()) {
+        QFile file(userDirsFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(userDirs.toUtf8() + "\n");
+    }
+    if (!makeFolder.isEmpty())
+        QVERIFY(QDir(home).mkpath(makeFolder));
+
+    QTemporaryDir root;
+    TestWindow w(bareApplicationFolder(root));
+    w->startUp();
+    QCOMPARE(w->m_outputFolderEdit->text(), home + QLatin1Char('/') + expected);
+    QVERIFY(QFileInfo(w->m_outputFolderEdit->text()).isDir());
 }
 
 void TestStartup::storedOptions_data()
