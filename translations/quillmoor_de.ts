@@ -89,6 +89,14 @@ Gesamtgröße der Quellen: %2 Bytes.
         <source>skipped: %1: %2</source>
         <translation>übersprungen: %1: %2</translation>
     </message>
+    <message>
+        <source>quillmoor: none of the files or folders given exists.
+Try &apos;quillmoor --help&apos; for more information.
+</source>
+        <translation>quillmoor: Keine der angegebenen Dateien oder Ordner existiert.
+Weitere Informationen erhalten Sie mit »quillmoor --help«.
+</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -254,6 +262,10 @@ Rückgabewert: 0, wenn jede Datei konvertiert wurde, 1, wenn eine nicht konverti
 wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
 </translation>
     </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Unbekannte Option »%1«.</translation>
+    </message>
 </context>
 <context>
     <name>EncoderStaging</name>
@@ -379,6 +391,14 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
     <message>
         <source>Not converted (%1):</source>
         <translation>Nicht konvertiert (%1):</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/><byte value="xd"/>Other names of files in the list:<byte value="xd"/></source>
+        <translation><byte value="xd"/><byte value="xd"/>Weitere Namen von Dateien der Liste:<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Other names of files in the list (%1):</source>
+        <translation>Weitere Namen von Dateien der Liste (%1):</translation>
     </message>
 </context>
 <context>
@@ -629,6 +649,14 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
     <message>
         <source>the copy could not be checked</source>
         <translation>die Kopie konnte nicht geprüft werden</translation>
+    </message>
+    <message>
+        <source>the same file as %1: converted once</source>
+        <translation>dieselbe Datei wie %1: einmal konvertiert</translation>
+    </message>
+    <message>
+        <source>the same file as %1 (a hard link): converted once</source>
+        <translation>dieselbe Datei wie %1 (ein harter Link): einmal konvertiert</translation>
     </message>
 </context>
 <context>

@@ -89,6 +89,14 @@ Tamaño total de los originales: %2 bytes.
         <source>skipped: %1: %2</source>
         <translation>omitido: %1: %2</translation>
     </message>
+    <message>
+        <source>quillmoor: none of the files or folders given exists.
+Try &apos;quillmoor --help&apos; for more information.
+</source>
+        <translation>quillmoor: no existe ninguno de los archivos o carpetas indicados.
+Pruebe «quillmoor --help» para más información.
+</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -253,6 +261,10 @@ Estado de salida: 0 si se convirtieron todos los archivos, 1 si alguno no, 2 si 
 un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
 </translation>
     </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Opción desconocida «%1».</translation>
+    </message>
 </context>
 <context>
     <name>EncoderStaging</name>
@@ -378,6 +390,14 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
     <message>
         <source>Not converted (%1):</source>
         <translation>No convertidos (%1):</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/><byte value="xd"/>Other names of files in the list:<byte value="xd"/></source>
+        <translation><byte value="xd"/><byte value="xd"/>Otros nombres de archivos de la lista:<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Other names of files in the list (%1):</source>
+        <translation>Otros nombres de archivos de la lista (%1):</translation>
     </message>
 </context>
 <context>
@@ -628,6 +648,14 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
     <message>
         <source>the copy could not be checked</source>
         <translation>no se pudo comprobar la copia</translation>
+    </message>
+    <message>
+        <source>the same file as %1: converted once</source>
+        <translation>el mismo archivo que %1: se convierte una sola vez</translation>
+    </message>
+    <message>
+        <source>the same file as %1 (a hard link): converted once</source>
+        <translation>el mismo archivo que %1 (un enlace físico): se convierte una sola vez</translation>
     </message>
 </context>
 <context>

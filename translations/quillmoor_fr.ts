@@ -89,6 +89,14 @@ Taille totale des sources : %2 octets.
         <source>skipped: %1: %2</source>
         <translation>ignoré : %1 : %2</translation>
     </message>
+    <message>
+        <source>quillmoor: none of the files or folders given exists.
+Try &apos;quillmoor --help&apos; for more information.
+</source>
+        <translation>quillmoor&#xa0;: aucun des fichiers ou dossiers indiqués n&apos;existe.
+Saisissez «&#xa0;quillmoor --help&#xa0;» pour plus d&apos;informations.
+</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -252,6 +260,10 @@ Code de retour&#xa0;: 0 si tous les fichiers ont été convertis, 1 si l&apos;un
 pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par Ctrl-C ou SIGTERM.
 </translation>
     </message>
+    <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Option inconnue «&#xa0;%1&#xa0;».</translation>
+    </message>
 </context>
 <context>
     <name>EncoderStaging</name>
@@ -377,6 +389,14 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     <message>
         <source>Not converted (%1):</source>
         <translation>Non convertis (%1)&#xa0;:</translation>
+    </message>
+    <message>
+        <source><byte value="xd"/><byte value="xd"/>Other names of files in the list:<byte value="xd"/></source>
+        <translation><byte value="xd"/><byte value="xd"/>Autres noms de fichiers de la liste&#xa0;:<byte value="xd"/></translation>
+    </message>
+    <message>
+        <source>Other names of files in the list (%1):</source>
+        <translation>Autres noms de fichiers de la liste (%1)&#xa0;:</translation>
     </message>
 </context>
 <context>
@@ -627,6 +647,14 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     <message>
         <source>the copy could not be checked</source>
         <translation>la copie n&apos;a pas pu être vérifiée</translation>
+    </message>
+    <message>
+        <source>the same file as %1: converted once</source>
+        <translation>le même fichier que %1&#xa0;: converti une seule fois</translation>
+    </message>
+    <message>
+        <source>the same file as %1 (a hard link): converted once</source>
+        <translation>le même fichier que %1 (un lien physique)&#xa0;: converti une seule fois</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "engine/FileHelpers.h"
 #include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
+#include "engine/QuillmoorError.h"
 #include "filelist/FileGathering.h"
 #include "filelist/FolderScanner.h"
 #include "mp3/Mp3FrameReader.h"
@@ -126,8 +127,15 @@ void BatchConversion::start()
     ConversionRequest request;
     const QString leaveOut =
         m_commandLine.destination == Destination::OutputFolder ? m_commandLine.outputFolder : QString();
-    request.files =
-        gatherFiles(m_commandLine.paths, m_output.err, &m_namesNotUtf8, &request.baseFolders, leaveOut);
+    const QStringList paths = existingPaths();
+    if (paths.isEmpty() && !m_commandLine.paths.isEmpty()) {
+        print(m_output.err, QCoreApplication::translate(
+                                "BatchConversion", "quillmoor: none of the files or folders given exists.\n"
+                                                   "Try 'quillmoor --help' for more information.\n"));
+        QTimer::singleShot(0, this, [this] { Q_EMIT finished(UsageError); });
+        return;
+    }
+    request.files = gatherFiles(paths, m_output.err, &m_namesNotUtf8, &request.baseFolders, leaveOut);
     if (m_namesNotUtf8 > 0)
         print(m_output.err,
               QCoreApplication::translate(
@@ -150,7 +158,7 @@ void BatchConversion::start()
         return;
     }
     if (request.files.isEmpty()) {
-        if (m_namesNotUtf8 == 0)
+        if (m_namesNotUtf8 == 0 && m_pathsMissing == 0)
             print(m_output.err,
                   QCoreApplication::translate("BatchConversion", "quillmoor: no MP3 files were found.\n"));
         QTimer::singleShot(0, this, [this] { runFinished({}, false); });
@@ -163,11 +171,29 @@ void BatchConversion::start()
         m_run->stop();
 }
 
+QStringList BatchConversion::existingPaths()
+{
+    QStringList paths;
+    for (const QString& path : std::as_const(m_commandLine.paths)) {
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) == 0) {
+            paths.append(path);
+            continue;
+        }
+        // A mistyped name is the user's to correct, not a file that went away during the run.
+        const int err = errno;
+        print(m_output.err, QStringLiteral("quillmoor: ") + escapeControls(path) + QStringLiteral(": ") +
+                                errnoText(err) + QLatin1Char('\n'));
+        ++m_pathsMissing;
+    }
+    return paths;
+}
+
 int BatchConversion::printPlan(const ConversionRequest& request)
 {
     const QList<PlannedOutput> plans = planOutputs(request);
     int converted = 0;
-    bool someFail = m_namesNotUtf8 > 0;
+    bool someFail = m_namesNotUtf8 > 0 || m_pathsMissing > 0;
     qint64 bytes = 0;
     for (qsizetype i = 0; i < request.files.size() && !m_interrupted; ++i) {
         const QString& source = request.files.at(i);
@@ -271,8 +297,11 @@ void BatchConversion::progressChanged(const RunProgress& progress)
 void BatchConversion::fileFinished(const FileOutcome& finished)
 {
     ++m_filesFinished;
-    if (m_commandLine.quiet || m_output.errIsTerminal)
+    // Every failure is named, whatever their number: the summary names only the first few.
+    const bool failed = !wentWell(finished);
+    if ((m_commandLine.quiet || m_output.errIsTerminal) && !failed)
         return;
+    clearProgressLine();
     const FileOutcome outcome = shown(finished);
     QString line = QStringLiteral("[%1/%2] ").arg(m_filesFinished).arg(m_fileCount);
     if (outcome.converted) {
@@ -289,6 +318,8 @@ void BatchConversion::fileFinished(const FileOutcome& finished)
     } else if (isSkipped(outcome)) {
         line += QCoreApplication::translate("BatchConversion", "skipped: %1: %2")
                     .arg(outcome.source, outcome.reason);
+    } else if (isAnotherName(outcome)) {
+        line += outcome.source + QStringLiteral(": ") + outcome.reason;
     } else {
         line += QCoreApplication::translate("BatchConversion", "not converted: %1: %2")
                     .arg(outcome.source, outcome.reason);
@@ -319,7 +350,7 @@ void BatchConversion::runFinished(const QList<FileOutcome>& outcomes, bool stopp
     int status = 0;
     if (m_interrupted)
         status = Interrupted;
-    else if (stopped || !allWell || m_namesNotUtf8 > 0)
+    else if (stopped || !allWell || m_namesNotUtf8 > 0 || m_pathsMissing > 0)
         status = SomeNotConverted;
     Q_EMIT finished(status);
 }

@@ -18,8 +18,9 @@ class ConversionRun;
 class BatchConversion : public QObject, public IConversionObserver {
     Q_OBJECT
 public:
-    // Exit statuses besides 0 (every file converted) and the usage error's 2.
+    // Exit statuses besides 0 (every file converted).
     static constexpr int SomeNotConverted = 1;
+    static constexpr int UsageError = 2;
     static constexpr int Interrupted = 130;
 
     struct Output {
@@ -56,6 +57,8 @@ private:
     void clearProgressLine();
     // --dry-run: prints what the run would do to each file, changes nothing; returns the exit status.
     int printPlan(const ConversionRequest& request);
+    // Says which of the given paths cannot be looked at; returns those that can.
+    QStringList existingPaths();
 
     CommandLineRequest m_commandLine;
     Output m_output;
@@ -64,6 +67,7 @@ private:
     int m_filesFinished = 0;
     int m_shownFilesDone = -1;
     int m_namesNotUtf8 = 0;
+    int m_pathsMissing = 0; // paths given that could not be looked at
     bool m_interrupted = false;
     bool m_progressShown = false;
     QElapsedTimer m_lastRedraw;

@@ -36,6 +36,25 @@ CommandLineRequest usageError(const QString& text)
     return request;
 }
 
+// An unknown option as the user typed it ("--bogus", "-x", "--bogus=1" shows "--bogus"): the parser
+// knows only its name.
+QString asTyped(const QStringList& arguments, const QString& name)
+{
+    for (const QString& argument : arguments.mid(1)) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1Char('-')))
+            continue;
+        const QString typed = argument.section(QLatin1Char('='), 0, 0);
+        qsizetype dashes = 0;
+        while (dashes < typed.size() && typed.at(dashes) == QLatin1Char('-'))
+            ++dashes;
+        if (typed.mid(dashes) == name)
+            return typed;
+    }
+    return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+}
+
 // A decimal whole number and nothing else (no sign, no spaces, no "0x").
 std::optional<int> wholeNumber(const QString& text)
 {
@@ -141,8 +160,13 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
     parser.addOptions({help, version, newWindow, convert, bitRate, outputFolder, replaceOriginals, jobs,
                        ifExists, quiet, reencode, flat, dryRun});
 
-    if (!parser.parse(arguments))
-        return usageError(parser.errorText());
+    if (!parser.parse(arguments)) {
+        const QStringList unknown = parser.unknownOptionNames();
+        if (unknown.isEmpty())
+            return usageError(parser.errorText());
+        return usageError(QCoreApplication::translate("CommandLine", "Unknown option '%1'.")
+                              .arg(asTyped(arguments, unknown.first())));
+    }
 
     CommandLineRequest request;
     if (parser.isSet(help)) {

@@ -119,7 +119,7 @@ QString resampledText(int sampleRate, int bitRate)
 
 QString endMessage(const QList<FileOutcome>& outcomes, bool stopped)
 {
-    QStringList renamed, notes, failed, skipped, alreadyAtRate, resampled;
+    QStringList renamed, notes, failed, skipped, alreadyAtRate, resampled, sameFile;
     int converted = 0;
     int rate = 0;
     for (const FileOutcome& outcome : outcomes) {
@@ -145,6 +145,10 @@ QString endMessage(const QList<FileOutcome>& outcomes, bool stopped)
             skipped.append(outcome.source);
             continue;
         }
+        if (isAnotherName(outcome)) {
+            sameFile.append(outcome.source + QStringLiteral(": ") + outcome.reason);
+            continue;
+        }
         QString line = outcome.source + QStringLiteral(": ") + outcome.reason;
         if (!outcome.detail.isEmpty() && outcome.detail != outcome.reason)
             line += QStringLiteral(" (") + outcome.detail + QLatin1Char(')');
@@ -154,7 +158,7 @@ QString endMessage(const QList<FileOutcome>& outcomes, bool stopped)
                            : QCoreApplication::translate("EndMessage", "Done.");
     text += QCoreApplication::translate("EndMessage", "\r%1 of %2 files converted.")
                 .arg(converted)
-                .arg(outcomes.size());
+                .arg(outcomes.size() - sameFile.size());
     if (!renamed.isEmpty())
         text +=
             QCoreApplication::translate("EndMessage", "\r\rSaved under another name:\r") + listLines(renamed);
@@ -170,6 +174,9 @@ QString endMessage(const QList<FileOutcome>& outcomes, bool stopped)
         text += QCoreApplication::translate("EndMessage",
                                             "\r\rSkipped, a file of that name is already there:\r") +
                 listLines(skipped);
+    if (!sameFile.isEmpty())
+        text += QCoreApplication::translate("EndMessage", "\r\rOther names of files in the list:\r") +
+                listLines(sameFile);
     if (!failed.isEmpty())
         text += QCoreApplication::translate("EndMessage", "\r\rNot converted:\r") + listLines(failed);
     return text;
@@ -181,7 +188,7 @@ namespace quillmoor {
 
 QString endSummary(const QList<FileOutcome>& outcomes, bool stopped)
 {
-    QStringList renamed, notes, failed, skipped, alreadyAtRate, resampled;
+    QStringList renamed, notes, failed, skipped, alreadyAtRate, resampled, sameFile;
     qint64 converted = 0;
     qint64 notStarted = 0;
     int rate = 0;
@@ -207,6 +214,8 @@ QString endSummary(const QList<FileOutcome>& outcomes, bool stopped)
             ++notStarted;
         } else if (isSkipped(outcome)) {
             skipped.append(name);
+        } else if (isAnotherName(outcome)) {
+            sameFile.append(name + QStringLiteral(": ") + outcome.reason);
         } else {
             failed.append(name + QStringLiteral(": ") + outcome.reason);
         }
@@ -219,7 +228,7 @@ QString endSummary(const QList<FileOutcome>& outcomes, bool stopped)
         text = QCoreApplication::translate("EndMessage", "Done.") +
                QCoreApplication::translate("EndMessage", "\r%1 of %2 files converted.")
                    .arg(converted)
-                   .arg(outcomes.size());
+                   .arg(outcomes.size() - sameFile.size());
     auto count = [](const QStringList& lines) {
         return groupedNumber(lines.size());
     };
@@ -243,6 +252,11 @@ QString endSummary(const QList<FileOutcome>& outcomes, bool stopped)
             QCoreApplication::translate("EndMessage", "Skipped, a file of that name is already there (%1):")
                 .arg(count(skipped)),
             skipped);
+    if (!sameFile.isEmpty())
+        text +=
+            summaryGroup(QCoreApplication::translate("EndMessage", "Other names of files in the list (%1):")
+                             .arg(count(sameFile)),
+                         sameFile);
     if (!failed.isEmpty())
         text += summaryGroup(
             QCoreApplication::translate("EndMessage", "Not converted (%1):").arg(count(failed)), failed);

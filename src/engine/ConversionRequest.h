@@ -96,10 +96,15 @@ inline bool isSkipped(const FileOutcome& outcome)
 {
     return !outcome.converted && outcome.failure == FailureKind::NameTaken;
 }
-// Converted, or skipped by choice: nothing went wrong for it.
+// Another name of a file converted under its first name in the same run.
+inline bool isAnotherName(const FileOutcome& outcome)
+{
+    return !outcome.converted && outcome.failure == FailureKind::ListedTwice;
+}
+// Converted, skipped by choice, or converted under another name: nothing went wrong for it.
 inline bool wentWell(const FileOutcome& outcome)
 {
-    return outcome.converted || isSkipped(outcome);
+    return outcome.converted || isSkipped(outcome) || isAnotherName(outcome);
 }
 
 // "24,000": thousands grouped with commas, as the messages write numbers.

@@ -27,6 +27,19 @@ namespace quillmoor {
 
 namespace {
 
+// Why a file already in the run is not converted again: the same name given twice, or another name
+// of the same file (a hard link, or a symbolic link to it).
+QString sameFileReason(const QString& source, const QString& first)
+{
+    if (QDir::cleanPath(source) == QDir::cleanPath(first))
+        return plainReason(FailureKind::ListedTwice);
+    if (QFileInfo(source).isSymLink() || QFileInfo(first).isSymLink())
+        return QCoreApplication::translate("FileConversion", "the same file as %1: converted once")
+            .arg(first);
+    return QCoreApplication::translate("FileConversion", "the same file as %1 (a hard link): converted once")
+        .arg(first);
+}
+
 // Bytes in one file name on the file systems in use.
 constexpr qsizetype NameMax = 255;
 
@@ -331,9 +344,9 @@ QList<PlannedOutput> planOutputs(const ConversionRequest& request, const std::at
         plan.outputPath.clear();
     };
 
-    QSet<QString> claimed;        // final names given to earlier files of this run
-    QHash<QString, int> nextFree; // per own name: the first number not yet known to be taken
-    QSet<FileKey> sources;        // files already in the run
+    QSet<QString> claimed;           // final names given to earlier files of this run
+    QHash<QString, int> nextFree;    // per own name: the first number not yet known to be taken
+    QHash<FileKey, QString> sources; // files already in the run, with the name each came by first
     for (qsizetype index = 0; index < request.files.size(); ++index) {
         const QString& source = request.files.at(index);
         PlannedOutput plan;
@@ -346,12 +359,12 @@ QList<PlannedOutput> planOutputs(const ConversionRequest& request, const std::at
         const std::optional<FileKey> key = keyOf(source);
         if (key && sources.contains(*key)) {
             plan.failure = FailureKind::ListedTwice;
-            plan.reason = plainReason(FailureKind::ListedTwice);
+            plan.reason = sameFileReason(source, sources.value(*key));
             plans.append(plan);
             continue;
         }
         if (key)
-            sources.insert(*key);
+            sources.insert(*key, source);
 
         if (!intoFolder) {
             // A link stays a link: the file it points to is converted.

@@ -25,6 +25,8 @@ QString FileListModel::outcomeText(const FileOutcome& outcome)
         return tr("Stopped");
     if (isSkipped(outcome))
         return tr("Skipped: a file of that name is already there");
+    if (isAnotherName(outcome)) // converted under its first name: say so, not "not converted"
+        return outcome.reason.left(1).toUpper() + outcome.reason.mid(1);
     return tr("Not converted: %1").arg(outcome.reason);
 }
 

@@ -50,6 +50,7 @@ private Q_SLOTS:
     void twoRunsAtOnceWithTheSameTmpdir();
     void killedRunIsSweptByTheNextStart();
     void controlCharactersInNamesAreEscaped();
+    void everyFailureIsNamed();
 
 private:
     // The environment of a machine without any display: a window could not even start here.
@@ -180,9 +181,9 @@ void TestBatchConversion::exitStatus_data()
     QTest::newRow("a text file named .mp3")
         << QStringList{"a.mp3", "bad.mp3"} << QStringList{"a.mp3", "bad.mp3"} << 1
         << "Done.\n1 of 2 files converted.\n\nNot converted:\nWORK/bad.mp3: not an MP3 file";
-    QTest::newRow("a file that is not there")
-        << QStringList{"a.mp3"} << QStringList{"a.mp3", "gone.mp3"} << 1
-        << "Done.\n1 of 2 files converted.\n\nNot converted:\nWORK/gone.mp3: ";
+    // A mistyped name is said at once (on standard error) and is not one of the files.
+    QTest::newRow("a file that is not there") << QStringList{"a.mp3"} << QStringList{"a.mp3", "gone.mp3"} << 1
+                                              << "Done.\n1 of 1 files converted.\n";
     QTest::newRow("a folder without MP3 files")
         << QStringList{"empty/"} << QStringList{"empty"} << 0 << "Done.\n0 of 0 files converted.\n";
 }
@@ -519,6 +520,33 @@ void TestBatchConversion::controlCharactersInNamesAreEscaped()
     QVERIFY2(!QString(shown).remove(QStringLiteral("\x1b[K")).contains(QLatin1Char('\x1b')),
              qPrintable(shown));
     QVERIFY(!shown.contains(QLatin1Char('\a')));
+}
+
+// However many files fail, and whether or not progress is shown, standard error names each one; the
+// summary may keep its short list.
+void TestBatchConversion::everyFailureIsNamed()
+{
+    QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("lib"))));
+    for (int i = 0; i < 25; ++i)
+        QVERIFY(writeAll(m_work->filePath(QStringLiteral("lib/bad%1.mp3").arg(i, 2, 10, QLatin1Char('0'))),
+                         "this is text"));
+    const Finished batch =
+        runBatch({"--convert", "--quiet", "--bitrate", "128", "--output-folder", "out", "lib", "gone.mp3"});
+    QCOMPARE(batch.exitCode, 1);
+    QVERIFY2(batch.err.startsWith(QStringLiteral("quillmoor: ") +
+                                  m_work->filePath(QStringLiteral("gone.mp3")) +
+                                  QStringLiteral(": No such file or directory\n")),
+             qPrintable(batch.err));
+    for (int i = 0; i < 25; ++i) {
+        const QString path =
+            m_work->filePath(QStringLiteral("lib/bad%1.mp3").arg(i, 2, 10, QLatin1Char('0')));
+        QVERIFY2(batch.err.contains(QStringLiteral("not converted: ") + path +
+                                    QStringLiteral(": not an MP3 file")),
+                 qPrintable(path));
+    }
+    QVERIFY2(batch.out.startsWith(QStringLiteral("Done.\n0 of 25 files converted.\n")),
+             qPrintable(batch.out));
+    QVERIFY2(batch.out.contains(QStringLiteral("and 5 more.")), qPrintable(batch.out));
 }
 
 QTEST_MAIN(TestBatchConversion)

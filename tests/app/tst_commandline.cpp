@@ -71,8 +71,8 @@ void TestCommandLine::parse_data()
     row("option after the files", {"--convert", "a.mp3", "--bitrate=320", "--output-folder=OUT"},
         Mode::Convert, 0, "");
 
-    row("unknown option", {"--colour"}, Mode::UsageError, 2, "quillmoor: Unknown option 'colour'.");
-    row("unknown short option", {"-x", "a.mp3"}, Mode::UsageError, 2, "Unknown option 'x'.");
+    row("unknown option", {"--colour"}, Mode::UsageError, 2, "quillmoor: Unknown option '--colour'.");
+    row("unknown short option", {"-x", "a.mp3"}, Mode::UsageError, 2, "Unknown option '-x'.");
     row("value for a switch", {"--convert=yes"}, Mode::UsageError, 2, "Unexpected value after '--convert'.");
     row("bit rate without value", {"--convert", "a.mp3", "--bitrate"}, Mode::UsageError, 2,
         "Missing value after '--bitrate'.");
@@ -220,12 +220,17 @@ void TestCommandLine::realProgramNeedsNoDisplay_data()
     QTest::newRow("version") << QStringList{"--version"} << 0 << "quillmoor " QUILLMOOR_VERSION "\n"
                              << "";
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << 2 << ""
-                                    << "quillmoor: Unknown option 'frobnicate'.\n"
+                                    << "quillmoor: Unknown option '--frobnicate'.\n"
                                        "Try 'quillmoor --help' for more information.\n";
     QTest::newRow("bad bit rate") << QStringList{"--convert", "--bitrate", "100", "--replace-originals",
                                                  "a.mp3"}
                                   << 2 << ""
                                   << "quillmoor: Unknown bit rate '100'";
+    QTest::newRow("no path given exists")
+        << QStringList{"--convert", "--bitrate", "128", "--replace-originals", "/nope.mp3", "/nope/folder"}
+        << 2 << ""
+        << "quillmoor: /nope.mp3: No such file or directory\nquillmoor: /nope/folder: No such file or "
+           "directory\nquillmoor: none of the files or folders given exists.\n";
     QTest::newRow("no files") << QStringList{"--convert", "--bitrate", "128", "--replace-originals"} << 2
                               << ""
                               << "--convert needs at least one FILE or FOLDER.";

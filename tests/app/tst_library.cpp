@@ -3,6 +3,8 @@
 // alone, re-runs that skip what is there, and plans printed before a run.
 #include "Mp3Fixtures.h"
 #include "ProgramRuns.h"
+#include "engine/EncoderStaging.h"
+#include "engine/RunJournal.h"
 #include "mp3/Mp3FrameReader.h"
 
 #include <QDir>
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void resamplingSaidOnce();
     void dryRun_data();
     void dryRun();
+    void dryRunJudgesAsTheRunDoes();
 
 private:
     // Runs `quillmoor ARGS` without a display in the work folder, through an encoder that notes each
@@ -399,6 +402,55 @@ void TestLibrary::dryRun()
     QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("out"))), QStringList{"lib/taken.mp3"});
     QCOMPARE(readAll(work(QStringLiteral("lib/a.mp3"))), before);
     QCOMPARE(encoderRuns(), 0);
+}
+
+// The dry run decides each file as the run does, and touches nothing, not even what a killed run
+// left: that waits for a real run.
+void TestLibrary::dryRunJudgesAsTheRunDoes()
+{
+    // CBR 128 kbps whose Info header announces 9 s while its frames hold 3 s.
+    const QString wav = work(QStringLiteral("tone.wav"));
+    const QString nine = work(QStringLiteral("nine.mp3"));
+    const QString three = work(QStringLiteral("three.mp3"));
+    QVERIFY(runSox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+                    QStringLiteral("2"), wav, QStringLiteral("synth"), QStringLiteral("9"),
+                    QStringLiteral("sine"), QStringLiteral("440")}));
+    QVERIFY(makeLameMp3(wav, nine, {QStringLiteral("-b"), QStringLiteral("128")}));
+    QVERIFY(runSox({wav, work(QStringLiteral("short.wav")), QStringLiteral("trim"), QStringLiteral("0"),
+                    QStringLiteral("3")}));
+    QVERIFY(
+        makeLameMp3(work(QStringLiteral("short.wav")), three, {QStringLiteral("-b"), QStringLiteral("128")}));
+    const Mp3Scan announcing = readMp3Frames(nine);
+    const Mp3Scan holding = readMp3Frames(three);
+    QVERIFY(announcing.firstAudioFrameOffset > 0 && holding.firstAudioFrameOffset > 0);
+    const QByteArray liar =
+        readAll(nine).left(announcing.firstAudioFrameOffset) +
+        readAll(three).mid(holding.firstAudioFrameOffset, holding.audioEnd - holding.firstAudioFrameOffset);
+    QVERIFY(QDir().mkpath(work(QStringLiteral("lib"))));
+    QVERIFY(writeAll(work(QStringLiteral("lib/liar.mp3")), liar));
+    QCOMPARE(readMp3Frames(work(QStringLiteral("lib/liar.mp3"))).bitRates, QList<int>{128});
+
+    // What a killed run left: a run folder whose lock is free.
+    prepareEncoderToolFolder();
+    const QString killed = createRunFolder();
+    releaseRunLock(killed);
+
+    const QStringList arguments = {"--convert", "--bitrate", "128", "--output-folder", "out", "lib/liar.mp3"};
+    const Finished plan = runBatch(QStringList{"--dry-run"} + arguments);
+    QCOMPARE(plan.exitCode, 1);
+    QVERIFY2(plan.out.startsWith(work(QStringLiteral("lib/liar.mp3")) + QStringLiteral(" -> ") +
+                                 work(QStringLiteral("out/liar.mp3")) +
+                                 QStringLiteral(": not converted: damaged or incomplete\n")),
+             qPrintable(plan.out));
+    QVERIFY2(QFileInfo::exists(killed), "the dry run removed a killed run's folder");
+
+    const Finished run = runBatch(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(
+        run.out.contains(work(QStringLiteral("lib/liar.mp3")) + QStringLiteral(": damaged or incomplete")),
+        qPrintable(run.out));
+    QVERIFY(!QFileInfo::exists(killed));
+    QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("out"))), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestLibrary)

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 
@@ -941,15 +942,27 @@ private slots:
                  QString());
     }
 
+    // One file under several names is converted once; another name is not a failure, and a hard link
+    // is called what it is.
     void fileListedTwiceIsConvertedOnce()
     {
         const QString a = source(QStringLiteral("a.mp3"));
-        const QString sameFile = m_src + QStringLiteral("/./a.mp3");
+        const QString sameName = m_src + QStringLiteral("/./a.mp3");
+        const QString hardLink = m_src + QStringLiteral("/b.mp3");
+        QVERIFY(::link(QFile::encodeName(a).constData(), QFile::encodeName(hardLink).constData()) == 0);
         RunRecorder recorder;
-        QVERIFY(runToEnd(requestReplacing({a, sameFile}), recorder));
+        QVERIFY(runToEnd(requestReplacing({a, sameName, hardLink}), recorder));
         QVERIFY(recorder.outcomes[0].converted);
         QCOMPARE(recorder.notConverted(),
-                 QStringList{sameFile + QStringLiteral(": listed twice (it is converted once)")});
+                 (QStringList{sameName + QStringLiteral(": listed twice (it is converted once)"),
+                              hardLink + QStringLiteral(": the same file as ") + a +
+                                  QStringLiteral(" (a hard link): converted once")}));
+        QVERIFY(std::all_of(recorder.outcomes.cbegin(), recorder.outcomes.cend(), wentWell));
+        const QString message = recorder.endMessage();
+        QVERIFY2(message.startsWith(QStringLiteral("Done.\r1 of 1 files converted.")) &&
+                     message.contains(QStringLiteral("\r\rOther names of files in the list:\r")),
+                 qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("Not converted")), qPrintable(message));
         verifyConstantBitRate(a, 128, 3.0);
     }
 
