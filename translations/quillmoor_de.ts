@@ -97,6 +97,22 @@ Try &apos;quillmoor --help&apos; for more information.
 Weitere Informationen erhalten Sie mit »quillmoor --help«.
 </translation>
     </message>
+    <message>
+        <source>quillmoor: the results of %1 would be saved in that very folder (the output folder is %2); choose another output folder.
+</source>
+        <translation>quillmoor: Die Ergebnisse von %1 würden in genau diesem Ordner gespeichert (der Zielordner ist %2); wählen Sie einen anderen Zielordner.
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>quillmoor: %n folder(s) could not be entered (a name that is not valid UTF-8, or a path longer than %1 bytes) and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor: %n Ordner konnte nicht geöffnet werden (ein Name, der kein gültiges UTF-8 ist, oder ein Pfad länger als %1 Byte) und wurde ausgelassen.
+</numerusform>
+            <numerusform>quillmoor: %n Ordner konnten nicht geöffnet werden (ein Name, der kein gültiges UTF-8 ist, oder ein Pfad länger als %1 Byte) und wurden ausgelassen.
+</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -1033,6 +1049,13 @@ Sollen sie erneut konvertiert werden?</translation>
     <message>
         <source>The folder %1 could not be created.</source>
         <translation>Der Ordner %1 konnte nicht angelegt werden.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n folder(s) could not be entered (a name that is not valid UTF-8, or a path longer than %1 bytes), so their files were not added.</source>
+        <translation>
+            <numerusform>%n Ordner konnte nicht geöffnet werden (ein Name, der kein gültiges UTF-8 ist, oder ein Pfad länger als %1 Byte), daher wurden seine Dateien nicht hinzugefügt.</numerusform>
+            <numerusform>%n Ordner konnten nicht geöffnet werden (ein Name, der kein gültiges UTF-8 ist, oder ein Pfad länger als %1 Byte), daher wurden ihre Dateien nicht hinzugefügt.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -97,6 +97,22 @@ Try &apos;quillmoor --help&apos; for more information.
 Pruebe «quillmoor --help» para más información.
 </translation>
     </message>
+    <message>
+        <source>quillmoor: the results of %1 would be saved in that very folder (the output folder is %2); choose another output folder.
+</source>
+        <translation>quillmoor: los resultados de %1 se guardarían en esa misma carpeta (la carpeta de destino es %2); elija otra carpeta de destino.
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>quillmoor: %n folder(s) could not be entered (a name that is not valid UTF-8, or a path longer than %1 bytes) and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor: no se pudo entrar en %n carpeta (un nombre que no es UTF-8 válido, o una ruta de más de %1 bytes) y se dejó fuera.
+</numerusform>
+            <numerusform>quillmoor: no se pudo entrar en %n carpetas (un nombre que no es UTF-8 válido, o una ruta de más de %1 bytes) y se dejaron fuera.
+</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -1032,6 +1048,13 @@ Convert them again?</source>
     <message>
         <source>The folder %1 could not be created.</source>
         <translation>No se ha podido crear la carpeta %1.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n folder(s) could not be entered (a name that is not valid UTF-8, or a path longer than %1 bytes), so their files were not added.</source>
+        <translation>
+            <numerusform>No se pudo entrar en %n carpeta (un nombre que no es UTF-8 válido, o una ruta de más de %1 bytes), así que sus archivos no se añadieron.</numerusform>
+            <numerusform>No se pudo entrar en %n carpetas (un nombre que no es UTF-8 válido, o una ruta de más de %1 bytes), así que sus archivos no se añadieron.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -97,6 +97,22 @@ Try &apos;quillmoor --help&apos; for more information.
 Saisissez «&#xa0;quillmoor --help&#xa0;» pour plus d&apos;informations.
 </translation>
     </message>
+    <message>
+        <source>quillmoor: the results of %1 would be saved in that very folder (the output folder is %2); choose another output folder.
+</source>
+        <translation>quillmoor&#xa0;: les résultats de %1 seraient enregistrés dans ce même dossier (le dossier de destination est %2)&#xa0;; choisissez un autre dossier de destination.
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>quillmoor: %n folder(s) could not be entered (a name that is not valid UTF-8, or a path longer than %1 bytes) and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor&#xa0;: %n dossier n&apos;a pas pu être ouvert (un nom qui n&apos;est pas en UTF-8 valide, ou un chemin de plus de %1 octets) et a été laissé de côté.
+</numerusform>
+            <numerusform>quillmoor&#xa0;: %n dossiers n&apos;ont pas pu être ouverts (un nom qui n&apos;est pas en UTF-8 valide, ou un chemin de plus de %1 octets) et ont été laissés de côté.
+</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -1031,6 +1047,13 @@ Les convertir à nouveau&#xa0;?</translation>
     <message>
         <source>The folder %1 could not be created.</source>
         <translation>Le dossier %1 n&apos;a pas pu être créé.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n folder(s) could not be entered (a name that is not valid UTF-8, or a path longer than %1 bytes), so their files were not added.</source>
+        <translation>
+            <numerusform>%n dossier n&apos;a pas pu être ouvert (un nom qui n&apos;est pas en UTF-8 valide, ou un chemin de plus de %1 octets), ses fichiers n&apos;ont donc pas été ajoutés.</numerusform>
+            <numerusform>%n dossiers n&apos;ont pas pu être ouverts (un nom qui n&apos;est pas en UTF-8 valide, ou un chemin de plus de %1 octets), leurs fichiers n&apos;ont donc pas été ajoutés.</numerusform>
+        </translation>
     </message>
 </context>
 <context>

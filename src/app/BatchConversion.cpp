@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <algorithm>
 #include <sys/stat.h>
@@ -101,7 +102,8 @@ BatchConversion::BatchConversion(const CommandLineRequest& request, Output outpu
 BatchConversion::~BatchConversion() = default;
 
 QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* err, int* namesNotUtf8,
-                                         QStringList* baseFolders, const QString& leaveOut)
+                                         QStringList* baseFolders, const QStringList& leaveOut,
+                                         int* foldersLeftOut)
 {
     QStringList files;
     StreamReporter reporter(err);
@@ -119,14 +121,14 @@ QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* er
     }
     if (namesNotUtf8)
         *namesNotUtf8 = gathering.namesNotUtf8();
+    if (foldersLeftOut)
+        *foldersLeftOut = gathering.foldersLeftOut();
     return files;
 }
 
 void BatchConversion::start()
 {
     ConversionRequest request;
-    const QString leaveOut =
-        m_commandLine.destination == Destination::OutputFolder ? m_commandLine.outputFolder : QString();
     const QStringList paths = existingPaths();
     if (paths.isEmpty() && !m_commandLine.paths.isEmpty()) {
         print(m_output.err, QCoreApplication::translate(
@@ -135,7 +137,36 @@ void BatchConversion::start()
         QTimer::singleShot(0, this, [this] { Q_EMIT finished(UsageError); });
         return;
     }
-    request.files = gatherFiles(paths, m_output.err, &m_namesNotUtf8, &request.baseFolders, leaveOut);
+    QStringList leaveOut;
+    if (m_commandLine.destination == Destination::OutputFolder) {
+        QStringList folders;
+        for (const QString& path : paths)
+            if (QFileInfo(path).isDir())
+                folders.append(path);
+        const QString own =
+            folderReceivingItsOwnResults(m_commandLine.outputFolder, folders, !m_commandLine.flat);
+        if (!own.isEmpty()) {
+            // Every run would convert the results of the one before.
+            print(m_output.err,
+                  QCoreApplication::translate(
+                      "BatchConversion", "quillmoor: the results of %1 would be saved in that very folder "
+                                         "(the output folder is %2); choose another output folder.\n")
+                      .arg(escapeControls(own), escapeControls(m_commandLine.outputFolder)));
+            QTimer::singleShot(0, this, [this] { Q_EMIT finished(UsageError); });
+            return;
+        }
+        leaveOut = foldersReceivingResults(m_commandLine.outputFolder, folders, !m_commandLine.flat);
+    }
+    request.files =
+        gatherFiles(paths, m_output.err, &m_namesNotUtf8, &request.baseFolders, leaveOut, &m_foldersLeftOut);
+    if (m_foldersLeftOut > 0)
+        print(m_output.err,
+              QCoreApplication::translate("BatchConversion",
+                                          "quillmoor: %n folder(s) could not be entered (a name that "
+                                          "is not valid UTF-8, or a path longer than %1 bytes) "
+                                          "and were left out.\n",
+                                          nullptr, m_foldersLeftOut)
+                  .arg(FolderScanner::PathLimit));
     if (m_namesNotUtf8 > 0)
         print(m_output.err,
               QCoreApplication::translate(
@@ -158,7 +189,7 @@ void BatchConversion::start()
         return;
     }
     if (request.files.isEmpty()) {
-        if (m_namesNotUtf8 == 0 && m_pathsMissing == 0)
+        if (m_namesNotUtf8 == 0 && m_pathsMissing == 0 && m_foldersLeftOut == 0)
             print(m_output.err,
                   QCoreApplication::translate("BatchConversion", "quillmoor: no MP3 files were found.\n"));
         QTimer::singleShot(0, this, [this] { runFinished({}, false); });
@@ -193,7 +224,7 @@ int BatchConversion::printPlan(const ConversionRequest& request)
 {
     const QList<PlannedOutput> plans = planOutputs(request);
     int converted = 0;
-    bool someFail = m_namesNotUtf8 > 0 || m_pathsMissing > 0;
+    bool someFail = m_namesNotUtf8 > 0 || m_pathsMissing > 0 || m_foldersLeftOut > 0;
     qint64 bytes = 0;
     for (qsizetype i = 0; i < request.files.size() && !m_interrupted; ++i) {
         const QString& source = request.files.at(i);
@@ -350,7 +381,7 @@ void BatchConversion::runFinished(const QList<FileOutcome>& outcomes, bool stopp
     int status = 0;
     if (m_interrupted)
         status = Interrupted;
-    else if (stopped || !allWell || m_namesNotUtf8 > 0 || m_pathsMissing > 0)
+    else if (stopped || !allWell || m_namesNotUtf8 > 0 || m_pathsMissing > 0 || m_foldersLeftOut > 0)
         status = SomeNotConverted;
     Q_EMIT finished(status);
 }

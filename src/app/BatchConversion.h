@@ -44,7 +44,8 @@ public:
     // for each file, the folder argument it was found in (empty for a file given by itself). The
     // scan leaves out leaveOut (the output folder) wherever it lies inside a folder given.
     static QStringList gatherFiles(const QStringList& paths, std::FILE* err, int* namesNotUtf8,
-                                   QStringList* baseFolders = nullptr, const QString& leaveOut = {});
+                                   QStringList* baseFolders = nullptr, const QStringList& leaveOut = {},
+                                   int* foldersLeftOut = nullptr);
 
 Q_SIGNALS:
     void finished(int exitStatus);
@@ -68,6 +69,7 @@ private:
     int m_shownFilesDone = -1;
     int m_namesNotUtf8 = 0;
     int m_pathsMissing = 0; // paths given that could not be looked at
+    int m_foldersLeftOut = 0;
     bool m_interrupted = false;
     bool m_progressShown = false;
     QElapsedTimer m_lastRedraw;

@@ -445,4 +445,35 @@ QList<PlannedOutput> planOutputs(const ConversionRequest& request, const std::at
     return plans;
 }
 
+QStringList foldersReceivingResults(const QString& outputFolder, const QStringList& givenFolders,
+                                    bool keepFolders)
+{
+    QStringList folders = {outputFolder};
+    if (keepFolders)
+        for (const QString& folder : givenFolders)
+            if (const QString own = getFileNamePart(QDir::cleanPath(folder)); usableName(own))
+                folders.append(joinPath(outputFolder, own));
+    return folders;
+}
+
+QString folderReceivingItsOwnResults(const QString& outputFolder, const QStringList& givenFolders,
+                                     bool keepFolders)
+{
+    const QString output = QFileInfo(outputFolder).canonicalFilePath();
+    if (output.isEmpty())
+        return {};
+    for (const QString& folder : givenFolders) {
+        const QString given = QFileInfo(folder).canonicalFilePath();
+        if (given.isEmpty())
+            continue;
+        const QString own = getFileNamePart(given);
+        const QString results =
+            keepFolders && usableName(own) ? QDir::cleanPath(output + QLatin1Char('/') + own) : output;
+        // Spelled through the output folder's real path: a link to the folder given counts too.
+        if (QFileInfo(results).canonicalFilePath() == given || results == given)
+            return folder;
+    }
+    return {};
+}
+
 } // namespace quillmoor

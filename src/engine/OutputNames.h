@@ -83,4 +83,14 @@ QString numberedName(const QString& path, int n, qsizetype nameMax = 255);
 // Whether the file system of the folder treats names that differ only in letter case as one.
 bool foldsCase(const QString& folder);
 
+// Where the results of each folder given land in the output folder: the output folder itself, and
+// with keepFolders, <output folder>/<folder's name> for each. A scan must enter none of them, or it
+// would take the run's own results for new music.
+QStringList foldersReceivingResults(const QString& outputFolder, const QStringList& givenFolders,
+                                    bool keepFolders);
+// The first folder given whose results would land in that very folder (its files and its results
+// side by side, converted again by every run), or an empty text.
+QString folderReceivingItsOwnResults(const QString& outputFolder, const QStringList& givenFolders,
+                                     bool keepFolders);
+
 } // namespace quillmoor

@@ -6,13 +6,12 @@
 namespace quillmoor {
 
 FileGathering::FileGathering(EventPump pumpEvents, RowSink addRow, IErrorReporter* reporter,
-                             const QString& leaveOut)
+                             const QStringList& leaveOut)
     : m_addRow(std::move(addRow)),
       m_scanner(
           std::move(pumpEvents), [this](const QString& path) { m_addRow(path, m_base); }, reporter)
 {
-    if (!leaveOut.isEmpty())
-        m_scanner.leaveOut(leaveOut);
+    m_scanner.leaveOut(leaveOut);
 }
 
 void FileGathering::add(QString path, int attributes, const QString& folderPattern)

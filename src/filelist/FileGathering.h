@@ -20,9 +20,9 @@ class FileGathering {
 public:
     using RowSink = std::function<void(const QString& path, const QString& baseFolder)>;
 
-    // `leaveOut`, when not empty, is a folder no scan descends into (the output folder).
+    // `leaveOut` holds folders no scan descends into (the output folder, where results go).
     FileGathering(EventPump pumpEvents, RowSink addRow, IErrorReporter* reporter,
-                  const QString& leaveOut = {});
+                  const QStringList& leaveOut = {});
     FileGathering(const FileGathering&) = delete;
     FileGathering& operator=(const FileGathering&) = delete;
 
@@ -34,6 +34,8 @@ public:
 
     // Files left out so far because their names are not valid UTF-8; the caller tells the user.
     int namesNotUtf8() const { return m_scanner.filesWithNamesNotUtf8(); }
+    // Folders that could not be entered (see FolderScanner::foldersLeftOut); the caller tells the user.
+    int foldersLeftOut() const { return m_scanner.foldersLeftOut(); }
 
 private:
     RowSink m_addRow;

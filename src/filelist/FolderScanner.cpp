@@ -143,13 +143,15 @@ bool FolderScanner::hasInvalidChars(const QByteArray& systemName)
     return !decodeName(systemName.constData(), name) || hasInvalidChars(name);
 }
 
-void FolderScanner::leaveOut(const QString& folder)
+void FolderScanner::leaveOut(const QStringList& folders)
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode))
-        m_leaveOut = QPair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino));
-    else
-        m_leaveOut.reset();
+    m_leaveOut.clear();
+    for (const QString& folder : folders) {
+        struct stat st;
+        if (!folder.isEmpty() && ::stat(QFile::encodeName(folder).constData(), &st) == 0 &&
+            S_ISDIR(st.st_mode))
+            m_leaveOut.append(QPair<quint64, quint64>(quint64(st.st_dev), quint64(st.st_ino)));
+    }
 }
 
 void FolderScanner::scanFolderTree(const QString& folder, const QString& pattern, StepRunner* callerSteps)
@@ -212,8 +214,8 @@ void FolderScanner::collectSubFolders(QStringList& folders, bool walkDeeper)
 void FolderScanner::walkFolders(QStringList& folders, bool walkDeeper, Walk& walk)
 {
     StepRunner steps(m_reporter, ErrorTag::FolderScan);
-    if (m_leaveOut)
-        walk.seen.insert(*m_leaveOut);
+    for (const QPair<quint64, quint64>& folder : std::as_const(m_leaveOut))
+        walk.seen.insert(folder);
     for (const QString& start : std::as_const(folders)) {
         struct stat st;
         if (::stat(QFile::encodeName(start).constData(), &st) == 0)
@@ -254,8 +256,13 @@ FolderScanner::Examined FolderScanner::examineFolder(const QString& folder, bool
     // A folder found by this walk was tested for attributes when it was kept; only the starting
     // entries are tested here.
     bool skip = false;
-    steps.run(WalkLine::ExistsAndLength,
-              [&] { skip = (!foundEligible && !folderExists(folder)) || systemLength(folder) >= PathLimit; });
+    bool tooLong = false;
+    steps.run(WalkLine::ExistsAndLength, [&] {
+        tooLong = systemLength(folder) >= PathLimit;
+        skip = (!foundEligible && !folderExists(folder)) || tooLong;
+    });
+    if (tooLong)
+        ++m_foldersLeftOut;
     if (skip)
         return Examined::Kept;
     steps.run(WalkLine::PumpPerFolder, [&] { pump(m_pumpEvents); });
@@ -301,10 +308,13 @@ void FolderScanner::listSubFolders(const QString& folder, Walk& walk, QStringLis
         if (!entry.isFolder)
             return;
         pump(m_pumpEvents);
-        if (!entry.utf8 || systemLength(entry.name) >= PathLimit || hasInvalidChars(entry.name) ||
-            entry.name.contains(QLatin1Char('?')))
+        if (!walk.firstVisit(entry.status))
             return;
-        if (walk.firstVisit(entry.status))
+        // Any name the system gives can be entered ("?" and control characters too); one that is
+        // not text cannot be held as a path, and is counted so that the user hears of it.
+        if (!entry.utf8 || systemLength(entry.name) >= PathLimit)
+            ++m_foldersLeftOut;
+        else
             subFolders.append(entry.name);
     });
     sortNaturally(subFolders);

@@ -43,12 +43,14 @@ public:
     // Scans of this scanner never descend into this folder (the output folder, say, so that a
     // second run does not take the first one's results), wherever it lies below a folder scanned;
     // a folder given to scanFolderTree itself is still scanned.
-    void leaveOut(const QString& folder);
+    void leaveOut(const QStringList& folders);
 
     // Files the scans of this scanner left out only because their names are not valid UTF-8 (a
     // path the program holds as text cannot reach them): those that match the pattern and do not
     // begin with "~". The caller tells the user.
     int filesWithNamesNotUtf8() const { return m_filesWithNamesNotUtf8; }
+    // Folders not entered: a name that is not valid UTF-8, or a path longer than the system takes.
+    int foldersLeftOut() const { return m_foldersLeftOut; }
 
     // Extends the folder list (entries end with "/") in place with every eligible sub-folder of
     // its entries, level by level; all levels when walkDeeper is set, one otherwise. An entry whose
@@ -73,7 +75,8 @@ private:
     RowSink m_addFileRow;
     IErrorReporter* m_reporter;
     int m_filesWithNamesNotUtf8 = 0;
-    std::optional<QPair<quint64, quint64>> m_leaveOut; // device, inode
+    int m_foldersLeftOut = 0;
+    QList<QPair<quint64, quint64>> m_leaveOut; // device, inode
 };
 
 } // namespace quillmoor

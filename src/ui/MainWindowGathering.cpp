@@ -12,6 +12,7 @@
 #include "filelist/FileListModel.h"
 #include "filelist/FileSelection.h"
 #include "filelist/FolderChooser.h"
+#include "filelist/FolderScanner.h"
 #include "filelist/IDialogs.h"
 
 #include <QDir>
@@ -86,7 +87,7 @@ std::unique_ptr<FileGathering> makeGathering(MainWindow* form, const QString& le
     FileListModel* list = form->fileList();
     return std::make_unique<FileGathering>(
         scanPump(form), [list](const QString& path, const QString& base) { list->addFileRow(path, base); },
-        form, leaveOut);
+        form, QStringList{leaveOut});
 }
 
 // A path whose bytes are not UTF-8 cannot be held as text: such files are left out and counted, and
@@ -100,6 +101,18 @@ void reportFilesWithNamesNotUtf8(MainWindow* form, int count)
             ? MainWindow::tr("1 file with a name that is not valid UTF-8 was not added.")
             : MainWindow::tr("%1 files with names that are not valid UTF-8 were not added.").arg(count),
         form->applicationTitle());
+}
+
+void reportFoldersLeftOut(MainWindow* form, int count)
+{
+    if (count <= 0)
+        return;
+    form->dialogs().showMessage(MainWindow::tr("%n folder(s) could not be entered (a name that is not valid "
+                                               "UTF-8, or a path longer than %1 bytes), so their files were "
+                                               "not added.",
+                                               nullptr, count)
+                                    .arg(FolderScanner::PathLimit),
+                                form->applicationTitle());
 }
 
 // A dropped path whose bytes (percent-encoded in the URL) are not UTF-8. Its text holds U+FFFD,
@@ -199,6 +212,7 @@ void MainWindow::addFolder()
     gathering->addFolder(folder, QStringLiteral("*.") + answer, &steps);
     steps.run(AddFolderLine::DefaultPointer, [&] { setPointer(Pointer::Default); });
     reportFilesWithNamesNotUtf8(this, gathering->namesNotUtf8());
+    reportFoldersLeftOut(this, gathering->foldersLeftOut());
 }
 
 QString MainWindow::scanLeavesOut() const
@@ -251,6 +265,7 @@ void MainWindow::dropFiles(const QMimeData* mime)
             gathering->add(path, attributes, QStringLiteral("*.*"));
     }
     reportFilesWithNamesNotUtf8(this, namesNotUtf8 + gathering->namesNotUtf8());
+    reportFoldersLeftOut(this, gathering->foldersLeftOut());
 }
 
 void MainWindow::addCommandLinePaths(const QStringList& paths)
@@ -259,6 +274,7 @@ void MainWindow::addCommandLinePaths(const QStringList& paths)
     for (const QString& path : paths)
         gathering->add(normalizeSeparators(path), getAttributes(path), QStringLiteral("*.mp3"));
     reportFilesWithNamesNotUtf8(this, gathering->namesNotUtf8());
+    reportFoldersLeftOut(this, gathering->foldersLeftOut());
 }
 
 } // namespace quillmoor

@@ -184,6 +184,9 @@ void TestBatchConversion::exitStatus_data()
     // A mistyped name is said at once (on standard error) and is not one of the files.
     QTest::newRow("a file that is not there") << QStringList{"a.mp3"} << QStringList{"a.mp3", "gone.mp3"} << 1
                                               << "Done.\n1 of 1 files converted.\n";
+    QTest::newRow("a folder named with a question mark")
+        << QStringList{"lib/a.mp3", "lib/The Who/Who Are You?/b.mp3"} << QStringList{"lib"} << 0
+        << "Done.\n2 of 2 files converted.\n";
     QTest::newRow("a folder without MP3 files")
         << QStringList{"empty/"} << QStringList{"empty"} << 0 << "Done.\n0 of 0 files converted.\n";
 }

@@ -50,6 +50,8 @@ private Q_SLOTS:
     void foldersKept();
     void linkOutOfTheOutputFolder();
     void outputFolderInsideTheTree();
+    void outputFolderIsTheScannedFolder_data();
+    void outputFolderIsTheScannedFolder();
     void resamplingSaidOnce();
     void dryRun_data();
     void dryRun();
@@ -312,6 +314,54 @@ void TestLibrary::outputFolderInsideTheTree()
     QVERIFY2(again.out.startsWith(QStringLiteral("Done.\n0 of 1 files converted.\n")), qPrintable(again.out));
     QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("Music/cbr"))), QStringList{"Music/a.mp3"});
     QCOMPARE(encoderRuns(), 1);
+}
+
+// A run never takes its own earlier results for new music: where a scan's results go is not
+// scanned, and a folder whose results would land in itself is refused before anything is converted.
+void TestLibrary::outputFolderIsTheScannedFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("results"); // below the work folder after each of three runs
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("the output folder is the folder, folders kept")
+        << QStringList{"--output-folder", "music", "music"} << 0
+        << QStringList{"music/a.mp3", "music/music/a (2).mp3", "music/music/a (3).mp3", "music/music/a.mp3"}
+        << QString();
+    QTest::newRow("the output folder is the folder's parent, folders kept")
+        << QStringList{"--output-folder", "par", "par/Album"} << 2 << QStringList{"par/Album/a.mp3"}
+        << QStringLiteral("quillmoor: the results of W/par/Album would be saved in that very folder (the "
+                          "output folder is W/par); choose another output folder.\n");
+    QTest::newRow("the output folder is the folder, flat")
+        << QStringList{"--flat", "--output-folder", "music", "music"} << 2 << QStringList{"music/a.mp3"}
+        << QStringLiteral("quillmoor: the results of W/music would be saved in that very folder (the output "
+                          "folder is W/music); choose another output folder.\n");
+}
+
+void TestLibrary::outputFolderIsTheScannedFolder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, results);
+    QFETCH(QString, refusal);
+    const QString folder = arguments.last();
+    QVERIFY(!copyOf(m_vbr, folder + QStringLiteral("/a.mp3")).isEmpty());
+    QStringList absolute = arguments;
+    absolute.last() = work(folder);
+    absolute[absolute.size() - 2] = work(arguments.at(arguments.size() - 2));
+    for (int run = 0; run < 3; ++run) {
+        const Finished batch = runBatch(QStringList{"--convert", "--bitrate", "96"} + absolute);
+        QCOMPARE(batch.exitCode, status);
+        if (status == 0)
+            QVERIFY2(batch.out.startsWith(QStringLiteral("Done.\n1 of 1 files converted.\n")),
+                     qPrintable(batch.out));
+        else
+            QCOMPARE(batch.err,
+                     QString(refusal).replace(QStringLiteral("W/"), m_work->path() + QLatin1Char('/')));
+    }
+    QStringList below = ProgramRuns::filesBelow(m_work->path());
+    below.removeIf([](const QString& path) { return !path.endsWith(QLatin1String(".mp3")); });
+    QCOMPARE(below, results);
 }
 
 // 144 kbps from 44.1 kHz can only be 24 kHz: each file's line says so, the end message once.

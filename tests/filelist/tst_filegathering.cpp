@@ -41,7 +41,7 @@ private slots:
             [&](const QString& file, const QString& base) {
                 rows.append(file + QStringLiteral(" | ") + base);
             },
-            nullptr, path(QStringLiteral("Album/out")));
+            nullptr, QStringList{path(QStringLiteral("Album/out"))});
         const QString album = path(QStringLiteral("Album"));
         for (const QString& given : {album + QStringLiteral("//"), path(QStringLiteral("single.mp3")),
                                      path(QStringLiteral("gone.mp3"))})

@@ -34,6 +34,7 @@ struct RecordedReports : IErrorReporter {
 struct ScanResult {
     QStringList rows;
     QStringList reports;
+    int foldersLeftOut = 0;
 };
 
 ScanResult scan(const QString& folder, const QString& pattern, const EventPump& pumpEvents = {})
@@ -44,6 +45,7 @@ ScanResult scan(const QString& folder, const QString& pattern, const EventPump& 
         pumpEvents, [&](const QString& row) { result.rows.append(row); }, &reporter);
     scanner.scanFolderTree(folder, pattern);
     result.reports = reporter.reports;
+    result.foldersLeftOut = scanner.foldersLeftOut();
     return result;
 }
 
@@ -104,7 +106,7 @@ private slots:
     void patterns();
     void tildeAndAttributeRules();
     void linksAreFollowedOnce();
-    void badFolderNamesAreSkippedWithTheirTree();
+    void everyFolderNameIsScanned();
     void folderThatCannotBeListed();
     void vanishedFolderIsDropped_data();
     void vanishedFolderIsDropped();
@@ -224,7 +226,7 @@ void TestFolderScanner::leavesOutTheOutputFolder()
     QStringList rows;
     FolderScanner scanner(
         {}, [&](const QString& row) { rows.append(row); }, nullptr);
-    scanner.leaveOut(m_root + QStringLiteral("/out/"));
+    scanner.leaveOut({m_root + QStringLiteral("/out/")});
     scanner.scanFolderTree(m_root, QStringLiteral("*.mp3"));
     QCOMPARE(relative(rows, m_root), QStringList({"a.mp3", "sub/b.mp3"}));
     rows.clear();
@@ -312,22 +314,37 @@ void TestFolderScanner::linksAreFollowedOnce()
     QVERIFY2(pumps < 40, qPrintable(QString::number(pumps)));
 }
 
-void TestFolderScanner::badFolderNamesAreSkippedWithTheirTree()
+// A folder whose name holds "?" or a control character is scanned like any other; one whose name is
+// not text cannot be held as a path, and is counted, not passed over in silence.
+void TestFolderScanner::everyFolderNameIsScanned()
 {
-    makeTree(m_root, {"top.mp3", "Café/ok.mp3", "音楽/j.mp3"});
+    makeTree(m_root, {"top.mp3", "Café/ok.mp3", "音楽/j.mp3", "Who Are You?/w.mp3"});
     const QByteArray root = QFile::encodeName(m_root);
-    for (const QByteArray& bad : {QByteArray("latin1-caf\xe9"), QByteArray("ctl\x01name"),
-                                  QByteArray("del\x7f"), QByteArray("nel\xc2\x85")}) {
-        const QByteArray folder = root + '/' + bad;
+    for (const QByteArray& name : {QByteArray("latin1-caf\xe9"), QByteArray("ctl\x01name"),
+                                   QByteArray("del\x7f"), QByteArray("nel\xc2\x85")}) {
+        const QByteArray folder = root + '/' + name;
         QVERIFY(::mkdir(folder.constData(), 0755) == 0);
         QVERIFY(::mkdir((folder + "/sub").constData(), 0755) == 0);
         for (const QByteArray& file : {folder + "/in.mp3", folder + "/sub/deep.mp3"})
             QVERIFY(::close(::open(file.constData(), O_CREAT | O_WRONLY, 0644)) == 0);
     }
 
-    QStringList rows = relative(scan(m_root, QStringLiteral("*.mp3")).rows, m_root);
+    const ScanResult result = scan(m_root, QStringLiteral("*.mp3"));
+    QStringList rows = relative(result.rows, m_root);
     rows.sort();
-    QCOMPARE(rows, (QStringList{"Café/ok.mp3", "top.mp3", "音楽/j.mp3"}));
+    QStringList expected{"Café/ok.mp3",
+                         QStringLiteral("ctl\x01name/in.mp3"),
+                         QStringLiteral("ctl\x01name/sub/deep.mp3"),
+                         QStringLiteral("del\x7f/in.mp3"),
+                         QStringLiteral("del\x7f/sub/deep.mp3"),
+                         QStringLiteral("nel\u0085/in.mp3"),
+                         QStringLiteral("nel\u0085/sub/deep.mp3"),
+                         "top.mp3",
+                         "Who Are You?/w.mp3",
+                         "音楽/j.mp3"};
+    expected.sort();
+    QCOMPARE(rows, expected);
+    QCOMPARE(result.foldersLeftOut, 1);
 }
 
 void TestFolderScanner::folderThatCannotBeListed()
@@ -445,6 +462,7 @@ void TestFolderScanner::pathLimitOfTheSystem()
     const ScanResult result = scan(m_root, QStringLiteral("*.mp3"));
     QCOMPARE(result.rows, reachable);
     QCOMPARE(result.reports, QStringList());
+    QCOMPARE(result.foldersLeftOut, 1); // the first that is too long; what is below it is not seen
 }
 
 void TestFolderScanner::folderTheWalkDidNotReadIsListedOnItsOwn()

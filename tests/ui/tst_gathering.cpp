@@ -497,7 +497,8 @@ void TestGathering::dropTellsOfNamesNotUtf8()
     showWindow(w);
     // As a file manager sends them: percent-encoded bytes of the system's names. The file that is
     // gone since the drag began is not counted, and not mistaken for the file whose name is its text
-    // (with U+FFFD); the folder whose name is not UTF-8 is skipped with its tree, as a scan skips it.
+    // (with U+FFFD); the folder whose name is not UTF-8 is skipped with its tree, as a scan skips it,
+    // and said.
     const QByteArray base = QUrl::fromLocalFile(root).toEncoded();
     QMimeData data;
     data.setData(QStringLiteral("text/uri-list"), base + "/caf%E9.mp3\r\n" + base + "/ok.mp3\r\n" + base +
@@ -505,8 +506,11 @@ void TestGathering::dropTellsOfNamesNotUtf8()
     dropOn(w, &data);
 
     QCOMPARE(rowsOf(w), (QStringList{root + "/ok.mp3", root + "/F/fine.wav"}));
-    QCOMPARE(w.dialogs.messages(),
-             QStringList{QStringLiteral("2 files with names that are not valid UTF-8 were not added.")});
+    QCOMPARE(
+        w.dialogs.messages(),
+        (QStringList{QStringLiteral("2 files with names that are not valid UTF-8 were not added."),
+                     QStringLiteral("1 folder(s) could not be entered (a name that is not valid UTF-8, or a "
+                                    "path longer than 4096 bytes), so their files were not added.")}));
 
     // One such file: said in the singular.
     QMimeData one;

@@ -155,6 +155,7 @@ QStringList placeholders(const QString& text)
 // Reads a Qt Linguist file; "\r" is kept as <byte value="xd"/>.
 struct TsMessage {
     QString context, source, translation, type;
+    QStringList forms; // the plural forms of a message with %n, each checked on its own
 };
 QList<TsMessage> readTs(const QString& path, QString* error)
 {
@@ -175,19 +176,23 @@ QList<TsMessage> readTs(const QString& path, QString* error)
             if (name == QLatin1String("name"))
                 context = xml.readElementText();
             else if (name == QLatin1String("message"))
-                message = {context, {}, {}, {}};
+                message = {context, {}, {}, {}, {}};
             else if (name == QLatin1String("source"))
                 text = &message.source;
             else if (name == QLatin1String("translation")) {
                 text = &message.translation;
                 message.type = xml.attributes().value(QLatin1String("type")).toString();
+            } else if (name == QLatin1String("numerusform")) {
+                message.forms.append(QString());
+                text = &message.forms.last();
             } else if (name == QLatin1String("byte") && text)
                 text->append(QChar(xml.attributes().value(QLatin1String("value")).mid(1).toInt(nullptr, 16)));
         } else if (xml.isCharacters() && text) {
             text->append(xml.text());
         } else if (xml.isEndElement()) {
             const auto name = xml.name();
-            if (name == QLatin1String("source") || name == QLatin1String("translation"))
+            if (name == QLatin1String("source") || name == QLatin1String("translation") ||
+                name == QLatin1String("numerusform"))
                 text = nullptr;
             else if (name == QLatin1String("message"))
                 messages.append(message);
@@ -375,9 +380,12 @@ void TestTranslations::translationFilesAreComplete()
         const QString where = m.context + QStringLiteral(": ") + m.source.left(60);
         if (!m.type.isEmpty())
             faults.append(m.type + QStringLiteral(" - ") + where);
-        else if (m.translation.isEmpty())
+        else if (m.forms.isEmpty() ? m.translation.isEmpty() : m.forms.contains(QString()))
             faults.append(QStringLiteral("empty - ") + where);
-        else if (placeholders(m.translation) != placeholders(m.source))
+        else if (m.forms.isEmpty() ? placeholders(m.translation) != placeholders(m.source)
+                                   : std::any_of(m.forms.cbegin(), m.forms.cend(), [&](const QString& form) {
+                                         return placeholders(form) != placeholders(m.source);
+                                     }))
             faults.append(QStringLiteral("placeholders or line breaks differ - ") + where);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
