@@ -1057,6 +1057,10 @@ Sollen sie erneut konvertiert werden?</translation>
             <numerusform>%n Ordner konnten nicht geöffnet werden (ein Name, der kein gültiges UTF-8 ist, oder ein Pfad länger als %1 Byte), daher wurden ihre Dateien nicht hinzugefügt.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The results of %1 would be saved in that very folder (the output folder is %2). Please select another folder.</source>
+        <translation>Die Ergebnisse von %1 würden in genau diesem Ordner gespeichert (der Zielordner ist %2). Bitte wählen Sie einen anderen Ordner.</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

@@ -1056,6 +1056,10 @@ Convert them again?</source>
             <numerusform>No se pudo entrar en %n carpetas (un nombre que no es UTF-8 válido, o una ruta de más de %1 bytes), así que sus archivos no se añadieron.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The results of %1 would be saved in that very folder (the output folder is %2). Please select another folder.</source>
+        <translation>Los resultados de %1 se guardarían en esa misma carpeta (la carpeta de destino es %2). Seleccione otra carpeta.</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

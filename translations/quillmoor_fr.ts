@@ -1055,6 +1055,10 @@ Les convertir à nouveau&#xa0;?</translation>
             <numerusform>%n dossiers n&apos;ont pas pu être ouverts (un nom qui n&apos;est pas en UTF-8 valide, ou un chemin de plus de %1 octets), leurs fichiers n&apos;ont donc pas été ajoutés.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The results of %1 would be saved in that very folder (the output folder is %2). Please select another folder.</source>
+        <translation>Les résultats de %1 seraient enregistrés dans ce même dossier (le dossier de destination est %2). Veuillez choisir un autre dossier.</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

@@ -3,7 +3,8 @@
 // (`quillmoor --convert --jobs 2`, no display) and with a bare `xargs -P 2` of sox on the same files,
 // and prints both times and their ratio; then the same files as a folder tree of 4 albums with the
 // same track names, kept as a tree in the output folder (xargs makes each result's folder with
-// `mkdir -p`). Goal: both ratios at most 1.05.
+// `mkdir -p`). Then 200 short files of 2 s, where the cost per file shows: at 1 job against a bare
+// loop of sox (`xargs -P 1`), and at 2 jobs against `xargs -P 2`. Goal: every ratio at most 1.05.
 
 #include "Mp3Fixtures.h"
 
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int FileCount = 8;
 constexpr double Seconds = 60.0;
+constexpr int ShortFileCount = 200;
+constexpr double ShortSeconds = 2.0;
 constexpr int Rounds = 3;
 
 // Processor seconds of the ended children (and their children) so far.
@@ -67,15 +70,15 @@ Measure timed(const QString& program, const QStringList& arguments, const QByteA
             child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1};
 }
 
-// xargs starts one sox per file, two at a time, each writing its result into the folder.
-Measure bareXargs(const QStringList& sources, const QString& outFolder)
+// xargs starts one sox per file, `jobs` at a time, each writing its result into the folder.
+Measure bareXargs(const QStringList& sources, const QString& outFolder, int jobs = 2)
 {
     QByteArray input;
     for (const QString& source : sources)
         input += QFile::encodeName(source) + '\0';
     return timed(QStringLiteral("xargs"),
                  {QStringLiteral("-0"), QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-P"),
-                  QStringLiteral("2"), QStringLiteral("sh"), QStringLiteral("-c"),
+                  QString::number(jobs), QStringLiteral("sh"), QStringLiteral("-c"),
                   QStringLiteral("exec sox \"$1\" -C 128 \"$0/${1##*/}\""), outFolder},
                  input);
 }
@@ -105,12 +108,12 @@ qsizetype filesBelow(const QString& folder)
     return count;
 }
 
-Measure batch(const QStringList& sources, const QString& outFolder)
+Measure batch(const QStringList& sources, const QString& outFolder, int jobs = 2)
 {
     return timed(QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor"),
                  QStringList{QStringLiteral("--convert"), QStringLiteral("--bitrate"), QStringLiteral("128"),
-                             QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--output-folder"),
-                             outFolder, QStringLiteral("--quiet")} +
+                             QStringLiteral("--jobs"), QString::number(jobs),
+                             QStringLiteral("--output-folder"), outFolder, QStringLiteral("--quiet")} +
                      sources);
 }
 
@@ -151,7 +154,8 @@ int main(int argc, char* argv[])
     // Best of the rounds for each side; the order alternates so that neither side always runs on a
     // warmer machine.
     auto compare = [&](const char* name, const std::function<Measure(const QString&)>& bareRun,
-                       const std::function<Measure(const QString&)>& batchRun) {
+                       const std::function<Measure(const QString&)>& batchRun, int fileCount = FileCount,
+                       int jobs = 2) {
         Measure bestBare{1e9, 1e9, 0}, bestBatch{1e9, 1e9, 0};
         for (int round = 1; round <= Rounds; ++round) {
             const QString bareOut =
@@ -170,22 +174,22 @@ int main(int argc, char* argv[])
             }
             const qsizetype results = filesBelow(batchOut);
             const qsizetype bareResults = filesBelow(bareOut);
-            allConverted = allConverted && run.exitCode == 0 && bare.exitCode == 0 && results == FileCount &&
-                           bareResults == FileCount;
+            allConverted = allConverted && run.exitCode == 0 && bare.exitCode == 0 && results == fileCount &&
+                           bareResults == fileCount;
             std::printf(
-                "%s round %d: xargs -P 2 %.3f s (processor %.3f s), quillmoor --convert --jobs 2 %.3f s "
+                "%s round %d: xargs -P %d %.3f s (processor %.3f s), quillmoor --convert --jobs %d %.3f s "
                 "(processor %.3f s), exit %d, %lld results\n",
-                name, round, bare.wall, bare.cpu, run.wall, run.cpu, run.exitCode,
+                name, round, jobs, bare.wall, bare.cpu, jobs, run.wall, run.cpu, run.exitCode,
                 static_cast<long long>(results));
             std::fflush(stdout);
             bestBare = {std::min(bestBare.wall, bare.wall), std::min(bestBare.cpu, bare.cpu), 0};
             bestBatch = {std::min(bestBatch.wall, run.wall), std::min(bestBatch.cpu, run.cpu), 0};
         }
         const double ratio = bestBatch.wall / bestBare.wall;
-        std::printf("%s: bare xargs -P 2 of sox (best of %d):     %.3f s wall, %.3f s processor\n", name,
-                    Rounds, bestBare.wall, bestBare.cpu);
-        std::printf("%s: quillmoor --convert --jobs 2 (best of %d): %.3f s wall, %.3f s processor\n", name,
-                    Rounds, bestBatch.wall, bestBatch.cpu);
+        std::printf("%s: bare xargs -P %d of sox (best of %d):     %.3f s wall, %.3f s processor\n", name,
+                    jobs, Rounds, bestBare.wall, bestBare.cpu);
+        std::printf("%s: quillmoor --convert --jobs %d (best of %d): %.3f s wall, %.3f s processor\n", name,
+                    jobs, Rounds, bestBatch.wall, bestBatch.cpu);
         std::printf("%s: ratio (wall): %.4f (goal <= 1.05) %s\n", name, ratio,
                     ratio <= 1.05 ? "OK" : "MISSED");
         std::printf("%s: ratio (processor): %.4f\n", name, bestBatch.cpu / bestBare.cpu);
@@ -198,6 +202,18 @@ int main(int argc, char* argv[])
     compare(
         "folder tree", [&](const QString& out) { return bareXargsTree(treeRelative, tree, out); },
         [&](const QString& out) { return batch({tree + QStringLiteral("/Library")}, out); });
+
+    // Short files: the work around each file (staging, descriptors, placing) weighs most here.
+    const QStringList shortSources =
+        Mp3Fixtures::makeVbrBatch(work.filePath(QStringLiteral("short")), ShortFileCount, ShortSeconds);
+    if (shortSources.isEmpty())
+        return 1;
+    std::printf("files: %d x %.0f s VBR, 44.1 kHz stereo, to 128 kbps\n", ShortFileCount, ShortSeconds);
+    for (int jobs : {1, 2})
+        compare(
+            jobs == 1 ? "short files, 1 job" : "short files, 2 jobs",
+            [&](const QString& out) { return bareXargs(shortSources, out, jobs); },
+            [&](const QString& out) { return batch(shortSources, out, jobs); }, ShortFileCount, jobs);
     std::printf("every file converted: %s\n", allConverted ? "yes" : "NO");
     return allConverted ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "app/SettingsStore.h"
 #include "engine/ConversionRun.h"
 #include "engine/FileHelpers.h"
+#include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "engine/StepRunner.h"
@@ -198,6 +199,22 @@ void MainWindow::startConverting()
         m_runRows.clear();
         steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
         return;
+    }
+    if (request.destination == Destination::OutputFolder) {
+        // Results saved among their own folder's files would be converted again by every run.
+        QStringList folders;
+        for (const QString& base : std::as_const(request.baseFolders))
+            if (!base.isEmpty() && !folders.contains(base))
+                folders.append(base);
+        const QString own = folderReceivingItsOwnResults(request.outputFolder, folders, request.keepFolders);
+        if (!own.isEmpty()) {
+            m_runRows.clear();
+            return refuse(
+                StartLine::CheckFolder,
+                tr("The results of %1 would be saved in that very folder (the output folder is %2). "
+                   "Please select another folder.")
+                    .arg(own, request.outputFolder));
+        }
     }
     if (!mayReplaceOriginals(request)) {
         m_runRows.clear();

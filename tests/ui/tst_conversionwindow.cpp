@@ -276,6 +276,27 @@ private slots:
         QVERIFY(!w->isConverting());
     }
 
+    // A folder whose results would land in itself is refused: every run would convert the last
+    // one's results again.
+    void folderReceivingItsOwnResultsIsRefused()
+    {
+        TestWindow w;
+        prepare(w, {});
+        const QString album = m_work->filePath(QStringLiteral("Album"));
+        QVERIFY(QDir().mkpath(album) && QFile::copy(m_vbr, album + QStringLiteral("/a.mp3")));
+        w->fileList()->addFileRow(album + QStringLiteral("/a.mp3"), album);
+        w->m_outputFolderEdit->setText(m_work->path());
+        const QByteArray before = readAll(album + QStringLiteral("/a.mp3"));
+        convert(w);
+        QCOMPARE(
+            w.dialogs.messages(),
+            QStringList{QStringLiteral("The results of %1 would be saved in that very folder (the output "
+                                       "folder is %2). Please select another folder.")
+                            .arg(album, m_work->path())});
+        QCOMPARE(QDir(album).entryList(QDir::Files), QStringList{QStringLiteral("a.mp3")});
+        QCOMPARE(readAll(album + QStringLiteral("/a.mp3")), before);
+    }
+
     // With no folder named there is nothing to create.
     void emptyOutputFolderIsRefused()
     {
