@@ -630,6 +630,10 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
         <source>the copy could not be checked</source>
         <translation>die Kopie konnte nicht geprüft werden</translation>
     </message>
+    <message>
+        <source>its %1 tag could not be copied whole</source>
+        <translation>ihr %1-Tag konnte nicht vollständig kopiert werden</translation>
+    </message>
 </context>
 <context>
     <name>FileHelpers</name>

@@ -629,6 +629,10 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
         <source>the copy could not be checked</source>
         <translation>no se pudo comprobar la copia</translation>
     </message>
+    <message>
+        <source>its %1 tag could not be copied whole</source>
+        <translation>su etiqueta %1 no se pudo copiar completa</translation>
+    </message>
 </context>
 <context>
     <name>FileHelpers</name>

@@ -628,6 +628,10 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
         <source>the copy could not be checked</source>
         <translation>la copie n&apos;a pas pu être vérifiée</translation>
     </message>
+    <message>
+        <source>its %1 tag could not be copied whole</source>
+        <translation>sa balise %1 n&apos;a pas pu être copiée entièrement</translation>
+    </message>
 </context>
 <context>
     <name>FileHelpers</name>

@@ -344,10 +344,12 @@ DecoderReading decoderReadingOf(const Mp3Scan& scan)
 {
     const qint64 frameSamples = samplesPerFrame(scan.version);
     // The decoder reads a copy of the frames alone when nothing follows the last frame (it would
-    // drop that frame), and when a tag frame stands before a stream cut from a longer one (it would
-    // take the tag frame for the first frame's main data).
+    // drop that frame), when bytes that are no tag follow it (it could take some for a frame), and
+    // when a tag frame stands before a stream cut from a longer one (it would take the tag frame
+    // for the first frame's main data).
     const bool cutStream = scan.firstMainDataBegin > 0 || scan.framesWithoutReservoir > 0;
-    const bool copy = scan.audioEnd >= scan.fileSize || (!scan.tagFrame.isEmpty() && cutStream);
+    const bool copy = scan.audioEnd >= scan.fileSize || scan.trailingJunkBytes > 0 ||
+                      (!scan.tagFrame.isEmpty() && cutStream);
     const qint64 tagSamples = !copy && !scan.tagFrame.isEmpty() ? frameSamples : 0;
     return {copy, tagSamples - scan.framesWithoutReservoir * frameSamples};
 }
