@@ -633,6 +633,14 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
         <source>its %1 tag could not be copied whole</source>
         <translation>su etiqueta %1 no se pudo copiar completa</translation>
     </message>
+    <message>
+        <source>an MP3 stream inside a WAV file</source>
+        <translation>un flujo MP3 dentro de un archivo WAV</translation>
+    </message>
+    <message>
+        <source>free-format MP3 (no fixed frame size) is not supported</source>
+        <translation>el MP3 de formato libre (sin tamaño de trama fijo) no es compatible</translation>
+    </message>
 </context>
 <context>
     <name>FileHelpers</name>

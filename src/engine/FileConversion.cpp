@@ -442,6 +442,20 @@ SourceVerdict judgeSource(const Mp3Scan& scan, int bitRate, bool reencodeSameRat
 {
     SourceVerdict verdict;
     Failure& failure = verdict.failure;
+    // Files the encoder cannot read although other players do: the true reason, not a guess.
+    if (scan.mp3InsideWav) {
+        failure = {FailureKind::Other,
+                   QCoreApplication::translate("FileConversion", "an MP3 stream inside a WAV file"),
+                   {}};
+        return verdict;
+    }
+    if (scan.freeFormat) {
+        failure = {FailureKind::Other,
+                   QCoreApplication::translate("FileConversion",
+                                               "free-format MP3 (no fixed frame size) is not supported"),
+                   {}};
+        return verdict;
+    }
     if (!scan.hasAudio()) {
         // A file that could not even be opened says nothing about its contents.
         const QString& problem = scan.problem;

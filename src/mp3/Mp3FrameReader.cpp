@@ -300,6 +300,54 @@ private:
     qint64 m_skipped = 0;
 };
 
+// Whether free-format layer III frames start at or after from (looked for in the first 64 KiB):
+// headers with bit-rate index 0 of one stream, three in a row at one distance (give or take the
+// padding byte).
+bool holdsFreeFormatFrames(ByteSource& source, qint64 from, qint64 end)
+{
+    auto freeHeader = [&](qint64 at) -> int {
+        const unsigned char* p = source.at(at, 4);
+        if (!p || p[0] != 0xFF || (p[1] & 0xE0) != 0xE0 || ((p[1] >> 3) & 3) == 1 || ((p[1] >> 1) & 3) != 1 ||
+            (p[2] >> 4) != 0 || ((p[2] >> 2) & 3) == 3 || (p[3] & 3) == 2)
+            return -1;
+        return ((p[1] >> 3) & 3) << 2 | ((p[2] >> 2) & 3); // version and sample rate
+    };
+    constexpr qint64 Searched = 64 * 1024;
+    constexpr qint64 LongestFrame = 4096;
+    for (qint64 at = from; at + 4 <= std::min(end, from + Searched); ++at) {
+        const int stream = freeHeader(at);
+        if (stream < 0)
+            continue;
+        for (qint64 distance = 24; distance <= LongestFrame && at + 2 * distance + 4 <= end; ++distance) {
+            if (freeHeader(at + distance) != stream)
+                continue;
+            for (qint64 next : {2 * distance - 1, 2 * distance, 2 * distance + 1})
+                if (freeHeader(at + next) == stream)
+                    return true;
+        }
+    }
+    return false;
+}
+
+// Whether the file is a RIFF WAVE file whose format chunk names MPEG layer III audio.
+bool isMp3InsideWav(ByteSource& source)
+{
+    if (!source.matches(0, "RIFF") || !source.matches(8, "WAVE"))
+        return false;
+    for (qint64 at = 12; at + 8 <= source.size();) {
+        const unsigned char* chunk = source.at(at, 8);
+        if (!chunk)
+            return false;
+        const qint64 size = littleEndian32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            const unsigned char* format = source.at(at + 8, 2);
+            return format && (format[0] | (format[1] << 8)) == 0x0055;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
 void noteProblem(Mp3Scan& scan, const QString& problem)
 {
     if (scan.problem.isEmpty())
@@ -310,6 +358,7 @@ Mp3Scan scanSource(ByteSource& source)
 {
     Mp3Scan scan;
     scan.fileSize = source.size();
+    scan.mp3InsideWav = isMp3InsideWav(source);
 
     qint64 pos = skipId3v2(source, 0, &scan.leadingTagFooterMissing);
     if (pos < 0) {
@@ -337,6 +386,7 @@ Mp3Scan scanSource(ByteSource& source)
     if (!stream) {
         scan.tagRunsPastAudio = pos > 0;
         scan.junkBytes = audioEnd - pos;
+        scan.freeFormat = holdsFreeFormatFrames(source, pos, audioEnd);
         scan.problem =
             QCoreApplication::translate("FileConversion", "it holds no MPEG layer III audio frames");
         return scan;

@@ -87,6 +87,11 @@ struct Mp3Scan {
     // The leading ID3v2 tag says it has a footer but has none: a reader that trusts the flag starts
     // 10 bytes into the first frame.
     bool leadingTagFooterMissing = false;
+    // The file holds free-format layer III frames (bit-rate index 0: their size is found only from
+    // where the next one starts), which are not read as frames here.
+    bool freeFormat = false;
+    // The file is a WAV (RIFF) file whose audio is an MP3 stream.
+    bool mp3InsideWav = false;
     // The leading ID3v2 tag's size runs past the end of the file, or into data that is no frame:
     // the audio may start inside what the tag claims.
     bool tagRunsPastAudio = false;
