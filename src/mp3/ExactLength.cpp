@@ -289,12 +289,14 @@ std::optional<MusicSpan> readMusicSpan(const QString& path, const Mp3Scan& scan)
     if (!header)
         return std::nullopt;
     const std::optional<Mp3GaplessInfo> info = readGaplessInfo(head + file.read(header->frameLength - 4));
-    if (!info)
+    // FFmpeg and mpg123 take no delay from a VBRI header (measured: headers announcing 0, 576 and
+    // 1105 samples decode alike): the music is every audio frame. FFmpeg passes over the VBRI frame,
+    // mpg123 gives it as a frame of silence; a result with an Info frame decodes alike in both.
+    if (!info || info->tagFrame == QLatin1String("VBRI"))
         return span;
 
-    // A LAME tag's delay leaves out the decoder's own delay. What a VBRI header's delay counts is not
-    // written down anywhere; it is taken as everything before the music, which never cuts music.
-    const qint64 start = info->encoderDelay + (info->tagFrame == QLatin1String("VBRI") ? 0 : Mp3DecoderDelay);
+    // A LAME tag's delay leaves out the decoder's own delay.
+    const qint64 start = info->encoderDelay + Mp3DecoderDelay;
     if (start >= decoded)
         return span;
     span.start = start;

@@ -535,6 +535,50 @@ private slots:
         }
     }
 
+    // A VBRI header's delay is taken by neither FFmpeg nor mpg123: the result holds every sample of
+    // the source's audio frames, as FFmpeg decodes the source (mpg123 decodes the VBRI frame itself
+    // as one more frame of silence), and decodes alike in both.
+    void vbriSourceKeepsItsLength()
+    {
+        const qint64 length = 44100 * 2 + 321;
+        const QString lame =
+            makeLameSource(QStringLiteral("vbri"), 44100, 2, length, {length / 3, length - 900});
+        QVERIFY(!lame.isEmpty());
+        // The LAME tag's frame becomes a VBRI frame: version 1, delay 1105, quality 75, bytes, frames.
+        QByteArray bytes = readAll(lame);
+        const Mp3Scan lameScan = readMp3Frames(bytes);
+        const QByteArray first = firstFrame(bytes);
+        QByteArray vbri(first.size(), '\0');
+        vbri.replace(0, 4, first.left(4));
+        QByteArray header = QByteArray::fromHex("5642524900010451004b");
+        for (quint32 value : {quint32(bytes.size()), quint32(lameScan.frameCount)})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                header += char((value >> shift) & 0xFF);
+        vbri.replace(36, header.size(), header);
+        bytes.replace(lameScan.firstFrameOffset, first.size(), vbri);
+        const QString source = m_dir.filePath(QStringLiteral("vbri-src.mp3"));
+        QVERIFY(writeAll(source, bytes));
+        const auto info = readGaplessInfo(firstFrame(bytes));
+        QVERIFY(info && info->tagFrame == QLatin1String("VBRI") && info->encoderDelay == 1105);
+
+        const QString out = m_dir.filePath(QStringLiteral("vbri-out"));
+        QVERIFY(QDir().mkpath(out));
+        RunRecorder recorder;
+        QVERIFY(runToEnd(requestInto(out, {source}), recorder));
+        QCOMPARE(recorder.outcomes.size(), 1);
+        const FileOutcome& outcome = recorder.outcomes.first();
+        QVERIFY2(outcome.converted && outcome.note.isEmpty(), qPrintable(recorder.endMessage()));
+        const Decoded original = decode(Decoder::FFmpeg, source, 2);
+        QCOMPARE(original.samples, lameScan.frameCount * 1152);
+        QCOMPARE(decode(Decoder::Mpg123, source, 2).samples, original.samples + 1152);
+        for (Decoder decoder : {Decoder::FFmpeg, Decoder::Mpg123}) {
+            const Decoded converted = decode(decoder, outcome.result, 2);
+            QCOMPARE(converted.samples, original.samples);
+            QCOMPARE(converted.click, original.click);
+            QCOMPARE(converted.lateClick, original.lateClick);
+        }
+    }
+
     // A result whose length the Info frame cannot vouch for is still placed (its audio is good),
     // and the end message says so.
     void lengthNotKeptExactIsTold()
