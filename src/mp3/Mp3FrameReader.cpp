@@ -141,21 +141,26 @@ QList<TrailingTag> trailingTagsOf(ByteSource& source, qint64 begin)
         // Lyrics3v2: "LYRICSBEGIN", fields, six digits of size, "LYRICS200".
         if (end - begin >= 11 + 15 && source.matches(end - 9, "LYRICS200")) {
             const unsigned char* digits = source.at(end - 15, 6);
+            bool number = digits != nullptr;
             qint64 size = 0;
-            for (int i = 0; digits && i < 6; ++i)
-                size = digits[i] >= '0' && digits[i] <= '9' ? size * 10 + (digits[i] - '0') : -1'000'000;
+            for (int i = 0; number && i < 6; ++i) {
+                number = digits[i] >= '0' && digits[i] <= '9';
+                size = size * 10 + (digits[i] - '0');
+            }
             const qint64 start = end - 15 - size;
-            if (digits && size >= 11 && start >= begin && source.matches(start, "LYRICSBEGIN")) {
+            if (number && size >= 11 && start >= begin && source.matches(start, "LYRICSBEGIN")) {
                 take(Kind::Lyrics3, start);
                 continue;
             }
         }
         // Lyrics3 (version 1): "LYRICSBEGIN", at most 5100 bytes of text, "LYRICSEND".
         if (end - begin >= 11 + 9 && source.matches(end - 9, "LYRICSEND")) {
+            // Read once and searched in memory, from the end.
             const qint64 from = std::max(begin, end - 9 - 5100 - 11);
+            const unsigned char* text = source.at(from, end - 9 - from);
             qint64 start = -1;
-            for (qint64 at = end - 9 - 11; at >= from && start < 0; --at)
-                if (source.matches(at, "LYRICSBEGIN"))
+            for (qint64 at = end - 9 - 11; text && at >= from && start < 0; --at)
+                if (std::memcmp(text + (at - from), "LYRICSBEGIN", 11) == 0)
                     start = at;
             if (start >= 0) {
                 take(Kind::Lyrics3, start);

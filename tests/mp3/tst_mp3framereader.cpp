@@ -111,6 +111,8 @@ private slots:
         QTest::newRow("APEv1 and ID3v1") << QByteArray() << apeTag(true) + id3v1Tag();
         QTest::newRow("Lyrics3v2 and ID3v1") << QByteArray() << lyrics3v2Tag() + id3v1Tag();
         QTest::newRow("APE, Lyrics3v2 and ID3v1") << QByteArray() << apeTag() + lyrics3v2Tag() + id3v1Tag();
+        QTest::newRow("Lyrics3 (version 1) and ID3v1")
+            << QByteArray() << QByteArray("LYRICSBEGINLa la la\nthe end\nLYRICSEND") + id3v1Tag();
         QTest::newRow("ID3v2.4 with footer appended") << QByteArray() << appendedId3v24Tag();
         QTest::newRow("ID3v2.4 footer flag without footer") << id3v24TagWithoutItsFooter() << QByteArray();
     }
