@@ -674,6 +674,18 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
         <source>the same file as %1 (a hard link): converted once</source>
         <translation>dieselbe Datei wie %1 (ein harter Link): einmal konvertiert</translation>
     </message>
+    <message>
+        <source>its %1 tag could not be copied whole</source>
+        <translation>ihr %1-Tag konnte nicht vollständig kopiert werden</translation>
+    </message>
+    <message>
+        <source>an MP3 stream inside a WAV file</source>
+        <translation>ein MP3-Datenstrom in einer WAV-Datei</translation>
+    </message>
+    <message>
+        <source>free-format MP3 (no fixed frame size) is not supported</source>
+        <translation>MP3 im freien Format (ohne feste Framegröße) wird nicht unterstützt</translation>
+    </message>
 </context>
 <context>
     <name>FileHelpers</name>

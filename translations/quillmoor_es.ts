@@ -673,6 +673,18 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
         <source>the same file as %1 (a hard link): converted once</source>
         <translation>el mismo archivo que %1 (un enlace físico): se convierte una sola vez</translation>
     </message>
+    <message>
+        <source>its %1 tag could not be copied whole</source>
+        <translation>su etiqueta %1 no se pudo copiar completa</translation>
+    </message>
+    <message>
+        <source>an MP3 stream inside a WAV file</source>
+        <translation>un flujo MP3 dentro de un archivo WAV</translation>
+    </message>
+    <message>
+        <source>free-format MP3 (no fixed frame size) is not supported</source>
+        <translation>el MP3 de formato libre (sin tamaño de trama fijo) no es compatible</translation>
+    </message>
 </context>
 <context>
     <name>FileHelpers</name>

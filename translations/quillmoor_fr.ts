@@ -672,6 +672,18 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
         <source>the same file as %1 (a hard link): converted once</source>
         <translation>le même fichier que %1 (un lien physique)&#xa0;: converti une seule fois</translation>
     </message>
+    <message>
+        <source>its %1 tag could not be copied whole</source>
+        <translation>sa balise %1 n&apos;a pas pu être copiée entièrement</translation>
+    </message>
+    <message>
+        <source>an MP3 stream inside a WAV file</source>
+        <translation>un flux MP3 dans un fichier WAV</translation>
+    </message>
+    <message>
+        <source>free-format MP3 (no fixed frame size) is not supported</source>
+        <translation>le MP3 au format libre (sans taille de trame fixe) n&apos;est pas pris en charge</translation>
+    </message>
 </context>
 <context>
     <name>FileHelpers</name>

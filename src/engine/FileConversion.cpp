@@ -288,7 +288,7 @@ Failure classifyEncoderFailure(const QString& detail, const ChildOutcome& child,
 }
 
 // Gives the complete temporary result its mode, puts it on the disk and gives it its final name.
-void placeComplete(const FinishInput& input, FinishedFile& finished, const QString& lengthNote,
+void placeComplete(const FinishInput& input, FinishedFile& finished, const QString& resultNote,
                    const std::atomic<bool>& cancelled)
 {
     Failure& failure = finished.failure;
@@ -335,8 +335,8 @@ void placeComplete(const FinishInput& input, FinishedFile& finished, const QStri
         if (!finished.placed)
             return;
     }
-    if (!lengthNote.isEmpty())
-        finished.note += (finished.note.isEmpty() ? QString() : QStringLiteral("; ")) + lengthNote;
+    if (!resultNote.isEmpty())
+        finished.note += (finished.note.isEmpty() ? QString() : QStringLiteral("; ")) + resultNote;
     // The new name reaches the disk too.
     input.result->syncFolder();
 }
@@ -442,6 +442,20 @@ SourceVerdict judgeSource(const Mp3Scan& scan, int bitRate, bool reencodeSameRat
 {
     SourceVerdict verdict;
     Failure& failure = verdict.failure;
+    // Files the encoder cannot read although other players do: the true reason, not a guess.
+    if (scan.mp3InsideWav) {
+        failure = {FailureKind::Other,
+                   QCoreApplication::translate("FileConversion", "an MP3 stream inside a WAV file"),
+                   {}};
+        return verdict;
+    }
+    if (scan.freeFormat) {
+        failure = {FailureKind::Other,
+                   QCoreApplication::translate("FileConversion",
+                                               "free-format MP3 (no fixed frame size) is not supported"),
+                   {}};
+        return verdict;
+    }
     if (!scan.hasAudio()) {
         // A file that could not even be opened says nothing about its contents.
         const QString& problem = scan.problem;
@@ -486,11 +500,15 @@ PreparedFile prepareFile(const QString& source, const QString& outputPath, bool 
         // Judged on the original itself: it is what a copy would hold.
         file.alreadyAtRate = judgeSource(file.sourceScan, bitRate, reencodeSameRate).alreadyAtRate;
         file.encoderInput = source;
-        if (!file.sourceScan.valid && file.sourceScan.tagRunsPastAudio)
+        if (!file.sourceScan.valid && file.sourceScan.tagRunsPastAudio) {
             file.repairedInput = copyAudioFrom(source, audioStartAfterBrokenTag(source), runFolder);
-        else if (!file.alreadyAtRate && file.sourceScan.hasAudio() &&
-                 file.sourceScan.firstFrameOffset > LargeTagBytes)
+        } else if (!file.alreadyAtRate && file.sourceScan.hasAudio() &&
+                   (file.sourceScan.firstFrameOffset > LargeTagBytes ||
+                    file.sourceScan.leadingTagFooterMissing)) {
+            // A large leading tag is left out of what the encoder reads, and so is one whose footer
+            // flag has no footer: the encoder trusts the flag and would start inside the first frame.
             file.repairedInput = copyAudioFrom(source, file.sourceScan.firstFrameOffset, runFolder);
+        }
         if (!file.repairedInput.isEmpty()) {
             file.encoderInput = file.repairedInput;
             file.sourceScan = readMp3Frames(file.repairedInput);
@@ -530,7 +548,7 @@ FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cance
     FinishedFile finished;
     Failure& failure = finished.failure;
     Mp3Scan verified;
-    QString lengthNote; // the result is placed all the same: its audio is good
+    QString resultNote; // what the user is told: the result is placed all the same, its audio is good
     runJobStep(RunLine::VerifyResult, finished.reports, failure, [&] {
         verified = readMp3Frames(input.result->path());
         const QString problem =
@@ -546,15 +564,24 @@ FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cance
         // result it cannot be written for stays as the encoder wrote it); the tag copy keeps it.
         // Tried is enough to check again: a write that failed half-way changed the file too.
         const bool infoTried = input.exactMusicSamples.has_value();
-        if (infoTried)
-            lengthNote = writeInfoFrame(input.result->path(), *input.exactMusicSamples, [&] {
+        if (!infoTried)
+            resultNote = InfoFrameOutcome{}.note(); // the music could not be planned exactly
+        else
+            resultNote = writeInfoFrame(input.result->path(), *input.exactMusicSamples, [&] {
                              // Only when the result's own frames do not name the library.
                              return input.encoderTool.isEmpty() ? QByteArray()
                                                                 : lameVersionOfEncoder(input.encoderTool);
                          }).note();
         int err = 0;
-        const bool tagsWritten = copyTags(input.source, input.result->path(),
-                                          ResultAudio::of(verified, input.exactMusicSamples), &err);
+        QStringList notCopiedWhole;
+        const bool tagsWritten =
+            copyTags(input.source, input.result->path(), ResultAudio::of(verified, input.exactMusicSamples),
+                     &err, &notCopiedWhole);
+        if (!notCopiedWhole.isEmpty())
+            resultNote +=
+                (resultNote.isEmpty() ? QString() : QStringLiteral("; ")) +
+                QCoreApplication::translate("FileConversion", "its %1 tag could not be copied whole")
+                    .arg(notCopiedWhole.join(QStringLiteral(", ")));
         if (!tagsWritten && err != 0) {
             failure = failureFromErrno(
                 err, getFolderPart(input.outputPath),
@@ -578,7 +605,7 @@ FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cance
                     after.problem};
     });
     runJobStep(RunLine::PlaceResult, finished.reports, failure,
-               [&] { placeComplete(input, finished, lengthNote, cancelled); });
+               [&] { placeComplete(input, finished, resultNote, cancelled); });
     return finished;
 }
 

@@ -289,12 +289,14 @@ std::optional<MusicSpan> readMusicSpan(const QString& path, const Mp3Scan& scan)
     if (!header)
         return std::nullopt;
     const std::optional<Mp3GaplessInfo> info = readGaplessInfo(head + file.read(header->frameLength - 4));
-    if (!info)
+    // FFmpeg and mpg123 take no delay from a VBRI header (measured: headers announcing 0, 576 and
+    // 1105 samples decode alike): the music is every audio frame. FFmpeg passes over the VBRI frame,
+    // mpg123 gives it as a frame of silence; a result with an Info frame decodes alike in both.
+    if (!info || info->tagFrame == QLatin1String("VBRI"))
         return span;
 
-    // A LAME tag's delay leaves out the decoder's own delay. What a VBRI header's delay counts is not
-    // written down anywhere; it is taken as everything before the music, which never cuts music.
-    const qint64 start = info->encoderDelay + (info->tagFrame == QLatin1String("VBRI") ? 0 : Mp3DecoderDelay);
+    // A LAME tag's delay leaves out the decoder's own delay.
+    const qint64 start = info->encoderDelay + Mp3DecoderDelay;
     if (start >= decoded)
         return span;
     span.start = start;
@@ -344,10 +346,12 @@ DecoderReading decoderReadingOf(const Mp3Scan& scan)
 {
     const qint64 frameSamples = samplesPerFrame(scan.version);
     // The decoder reads a copy of the frames alone when nothing follows the last frame (it would
-    // drop that frame), and when a tag frame stands before a stream cut from a longer one (it would
-    // take the tag frame for the first frame's main data).
+    // drop that frame), when bytes that are no tag follow it (it could take some for a frame), and
+    // when a tag frame stands before a stream cut from a longer one (it would take the tag frame
+    // for the first frame's main data).
     const bool cutStream = scan.firstMainDataBegin > 0 || scan.framesWithoutReservoir > 0;
-    const bool copy = scan.audioEnd >= scan.fileSize || (!scan.tagFrame.isEmpty() && cutStream);
+    const bool copy = scan.audioEnd >= scan.fileSize || scan.trailingJunkBytes > 0 ||
+                      (!scan.tagFrame.isEmpty() && cutStream);
     const qint64 tagSamples = !copy && !scan.tagFrame.isEmpty() ? frameSamples : 0;
     return {copy, tagSamples - scan.framesWithoutReservoir * frameSamples};
 }

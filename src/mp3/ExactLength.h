@@ -76,10 +76,10 @@ struct MusicSpan {
     qint64 length = 0; // samples of music
 };
 
-// The music of the source at path whose frames scan describes: after the delay its LAME tag or
-// VBRI header gives, and up to the padding a LAME tag gives when the tag counts the frames the file
-// holds. Without such a tag the whole decoded stream counts. Nothing when the source does not read
-// as clean MP3 frames (it then converts as it is).
+// The music of the source at path whose frames scan describes: after the delay its LAME tag
+// gives, and up to the padding it gives when the tag counts the frames the file holds. Without such
+// a tag (a VBRI header's delay is taken by no decoder) the whole decoded stream counts. Nothing
+// when the source does not read as clean MP3 frames (it then converts as it is).
 std::optional<MusicSpan> readMusicSpan(const QString& path, const Mp3Scan& scan);
 
 // The music's length in samples at the result's sample rate: the source's, or scaled to the rate

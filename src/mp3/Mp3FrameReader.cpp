@@ -107,26 +107,83 @@ std::optional<Mp3FrameHeader> confirmedHeaderAt(ByteSource& source, qint64 pos, 
     return std::nullopt;
 }
 
-// Where the trailing tags begin: an ID3v1 block ("TAG", 128 bytes) at the very end, and an APE tag
-// before it or at the end.
-qint64 trailingTagsStart(ByteSource& source, qint64 begin)
+quint32 syncSafe32(const unsigned char* p)
 {
+    return (quint32(p[0] & 0x7f) << 21) | (quint32(p[1] & 0x7f) << 14) | (quint32(p[2] & 0x7f) << 7) |
+           quint32(p[3] & 0x7f);
+}
+
+// The tags after the audio, found from the end of the file backwards: an ID3v1 block ("TAG", 128
+// bytes) at the very end, and before it, in any order, APE tags (found by their footer), Lyrics3
+// blocks and ID3v2 tags with a footer. None reaches before begin.
+QList<TrailingTag> trailingTagsOf(ByteSource& source, qint64 begin)
+{
+    using Kind = TrailingTag::Kind;
+    QList<TrailingTag> tags;
     qint64 end = source.size();
+    auto take = [&](Kind kind, qint64 start) {
+        tags.prepend({kind, start, end - start});
+        end = start;
+    };
     if (end - begin >= 128 && source.matches(end - 128, "TAG"))
-        end -= 128;
-    if (end - begin >= 32 && source.matches(end - 32, "APETAGEX")) {
-        const unsigned char* footer = source.at(end - 32, 32);
-        const qint64 size = littleEndian32(footer + 12); // footer and items, not the header
-        const bool hasHeader = (littleEndian32(footer + 20) & 0x80000000u) != 0;
-        const qint64 start = end - size - (hasHeader ? 32 : 0);
-        if (size >= 32 && start >= begin)
-            end = start;
+        take(Kind::Id3v1, end - 128);
+    for (;;) {
+        if (end - begin >= 32 && source.matches(end - 32, "APETAGEX")) {
+            const unsigned char* footer = source.at(end - 32, 32);
+            const qint64 size = littleEndian32(footer + 12); // footer and items, not the header
+            const bool hasHeader = (littleEndian32(footer + 20) & 0x80000000u) != 0;
+            const qint64 start = end - size - (hasHeader ? 32 : 0);
+            if (size >= 32 && start >= begin) {
+                take(Kind::Ape, start);
+                continue;
+            }
+        }
+        // Lyrics3v2: "LYRICSBEGIN", fields, six digits of size, "LYRICS200".
+        if (end - begin >= 11 + 15 && source.matches(end - 9, "LYRICS200")) {
+            const unsigned char* digits = source.at(end - 15, 6);
+            bool number = digits != nullptr;
+            qint64 size = 0;
+            for (int i = 0; number && i < 6; ++i) {
+                number = digits[i] >= '0' && digits[i] <= '9';
+                size = size * 10 + (digits[i] - '0');
+            }
+            const qint64 start = end - 15 - size;
+            if (number && size >= 11 && start >= begin && source.matches(start, "LYRICSBEGIN")) {
+                take(Kind::Lyrics3, start);
+                continue;
+            }
+        }
+        // Lyrics3 (version 1): "LYRICSBEGIN", at most 5100 bytes of text, "LYRICSEND".
+        if (end - begin >= 11 + 9 && source.matches(end - 9, "LYRICSEND")) {
+            // Read once and searched in memory, from the end.
+            const qint64 from = std::max(begin, end - 9 - 5100 - 11);
+            const unsigned char* text = source.at(from, end - 9 - from);
+            qint64 start = -1;
+            for (qint64 at = end - 9 - 11; text && at >= from && start < 0; --at)
+                if (std::memcmp(text + (at - from), "LYRICSBEGIN", 11) == 0)
+                    start = at;
+            if (start >= 0) {
+                take(Kind::Lyrics3, start);
+                continue;
+            }
+        }
+        // An ID3v2 tag appended after the audio, found by its footer ("3DI").
+        if (end - begin >= 20 && source.matches(end - 10, "3DI")) {
+            const unsigned char* footer = source.at(end - 10, 10);
+            const qint64 start = end - 20 - qint64(syncSafe32(footer + 6));
+            if (!((footer[6] | footer[7] | footer[8] | footer[9]) & 0x80) && start >= begin &&
+                source.matches(start, "ID3")) {
+                take(Kind::Id3v2, start);
+                continue;
+            }
+        }
+        return tags;
     }
-    return end;
 }
 
 // Skips the ID3v2 tags at pos; returns the position after them, or -1 when a tag runs past the end.
-qint64 skipId3v2(ByteSource& source, qint64 pos)
+// A tag whose footer flag is set without a footer ends where its size says.
+qint64 skipId3v2(ByteSource& source, qint64 pos, bool* footerMissing = nullptr)
 {
     for (;;) {
         const unsigned char* p = source.at(pos, 10);
@@ -135,8 +192,12 @@ qint64 skipId3v2(ByteSource& source, qint64 pos)
             return pos;
         qint64 size = (qint64(p[6]) << 21) | (qint64(p[7]) << 14) | (qint64(p[8]) << 7) | qint64(p[9]);
         size += 10;
-        if (p[5] & 0x10)
-            size += 10; // footer
+        if (p[5] & 0x10) {
+            if (source.matches(pos + size, "3DI"))
+                size += 10; // footer
+            else if (footerMissing)
+                *footerMissing = true;
+        }
         if (pos + size > source.size())
             return -1;
         pos += size;
@@ -244,6 +305,54 @@ private:
     qint64 m_skipped = 0;
 };
 
+// Whether free-format layer III frames start at or after from (looked for in the first 64 KiB):
+// headers with bit-rate index 0 of one stream, three in a row at one distance (give or take the
+// padding byte).
+bool holdsFreeFormatFrames(ByteSource& source, qint64 from, qint64 end)
+{
+    auto freeHeader = [&](qint64 at) -> int {
+        const unsigned char* p = source.at(at, 4);
+        if (!p || p[0] != 0xFF || (p[1] & 0xE0) != 0xE0 || ((p[1] >> 3) & 3) == 1 || ((p[1] >> 1) & 3) != 1 ||
+            (p[2] >> 4) != 0 || ((p[2] >> 2) & 3) == 3 || (p[3] & 3) == 2)
+            return -1;
+        return ((p[1] >> 3) & 3) << 2 | ((p[2] >> 2) & 3); // version and sample rate
+    };
+    constexpr qint64 Searched = 64 * 1024;
+    constexpr qint64 LongestFrame = 4096;
+    for (qint64 at = from; at + 4 <= std::min(end, from + Searched); ++at) {
+        const int stream = freeHeader(at);
+        if (stream < 0)
+            continue;
+        for (qint64 distance = 24; distance <= LongestFrame && at + 2 * distance + 4 <= end; ++distance) {
+            if (freeHeader(at + distance) != stream)
+                continue;
+            for (qint64 next : {2 * distance - 1, 2 * distance, 2 * distance + 1})
+                if (freeHeader(at + next) == stream)
+                    return true;
+        }
+    }
+    return false;
+}
+
+// Whether the file is a RIFF WAVE file whose format chunk names MPEG layer III audio.
+bool isMp3InsideWav(ByteSource& source)
+{
+    if (!source.matches(0, "RIFF") || !source.matches(8, "WAVE"))
+        return false;
+    for (qint64 at = 12; at + 8 <= source.size();) {
+        const unsigned char* chunk = source.at(at, 8);
+        if (!chunk)
+            return false;
+        const qint64 size = littleEndian32(chunk + 4);
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            const unsigned char* format = source.at(at + 8, 2);
+            return format && (format[0] | (format[1] << 8)) == 0x0055;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return false;
+}
+
 void noteProblem(Mp3Scan& scan, const QString& problem)
 {
     if (scan.problem.isEmpty())
@@ -254,15 +363,17 @@ Mp3Scan scanSource(ByteSource& source)
 {
     Mp3Scan scan;
     scan.fileSize = source.size();
+    scan.mp3InsideWav = isMp3InsideWav(source);
 
-    qint64 pos = skipId3v2(source, 0);
+    qint64 pos = skipId3v2(source, 0, &scan.leadingTagFooterMissing);
     if (pos < 0) {
         scan.problem =
             QCoreApplication::translate("FileConversion", "its ID3v2 tag runs past the end of the file");
         scan.tagRunsPastAudio = true;
         return scan;
     }
-    const qint64 audioEnd = trailingTagsStart(source, pos);
+    scan.trailingTags = trailingTagsOf(source, pos);
+    const qint64 audioEnd = scan.trailingTags.isEmpty() ? source.size() : scan.trailingTags.first().offset;
 
     // The first frame: a header confirmed by the one after it.
     std::optional<Mp3FrameHeader> stream;
@@ -280,6 +391,7 @@ Mp3Scan scanSource(ByteSource& source)
     if (!stream) {
         scan.tagRunsPastAudio = pos > 0;
         scan.junkBytes = audioEnd - pos;
+        scan.freeFormat = holdsFreeFormatFrames(source, pos, audioEnd);
         scan.problem =
             QCoreApplication::translate("FileConversion", "it holds no MPEG layer III audio frames");
         return scan;
@@ -338,8 +450,14 @@ Mp3Scan scanSource(ByteSource& source)
                 break;
             ++next;
         }
-        if (next + 4 > audioEnd)
+        if (next + 4 > audioEnd) {
             next = audioEnd;
+            if (scan.frameCount > 0) {
+                // No frame follows: the music has ended, and what is left is no part of it.
+                scan.trailingJunkBytes = next - pos;
+                break;
+            }
+        }
         noteProblem(scan, QCoreApplication::translate("FileConversion",
                                                       "it holds data that is no MP3 frame at byte %1")
                               .arg(pos));

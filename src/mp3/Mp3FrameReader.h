@@ -36,10 +36,18 @@ const QList<int>& mp3SampleRates(MpegVersion version);
 // The MPEG version that carries a sample rate, or nothing for a rate no MP3 frame can carry.
 std::optional<MpegVersion> mpegVersionOfSampleRate(int sampleRate);
 
+// A tag after the audio frames: where it stands in the file, header and footer included.
+struct TrailingTag {
+    enum class Kind { Ape, Lyrics3, Id3v2, Id3v1 };
+    Kind kind = Kind::Id3v1;
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+
 // What a walk over every frame of a file found.
 struct Mp3Scan {
     // True when the file reads, after any ID3v2 tags, as layer III frames from the first audio
-    // frame to its end, with nothing but an APE and/or ID3v1 tag after the last frame.
+    // frame to the last, followed by nothing but trailing tags and bytes that hold no frame.
     bool valid = false;
     // Plain words for the first thing that made the file not valid; empty when valid.
     QString problem;
@@ -69,7 +77,21 @@ struct Mp3Scan {
     QList<int> bitRates;        // distinct bit rates of the audio frames, ascending
     double durationSeconds = 0; // of the audio frames found
     bool truncatedLastFrame = false;
-    qint64 junkBytes = 0; // bytes that belong to no frame and no tag
+    qint64 junkBytes = 0; // bytes before or between the frames that belong to no frame and no tag
+    // Bytes after the last frame that hold no frame and no tag (zeros or garbage a tool left): the
+    // music ends where the frames end, so they are left out of a result.
+    qint64 trailingJunkBytes = 0;
+    // The tags after the audio, in file order: APE tags, Lyrics3 blocks and ID3v2 tags with a
+    // footer, in any order, and an ID3v1 tag last.
+    QList<TrailingTag> trailingTags;
+    // The leading ID3v2 tag says it has a footer but has none: a reader that trusts the flag starts
+    // 10 bytes into the first frame.
+    bool leadingTagFooterMissing = false;
+    // The file holds free-format layer III frames (bit-rate index 0: their size is found only from
+    // where the next one starts), which are not read as frames here.
+    bool freeFormat = false;
+    // The file is a WAV (RIFF) file whose audio is an MP3 stream.
+    bool mp3InsideWav = false;
     // The leading ID3v2 tag's size runs past the end of the file, or into data that is no frame:
     // the audio may start inside what the tag claims.
     bool tagRunsPastAudio = false;

@@ -22,7 +22,6 @@ namespace quillmoor {
 
 namespace {
 
-constexpr qint64 Id3v1Size = 128;
 // Bytes read or written at once: the tag copy and the broken-tag search hold no more than this
 // (and one more frame's worth), whatever the size of the file or of a picture in its tag.
 constexpr qint64 Piece = 1 << 20;
@@ -120,32 +119,6 @@ private:
     qint64 m_size;
     qint64 m_at = 0;
 };
-
-// Length of the ID3v2 tags at the start of the file (the encoder may write more than one).
-qint64 leadingId3v2Length(int fd, qint64 size)
-{
-    qint64 at = 0;
-    unsigned char header[10];
-    while (size - at >= 10 && readAt(fd, header, 10, at) && std::memcmp(header, "ID3", 3) == 0) {
-        const qint64 length = 10 + qint64(syncSafe(header + 6)) + ((header[5] & 0x10) ? 10 : 0);
-        if (at + length > size)
-            break;
-        at += length;
-    }
-    return at;
-}
-
-// A block of 128 bytes that starts with "TAG" is an ID3v1 tag only when the audio frames end where
-// it begins; otherwise it is the end of the last frame.
-bool hasRealId3v1(int fd, qint64 size)
-{
-    char mark[3];
-    if (size < Id3v1Size + 4 || !readAt(fd, mark, 3, size - Id3v1Size) || std::memcmp(mark, "TAG", 3) != 0)
-        return false;
-    FileRange before(fd, size - Id3v1Size);
-    const Mp3Scan scan = readMp3Frames(before);
-    return scan.hasAudio() && !scan.truncatedLastFrame && scan.junkBytes == 0;
-}
 
 // Removes the zero byte that unsynchronisation puts after every 0xFF; `afterFF` carries the state
 // from one piece to the next. Returns the new length.
@@ -467,8 +440,9 @@ std::optional<QByteArray> rewrittenFrame(int version, const QByteArray& id,
 
 // Reads the source's leading ID3v2 tag frame by frame (without holding any frame's content but those
 // that may need rewriting) and plans the tag the result is to get. Nothing when the source has no
-// such tag, when nothing of it reads, or when none of its frames is to be kept.
-std::optional<TagPlan> planTag(int fd, qint64 size, const NewValues& values)
+// such tag, when nothing of it reads, or when none of its frames is to be kept. `whole` is cleared
+// when part of the tag (or all of it) does not read and is not in the plan.
+std::optional<TagPlan> planTag(int fd, qint64 size, const NewValues& values, bool& whole)
 {
     unsigned char header[10];
     if (size < 10 || !readAt(fd, header, 10, 0) || std::memcmp(header, "ID3", 3) != 0)
@@ -477,10 +451,14 @@ std::optional<TagPlan> planTag(int fd, qint64 size, const NewValues& values)
     plan.version = header[3];
     const unsigned char flags = header[5];
     if (plan.version < 2 || plan.version > 4 || header[4] == 0xff ||
-        ((header[6] | header[7] | header[8] | header[9]) & 0x80))
+        ((header[6] | header[7] | header[8] | header[9]) & 0x80)) {
+        whole = false;
         return std::nullopt;
-    if (plan.version == 2 && (flags & 0x40))
+    }
+    if (plan.version == 2 && (flags & 0x40)) {
+        whole = false;
         return std::nullopt; // a compressed 2.2 tag: no way to read it was ever agreed
+    }
     plan.bodyEnd = std::min<qint64>(10 + syncSafe(header + 6), size);
     plan.unsync = plan.version < 4 && (flags & 0x80);
     // Kept: the experimental mark, and in 2.4 the mark that every frame is unsynchronised. The
@@ -491,20 +469,54 @@ std::optional<TagPlan> planTag(int fd, qint64 size, const NewValues& values)
     TagBody body(fd, 10, plan.bodyEnd, plan.unsync);
     if (plan.version >= 3 && (flags & 0x40)) {
         unsigned char sizeBytes[4];
-        if (!body.read(reinterpret_cast<char*>(sizeBytes), 4))
+        if (!body.read(reinterpret_cast<char*>(sizeBytes), 4)) {
+            whole = false;
             return std::nullopt;
-        const qint64 rest =
-            plan.version == 3 ? qint64(bigEndian(sizeBytes, 4)) : qint64(syncSafe(sizeBytes)) - 4;
-        if (rest < 0 || !body.skip(rest))
+        }
+        qint64 rest = plan.version == 3 ? qint64(bigEndian(sizeBytes, 4)) : qint64(syncSafe(sizeBytes)) - 4;
+        if (!plan.unsync) {
+            // Some writers get the extended header's size wrong, or set its flag without writing
+            // one: where no frame follows the size it gives, the one after which a frame begins.
+            const qint64 at = body.filePosition();
+            auto frameAt = [&](qint64 from) {
+                unsigned char id[4];
+                return from >= 10 && from + 10 <= plan.bodyEnd && readAt(fd, id, 4, from) &&
+                       validFrameId(id, 4);
+            };
+            unsigned char extendedFlags = 0;
+            if (!frameAt(at + rest)) {
+                QList<qint64> candidates{-4};
+                if (plan.version == 3 && readAt(fd, &extendedFlags, 1, at))
+                    candidates.prepend((extendedFlags & 0x80) ? 10 : 6); // with or without its CRC
+                for (qint64 candidate : candidates) {
+                    if (frameAt(at + candidate)) {
+                        rest = candidate;
+                        break;
+                    }
+                }
+            }
+        }
+        if (rest == -4) {
+            body = TagBody(fd, 10, plan.bodyEnd, plan.unsync); // the frames start at once
+        } else if (rest < 0 || !body.skip(rest)) {
+            whole = false;
             return std::nullopt;
-        addPart(plan, Part::Skip, 4 + rest);
+        } else {
+            addPart(plan, Part::Skip, 4 + rest);
+        }
     }
     const int idLength = plan.version == 2 ? 3 : 4;
     const int headerLength = plan.version == 2 ? 6 : 10;
     for (;;) {
         unsigned char frame[10];
-        if (!body.read(reinterpret_cast<char*>(frame), headerLength) || !validFrameId(frame, idLength))
-            break; // padding, the end of the tag, or what no longer reads as a frame
+        if (!body.read(reinterpret_cast<char*>(frame), headerLength))
+            break; // the end of the tag
+        if (!validFrameId(frame, idLength)) {
+            // Padding, which is zeros, or what no longer reads as a frame.
+            if (frame[0] != 0)
+                whole = false;
+            break;
+        }
         qint64 length;
         if (plan.version == 2)
             length = bigEndian(frame + 3, 3);
@@ -532,24 +544,31 @@ std::optional<TagPlan> planTag(int fd, qint64 size, const NewValues& values)
         const bool isLength = id == (plan.version == 2 ? "TLE" : "TLEN");
         const bool isComment = id == (plan.version == 2 ? "COM" : "COMM");
         if (length == 0 || stale) {
-            if (!body.skip(length))
+            if (!body.skip(length)) {
+                whole = false; // a frame that runs past the end of the tag
                 break;
+            }
             addPart(plan, Part::Skip, headerLength + length);
             continue;
         }
         if (!isLength && !(isComment && length <= RewritableFrameSize)) {
-            if (!body.skip(length))
+            if (!body.skip(length)) {
+                whole = false;
                 break;
+            }
             addPart(plan, Part::Copy, headerLength + length);
             continue;
         }
         std::optional<QByteArray> content;
         if (length <= RewritableFrameSize) {
             QByteArray data(length, '\0');
-            if (!body.read(data.data(), length))
+            if (!body.read(data.data(), length)) {
+                whole = false;
                 break;
+            }
             content = frameContent(data, plan.version, frame + 8, tagUnsync4);
         } else if (!body.skip(length)) {
+            whole = false;
             break;
         }
         bool keep = false;
@@ -565,6 +584,7 @@ std::optional<TagPlan> planTag(int fd, qint64 size, const NewValues& values)
     }
     if (body.error() != 0) {
         errno = body.error();
+        whole = false;
         return std::nullopt;
     }
     if (plan.size == 0 || plan.size > 0x0fffffff)
@@ -642,7 +662,8 @@ ResultAudio ResultAudio::of(const Mp3Scan& result, std::optional<qint64> musicSa
     return audio;
 }
 
-bool copyTags(const QString& sourcePath, const QString& resultPath, const ResultAudio& audio, int* writeError)
+bool copyTags(const QString& sourcePath, const QString& resultPath, const ResultAudio& audio, int* writeError,
+              QStringList* notCopiedWhole)
 {
     if (writeError)
         *writeError = 0;
@@ -654,20 +675,23 @@ bool copyTags(const QString& sourcePath, const QString& resultPath, const Result
         return false;
     char head[3] = {};
     const bool sourceHasId3v2 = readAt(source.get(), head, 3, 0) && std::memcmp(head, "ID3", 3) == 0;
-    QByteArray id3v1;
-    if (hasRealId3v1(source.get(), sourceSize)) {
-        id3v1.resize(Id3v1Size);
-        if (!readAt(source.get(), id3v1.data(), Id3v1Size, sourceSize - Id3v1Size))
-            id3v1.clear();
-    }
-    if (!sourceHasId3v2 && id3v1.isEmpty())
-        return false; // nothing to carry over: the result stays as the encoder wrote it
+    bool leadingWhole = true;
     const std::optional<TagPlan> plan =
-        sourceHasId3v2 ? planTag(source.get(), sourceSize, newValuesFor(audio)) : std::nullopt;
-    if (!plan && id3v1.isEmpty())
-        return false; // the source's tag does not read at all
+        sourceHasId3v2 ? planTag(source.get(), sourceSize, newValuesFor(audio), leadingWhole) : std::nullopt;
+    if (!leadingWhole && notCopiedWhole)
+        notCopiedWhole->append(QStringLiteral("ID3v2"));
+    // The tags after the source's audio, byte for byte and in their order; what follows the last
+    // frame but is no tag stays behind. They are known only where the frames read to their end.
+    QList<TrailingTag> trailing;
+    {
+        FileRange whole(source.get(), sourceSize);
+        const Mp3Scan scan = readMp3Frames(whole);
+        if (scan.hasAudio() && !scan.truncatedLastFrame)
+            trailing = scan.trailingTags;
+    }
 
-    // Rewritten in place, so that the result keeps the mode and attributes it was created with.
+    // The result keeps its audio frames alone: the tags the encoder wrote go, whatever the source
+    // holds in their place.
     const Descriptor result(openRegularFile(resultPath, O_RDWR));
     auto fail = [&](int err) {
         if (writeError)
@@ -679,19 +703,43 @@ bool copyTags(const QString& sourcePath, const QString& resultPath, const Result
     const qint64 resultSize = fileSize(result.get());
     if (resultSize < 0)
         return fail(errno);
-    const qint64 audioStart = leadingId3v2Length(result.get(), resultSize);
-    const qint64 audioEnd = hasRealId3v1(result.get(), resultSize) ? resultSize - Id3v1Size : resultSize;
+    qint64 audioStart = 0;
+    qint64 audioEnd = resultSize;
+    {
+        FileRange whole(result.get(), resultSize);
+        const Mp3Scan scan = readMp3Frames(whole);
+        if (!scan.hasAudio())
+            return false; // nothing here reads as the audio to keep: left as the encoder wrote it
+        audioStart = scan.firstFrameOffset;
+        if (!scan.truncatedLastFrame)
+            audioEnd = scan.audioEnd;
+    }
+    if (!plan && trailing.isEmpty() && audioStart == 0 && audioEnd == resultSize)
+        return false; // nothing to carry over and nothing to take away
+
     const qint64 tagSize = plan ? 10 + plan->size : 0;
-    const qint64 audioLength = std::max<qint64>(0, audioEnd - audioStart);
+    const qint64 audioLength = audioEnd - audioStart;
     if (const int err = moveBytes(result.get(), audioStart, tagSize, audioLength))
         return fail(err);
     if (plan) {
         if (const int err = writeTag(*plan, source.get(), result.get()))
             return fail(err);
     }
-    if (!id3v1.isEmpty() && !writeAt(result.get(), id3v1.constData(), id3v1.size(), tagSize + audioLength))
-        return fail(errno);
-    if (::ftruncate(result.get(), tagSize + audioLength + id3v1.size()) != 0)
+    qint64 out = tagSize + audioLength;
+    QByteArray buffer;
+    for (const TrailingTag& tag : trailing) {
+        for (qint64 done = 0; done < tag.length;) {
+            const qint64 n = std::min(Piece, tag.length - done);
+            buffer.resize(n);
+            if (!readAt(source.get(), buffer.data(), n, tag.offset + done))
+                return fail(errno ? errno : EIO);
+            if (!writeAt(result.get(), buffer.constData(), n, out))
+                return fail(errno);
+            done += n;
+            out += n;
+        }
+    }
+    if (::ftruncate(result.get(), out) != 0)
         return fail(errno);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "mp3/Mp3FrameReader.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace quillmoor {
@@ -27,21 +28,25 @@ struct ResultAudio {
 };
 
 // Gives the converted file the source's tags in place of the ones the encoder wrote: every frame of
-// the source's leading ID3v2 tag but the stale ones, in the tag's own version, and the source's
-// ID3v1 tag. Frames are copied as they stand, in pieces, so a large cover picture is never held in
-// memory. Two frames are rewritten for the new audio, in their version and text encoding: `TLEN`
+// the source's leading ID3v2 tag but the stale ones, in the tag's own version, and the tags after
+// the source's audio (APE tags, Lyrics3 blocks, ID3v2 tags with a footer, the ID3v1 tag) byte for
+// byte and in their order. Bytes after the source's last frame that are no tag are left out. The
+// leading tag's frames are copied as they stand, in pieces, so a large cover picture is never held
+// in memory. Two frames are rewritten for the new audio, in their version and text encoding: `TLEN`
 // (the result's length in milliseconds) and the comment "iTunSMPB" (the result's delay, padding
 // and sample count); where the result's music length is unknown, the comment is left out. The
 // source tag's whole-tag unsynchronisation, extended header and footer are not carried over (they
-// would no longer match the frames). The audio bytes are kept exactly, and the result is rewritten
-// in place (it keeps its mode and attributes). A source without tags leaves the result as the
-// encoder wrote it; a tag that cannot be read is copied as far as it reads, or not at all. Both
-// files are opened without blocking and must be regular files. A 128-byte block that starts with
-// "TAG" counts as an ID3v1 tag only where the audio frames end. Never throws; returns whether the
-// result was rewritten. When the result could not be rewritten, `writeError` (if given) receives
-// the errno; it is 0 otherwise.
+// would no longer match the frames). The result keeps its audio frames exactly and nothing else of
+// what the encoder wrote around them; it is rewritten in place (it keeps its mode and attributes).
+// A source without tags leaves a result without tags as the encoder wrote it; a tag that cannot be
+// read is copied as far as it reads, or not at all, and is then named in `notCopiedWhole` (if
+// given). Both files are opened without blocking and must be regular files. A 128-byte block that
+// starts with "TAG" counts as an ID3v1 tag only where the audio frames do not run into it. Never
+// throws; returns
+// whether the result was rewritten. When the result could not be rewritten, `writeError` (if given)
+// receives the errno; it is 0 otherwise.
 bool copyTags(const QString& sourcePath, const QString& resultPath, const ResultAudio& audio,
-              int* writeError = nullptr);
+              int* writeError = nullptr, QStringList* notCopiedWhole = nullptr);
 
 // When the file's leading ID3v2 tag is broken (its size runs past the audio or past the end of the
 // file), the offset of the first audio frame after it; nothing when the tag is sound or no audio

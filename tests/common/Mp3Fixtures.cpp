@@ -176,17 +176,55 @@ QByteArray id3v1Tag()
     return tag;
 }
 
-QByteArray apeTag()
+QByteArray apeTag(bool version1)
 {
     const QByteArray value = QByteArrayLiteral("A title");
     QByteArray item =
         littleEndian(quint32(value.size())) + littleEndian(0) + QByteArrayLiteral("Title") + '\0' + value;
+    const QByteArray gain = QByteArrayLiteral("-6.20 dB");
+    item += littleEndian(quint32(gain.size())) + littleEndian(0) +
+            QByteArrayLiteral("REPLAYGAIN_TRACK_GAIN") + '\0' + gain;
     const quint32 size = quint32(item.size() + 32); // items and footer
     auto block = [&](quint32 flags) {
-        return QByteArrayLiteral("APETAGEX") + littleEndian(2000) + littleEndian(size) + littleEndian(1) +
-               littleEndian(flags) + QByteArray(8, '\0');
+        return QByteArrayLiteral("APETAGEX") + littleEndian(version1 ? 1000 : 2000) + littleEndian(size) +
+               littleEndian(2) + littleEndian(flags) + QByteArray(8, '\0');
     };
+    if (version1)
+        return item + block(0);
     return block(0xA0000000u) + item + block(0x80000000u);
+}
+
+QByteArray lyrics3v2Tag()
+{
+    auto field = [](const char* id, const QByteArray& data) {
+        return QByteArray(id) + QByteArray::number(data.size()).rightJustified(5, '0') + data;
+    };
+    const QByteArray block =
+        QByteArrayLiteral("LYRICSBEGIN") + field("IND", "10") + field("LYR", "[00:01]La la la, the end");
+    return block + QByteArray::number(block.size()).rightJustified(6, '0') + QByteArrayLiteral("LYRICS200");
+}
+
+namespace {
+
+QByteArray id3v24Title(const QByteArray& title)
+{
+    const QByteArray text = '\x03' + title;
+    return QByteArrayLiteral("TIT2") + syncSafe(int(text.size())) + QByteArray(2, '\0') + text;
+}
+
+} // namespace
+
+QByteArray appendedId3v24Tag()
+{
+    const QByteArray frame = id3v24Title("Appended title");
+    return QByteArrayLiteral("ID3\x04\x00\x10") + syncSafe(int(frame.size())) + frame +
+           QByteArrayLiteral("3DI\x04\x00\x10") + syncSafe(int(frame.size()));
+}
+
+QByteArray id3v24TagWithoutItsFooter()
+{
+    const QByteArray frame = id3v24Title("Footer flag, no footer");
+    return QByteArrayLiteral("ID3\x04\x00\x10") + syncSafe(int(frame.size())) + frame;
 }
 
 SmallFileSystem::SmallFileSystem(const QString& folder, const QString& options) : m_folder(folder)

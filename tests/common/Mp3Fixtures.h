@@ -53,8 +53,14 @@ bool writeScript(const QString& path, const QString& body);
 QByteArray id3v2Tag(int payloadSize = 200);
 // An ID3v1 block of 128 bytes.
 QByteArray id3v1Tag();
-// An APEv2 tag with header and footer and one item.
-QByteArray apeTag();
+// An APE tag with one item: version 2 with header and footer, or version 1 (a footer only).
+QByteArray apeTag(bool version1 = false);
+// A Lyrics3 (version 2) block with a lyrics field, which stands before an ID3v1 tag.
+QByteArray lyrics3v2Tag();
+// An ID3v2.4 tag with a footer, as some tools append it after the audio.
+QByteArray appendedId3v24Tag();
+// An ID3v2.4 tag whose footer flag is set although it has no footer.
+QByteArray id3v24TagWithoutItsFooter();
 
 // A small tmpfs mounted on an existing folder for as long as it lives (only root can mount one):
 // a full disk or a read-only file system on demand.

@@ -586,6 +586,47 @@ private slots:
         QVERIFY(recorder.endMessage().startsWith(QStringLiteral("Done.\r1 of 6 files converted.")));
     }
 
+    // MP3 audio the encoder cannot read is named for what it is, and its original stays untouched.
+    void unusualMp3sAreNamedTruly_data()
+    {
+        QTest::addColumn<QStringList>("tool");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("free format") << QStringList{QStringLiteral("lame"),         QStringLiteral("--quiet"),
+                                                    QStringLiteral("--freeformat"), QStringLiteral("-b"),
+                                                    QStringLiteral("400"),          QStringLiteral("IN"),
+                                                    QStringLiteral("OUT")}
+                                     << QStringLiteral(
+                                            "free-format MP3 (no fixed frame size) is not supported");
+        QTest::newRow("MP3 in a WAV file")
+            << QStringList{QStringLiteral("ffmpeg"), QStringLiteral("-v"),  QStringLiteral("error"),
+                           QStringLiteral("-i"),     QStringLiteral("MP3"), QStringLiteral("-c:a"),
+                           QStringLiteral("copy"),   QStringLiteral("-f"),  QStringLiteral("wav"),
+                           QStringLiteral("OUT")}
+            << QStringLiteral("an MP3 stream inside a WAV file");
+    }
+    void unusualMp3sAreNamedTruly()
+    {
+        QFETCH(QStringList, tool);
+        QFETCH(QString, reason);
+        const QString wav = m_src + QStringLiteral("/tone.wav");
+        QVERIFY(runSox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"),
+                        QStringLiteral("-c"), QStringLiteral("2"), wav, QStringLiteral("synth"),
+                        QStringLiteral("2"), QStringLiteral("sine"), QStringLiteral("440")}));
+        const QString unusual = m_src + QStringLiteral("/unusual.mp3");
+        tool.replaceInStrings(QStringLiteral("IN"), wav);
+        tool.replaceInStrings(QStringLiteral("MP3"), m_vbr);
+        tool.replaceInStrings(QStringLiteral("OUT"), unusual);
+        const QString program = tool.takeFirst();
+        QVERIFY(runTool(program, tool));
+        const QByteArray before = readAll(unusual);
+        QVERIFY(!before.isEmpty());
+        RunRecorder recorder;
+        QVERIFY(runToEnd(requestInto(m_out, {unusual}), recorder));
+        QCOMPARE(recorder.notConverted(), QStringList{unusual + QStringLiteral(": ") + reason});
+        QCOMPARE(namesIn(m_out), QStringList());
+        QCOMPARE(readAll(unusual), before);
+    }
+
     void longNamesStillConvert()
     {
         const QString name = QString(125, QChar(0xE9)) + QStringLiteral(".mp3"); // 254 bytes

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -437,6 +438,147 @@ private slots:
                  qPrintable(QString::number(mutagen.seconds, 'f', 6)));
     }
 
+    // Whatever follows the music, the result holds exactly the source's music and every tag of the
+    // source: the tags after the audio byte for byte and in their order, the leading ID3v2 tag's
+    // frames as they were, and nothing the encoder wrote of its own. Bytes after the last frame that
+    // are no tag are left out.
+    void everyTrailerKeepsLengthAndTags_data()
+    {
+        QTest::addColumn<QByteArray>("leading");
+        QTest::addColumn<QByteArray>("trailer");
+        QTest::addColumn<QByteArray>("kept"); // what of the trailer the result ends with
+        QTest::addColumn<QString>("note");
+        QRandomGenerator random(33);
+        QByteArray noise(300, '\0');
+        for (char& byte : noise)
+            byte = char(random.bounded(256));
+        noise[0] = 'N'; // so that it does not open like a frame cut short
+        // The title frame of a v2.3 tag whose extended header gives a size of 256 bytes for its 6.
+        const QByteArray title = QByteArrayLiteral("TIT2\x00\x00\x00\x0c\x00\x00\x00Lying title");
+        const QByteArray lying = QByteArrayLiteral("ID3\x03\x00\x40\x00\x00\x00\x20") +
+                                 QByteArrayLiteral("\x00\x00\x01\x00") + QByteArray(6, '\0') + title;
+        QTest::newRow("nothing") << QByteArray() << QByteArray() << QByteArray() << QString();
+        QTest::newRow("ID3v1") << QByteArray() << id3v1Tag() << id3v1Tag() << QString();
+        QTest::newRow("APE") << QByteArray() << apeTag() << apeTag() << QString();
+        QTest::newRow("APE and ID3v1")
+            << QByteArray() << apeTag() + id3v1Tag() << apeTag() + id3v1Tag() << QString();
+        QTest::newRow("APEv1 and ID3v1")
+            << QByteArray() << apeTag(true) + id3v1Tag() << apeTag(true) + id3v1Tag() << QString();
+        QTest::newRow("ID3v2, APE and ID3v1")
+            << id3v2Tag(200) << apeTag() + id3v1Tag() << apeTag() + id3v1Tag() << QString();
+        QTest::newRow("Lyrics3v2 and ID3v1")
+            << QByteArray() << lyrics3v2Tag() + id3v1Tag() << lyrics3v2Tag() + id3v1Tag() << QString();
+        QTest::newRow("ID3v2.4 with footer appended")
+            << QByteArray() << appendedId3v24Tag() << appendedId3v24Tag() << QString();
+        QTest::newRow("2,000 zero bytes")
+            << QByteArray() << QByteArray(2000, '\0') << QByteArray() << QString();
+        QTest::newRow("300 random bytes") << QByteArray() << noise << QByteArray() << QString();
+        QTest::newRow("zero bytes, then ID3v1")
+            << QByteArray() << QByteArray(500, '\0') + id3v1Tag() << id3v1Tag() << QString();
+        QTest::newRow("ID3v2.4 footer flag without footer")
+            << id3v24TagWithoutItsFooter() << id3v1Tag() << id3v1Tag() << QString();
+        QTest::newRow("v2.3 extended header that lies about its size")
+            << lying << QByteArray() << QByteArray() << QString();
+        // Its last frame claims two bytes more than the tag holds: the frames before it are kept.
+        const QByteArray first = id3v2Tag(0);
+        QByteArray cut = first + title.left(title.size() - 2);
+        cut[9] = char(cut.size() - 10);
+        QTest::newRow("ID3v2 tag whose last frame runs past its end")
+            << cut << id3v1Tag() << id3v1Tag() << QStringLiteral("its ID3v2 tag could not be copied whole");
+    }
+    void everyTrailerKeepsLengthAndTags()
+    {
+        QFETCH(QByteArray, leading);
+        QFETCH(QByteArray, trailer);
+        QFETCH(QByteArray, kept);
+        QFETCH(QString, note);
+        const qint64 length = 44100 * 3 + 11;
+        const QList<qint64> clicks{length / 3 + 5, length - 700};
+        const QString name =
+            QStringLiteral("trailer-%1").arg(QTest::currentDataTag()).remove(QLatin1Char(','));
+        const QString clean = makeLameSource(name, 44100, 2, length, clicks);
+        QVERIFY(!clean.isEmpty());
+        const QByteArray frames = readAll(clean);
+        const QString source = m_dir.filePath(name + QStringLiteral("-src.mp3"));
+        QVERIFY(writeAll(source, leading + frames + trailer));
+        const QString out = m_dir.filePath(name + QStringLiteral("-out"));
+        QVERIFY(QDir().mkpath(out));
+        RunRecorder recorder;
+        QVERIFY(runToEnd(requestInto(out, {source}), recorder));
+        QCOMPARE(recorder.outcomes.size(), 1);
+        const FileOutcome& outcome = recorder.outcomes.first();
+        QVERIFY2(outcome.converted, qPrintable(recorder.endMessage()));
+        QCOMPARE(outcome.note, note);
+        if (!note.isEmpty())
+            QVERIFY2(recorder.endMessage().contains(QStringLiteral("Please note:\r") + source +
+                                                    QStringLiteral(": ") + note),
+                     qPrintable(recorder.endMessage()));
+
+        // The source's music, sample for sample: as the source decodes without what follows it.
+        compareTracks({clean}, {outcome.result}, 2);
+        const QByteArray result = readAll(outcome.result);
+        const Mp3Scan scan = readMp3Frames(outcome.result);
+        QVERIFY2(scan.valid, qPrintable(scan.problem));
+        QCOMPARE(scan.tagFrame, QStringLiteral("Info"));
+        // After the audio: the source's tags and nothing else.
+        QCOMPARE(result.mid(scan.audioEnd).toHex(), kept.toHex());
+        // Before it: the source's leading tag with every frame, or nothing; never the encoder's.
+        const QByteArray front = result.left(scan.firstFrameOffset);
+        QVERIFY2(!result.contains("LAME 64bits") && !result.contains("TSSE"), front.toHex().constData());
+        if (leading.isEmpty()) {
+            QVERIFY2(front.isEmpty(), front.toHex().constData());
+        } else {
+            const qsizetype titleAt = leading.indexOf("TIT2");
+            const QByteArray titleFrame = leading.mid(titleAt, 10 + leading[titleAt + 7]);
+            QVERIFY2(front.startsWith(leading.left(4)) && front.contains(titleFrame),
+                     front.toHex().constData());
+        }
+    }
+
+    // A VBRI header's delay is taken by neither FFmpeg nor mpg123: the result holds every sample of
+    // the source's audio frames, as FFmpeg decodes the source (mpg123 decodes the VBRI frame itself
+    // as one more frame of silence), and decodes alike in both.
+    void vbriSourceKeepsItsLength()
+    {
+        const qint64 length = 44100 * 2 + 321;
+        const QString lame =
+            makeLameSource(QStringLiteral("vbri"), 44100, 2, length, {length / 3, length - 900});
+        QVERIFY(!lame.isEmpty());
+        // The LAME tag's frame becomes a VBRI frame: version 1, delay 1105, quality 75, bytes, frames.
+        QByteArray bytes = readAll(lame);
+        const Mp3Scan lameScan = readMp3Frames(bytes);
+        const QByteArray first = firstFrame(bytes);
+        QByteArray vbri(first.size(), '\0');
+        vbri.replace(0, 4, first.left(4));
+        QByteArray header = QByteArray::fromHex("5642524900010451004b");
+        for (quint32 value : {quint32(bytes.size()), quint32(lameScan.frameCount)})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                header += char((value >> shift) & 0xFF);
+        vbri.replace(36, header.size(), header);
+        bytes.replace(lameScan.firstFrameOffset, first.size(), vbri);
+        const QString source = m_dir.filePath(QStringLiteral("vbri-src.mp3"));
+        QVERIFY(writeAll(source, bytes));
+        const auto info = readGaplessInfo(firstFrame(bytes));
+        QVERIFY(info && info->tagFrame == QLatin1String("VBRI") && info->encoderDelay == 1105);
+
+        const QString out = m_dir.filePath(QStringLiteral("vbri-out"));
+        QVERIFY(QDir().mkpath(out));
+        RunRecorder recorder;
+        QVERIFY(runToEnd(requestInto(out, {source}), recorder));
+        QCOMPARE(recorder.outcomes.size(), 1);
+        const FileOutcome& outcome = recorder.outcomes.first();
+        QVERIFY2(outcome.converted && outcome.note.isEmpty(), qPrintable(recorder.endMessage()));
+        const Decoded original = decode(Decoder::FFmpeg, source, 2);
+        QCOMPARE(original.samples, lameScan.frameCount * 1152);
+        QCOMPARE(decode(Decoder::Mpg123, source, 2).samples, original.samples + 1152);
+        for (Decoder decoder : {Decoder::FFmpeg, Decoder::Mpg123}) {
+            const Decoded converted = decode(decoder, outcome.result, 2);
+            QCOMPARE(converted.samples, original.samples);
+            QCOMPARE(converted.click, original.click);
+            QCOMPARE(converted.lateClick, original.lateClick);
+        }
+    }
+
     // A result whose length the Info frame cannot vouch for is still placed (its audio is good),
     // and the end message says so.
     void lengthNotKeptExactIsTold()
@@ -470,7 +612,8 @@ private slots:
         QVERIFY(readMp3Frames(recorder.outcomes[0].result).tagFrame.isEmpty());
     }
 
-    // A source whose frames do not read cleanly converts as it always did: no trim, no Info frame.
+    // A source whose frames do not read cleanly converts as it always did: no trim, no Info frame;
+    // the end message says that its length could not be kept exact.
     void unclearSourceConvertsAsBefore()
     {
         const QString source = makeSource(QStringLiteral("junk"), 44100, 2, 44100 * 2, {1000}, true, false);
@@ -481,11 +624,17 @@ private slots:
         QVERIFY(!readMp3Frames(source).valid);
         const QString out = m_dir.filePath(QStringLiteral("junk-out"));
         QVERIFY(QDir().mkpath(out));
-        QString commandLine;
-        const QString result = convertOne(source, out, 128, &commandLine);
-        QVERIFY(!result.isEmpty());
-        QVERIFY2(!commandLine.contains(QStringLiteral("trim")), qPrintable(commandLine));
-        QVERIFY(readMp3Frames(result).tagFrame.isEmpty());
+        RunRecorder recorder;
+        QVERIFY(runToEnd(requestInto(out, {source}), recorder));
+        QCOMPARE(recorder.outcomes.size(), 1);
+        const FileOutcome& outcome = recorder.outcomes.first();
+        QVERIFY2(outcome.converted, qPrintable(recorder.endMessage()));
+        QVERIFY2(!outcome.commandLine.contains(QStringLiteral("trim")), qPrintable(outcome.commandLine));
+        QVERIFY(readMp3Frames(outcome.result).tagFrame.isEmpty());
+        QCOMPARE(outcome.note, QStringLiteral("its length could not be kept exact"));
+        QVERIFY2(recorder.endMessage().contains(QStringLiteral("Please note:\r") + source +
+                                                QStringLiteral(": its length could not be kept exact")),
+                 qPrintable(recorder.endMessage()));
     }
 };
 

@@ -108,6 +108,13 @@ private slots:
         QTest::newRow("ID3v1") << QByteArray() << id3v1Tag();
         QTest::newRow("APE") << QByteArray() << apeTag();
         QTest::newRow("ID3v2, APE and ID3v1") << id3v2Tag(100) << apeTag() + id3v1Tag();
+        QTest::newRow("APEv1 and ID3v1") << QByteArray() << apeTag(true) + id3v1Tag();
+        QTest::newRow("Lyrics3v2 and ID3v1") << QByteArray() << lyrics3v2Tag() + id3v1Tag();
+        QTest::newRow("APE, Lyrics3v2 and ID3v1") << QByteArray() << apeTag() + lyrics3v2Tag() + id3v1Tag();
+        QTest::newRow("Lyrics3 (version 1) and ID3v1")
+            << QByteArray() << QByteArray("LYRICSBEGINLa la la\nthe end\nLYRICSEND") + id3v1Tag();
+        QTest::newRow("ID3v2.4 with footer appended") << QByteArray() << appendedId3v24Tag();
+        QTest::newRow("ID3v2.4 footer flag without footer") << id3v24TagWithoutItsFooter() << QByteArray();
     }
     void tagsAroundTheFrames()
     {
@@ -119,6 +126,15 @@ private slots:
         QCOMPARE(scan.tagFrame, QStringLiteral("Xing"));
         QCOMPARE(scan.frameCount, m_vbrScan.frameCount);
         QCOMPARE(scan.bitRates, m_vbrScan.bitRates);
+        // Every byte after the frames is a tag.
+        qint64 tagBytes = 0;
+        for (const TrailingTag& tag : scan.trailingTags) {
+            QCOMPARE(tag.offset, scan.audioEnd + tagBytes);
+            tagBytes += tag.length;
+        }
+        QCOMPARE(tagBytes, after.size());
+        QCOMPARE(scan.trailingJunkBytes, 0);
+        QCOMPARE(scan.junkBytes, 0);
     }
 
     void damagedFiles()
@@ -148,8 +164,13 @@ private slots:
         QCOMPARE(garbled.junkBytes, 777);
         QCOMPARE(garbled.frameCount, m_vbrScan.frameCount);
 
-        const Mp3Scan junkAtEnd = readMp3Frames(bytes + QByteArray(50, 'y'));
-        QVERIFY(!junkAtEnd.valid);
+        // Bytes after the last frame end the music; they are no part of it.
+        const Mp3Scan junkAtEnd = readMp3Frames(bytes + QByteArray(50, 'y') + id3v1Tag());
+        QVERIFY2(junkAtEnd.valid, qPrintable(junkAtEnd.problem));
+        QCOMPARE(junkAtEnd.trailingJunkBytes, 50);
+        QCOMPARE(junkAtEnd.audioEnd, bytes.size());
+        QCOMPARE(junkAtEnd.frameCount, m_vbrScan.frameCount);
+        QCOMPARE(junkAtEnd.trailingTags.size(), 1);
 
         const Mp3Scan junkAtStart = readMp3Frames(QByteArray(33, 'z') + bytes);
         QVERIFY(!junkAtStart.valid);
