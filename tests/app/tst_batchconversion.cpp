@@ -51,6 +51,7 @@ private Q_SLOTS:
     void killedRunIsSweptByTheNextStart();
     void controlCharactersInNamesAreEscaped();
     void everyFailureIsNamed();
+    void fileSystemWithoutModesConverts();
 
 private:
     // The environment of a machine without any display: a window could not even start here.
@@ -550,6 +551,25 @@ void TestBatchConversion::everyFailureIsNamed()
     QVERIFY2(batch.out.startsWith(QStringLiteral("Done.\n0 of 25 files converted.\n")),
              qPrintable(batch.out));
     QVERIFY2(batch.out.contains(QStringLiteral("and 5 more.")), qPrintable(batch.out));
+}
+
+// A file system that keeps no modes (fchmod answers ENOSYS, as on a FUSE vfat mount) is no reason
+// to fail: the result is whole and placed all the same.
+void TestBatchConversion::fileSystemWithoutModesConverts()
+{
+    QVERIFY(!copyOf(m_short, QStringLiteral("a.mp3")).isEmpty());
+    QProcess process;
+    QProcessEnvironment env = noDisplay();
+    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUILLMOOR_SHIM_NO_MODES));
+    // A sanitized program wants its runtime first; the stand-in changes no memory.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(m_work->path());
+    process.start(Program, {"--convert", "--bitrate", "128", "--output-folder", "out", "a.mp3"});
+    const Finished batch = ProgramRuns::waitForProgram(process);
+    QCOMPARE(batch.exitCode, 0);
+    QVERIFY2(batch.out.startsWith(QStringLiteral("Done.\n1 of 1 files converted.\n")), qPrintable(batch.out));
+    QCOMPARE(readMp3Frames(m_work->filePath(QStringLiteral("out/a.mp3"))).bitRates, QList<int>{128});
 }
 
 QTEST_MAIN(TestBatchConversion)
