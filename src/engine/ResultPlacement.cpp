@@ -82,11 +82,13 @@ std::shared_ptr<TemporaryResult> TemporaryResult::create(UniqueFd folder, const 
         err = errno;
         return nullptr;
     }
+    result->m_published.store(true, std::memory_order_release);
     return result;
 }
 
 TemporaryResult::~TemporaryResult()
 {
+    published();
     // An unnamed result vanishes with its descriptor; a named one goes with its private folder.
     if (m_private)
         removePrivateFolder();
@@ -94,12 +96,12 @@ TemporaryResult::~TemporaryResult()
 
 QString TemporaryResult::path() const
 {
-    return QStringLiteral("/proc/self/fd/") + QString::number(m_file.get());
+    return QStringLiteral("/proc/self/fd/") + QString::number(fd());
 }
 
 QString TemporaryResult::childPath() const
 {
-    return QStringLiteral("/dev/fd/") + QString::number(m_file.get());
+    return QStringLiteral("/dev/fd/") + QString::number(fd());
 }
 
 int TemporaryResult::makePrivateFolder()
@@ -212,6 +214,7 @@ int TemporaryResult::copyInto(const QByteArray& name)
 
 int TemporaryResult::placeAs(const QByteArray& name, PlaceMethod first)
 {
+    published();
     if (m_placed)
         return EALREADY;
     int err = 0;
@@ -252,6 +255,7 @@ int TemporaryResult::placeAs(const QByteArray& name, PlaceMethod first)
 
 int TemporaryResult::replace(const QByteArray& name, const std::function<bool(const struct stat&)>& isPlanned)
 {
+    published();
     if (m_placed)
         return EALREADY;
     if (const int err = nameInPrivateFolder())

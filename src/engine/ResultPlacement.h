@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
@@ -43,12 +44,20 @@ public:
     TemporaryResult(const TemporaryResult&) = delete;
     TemporaryResult& operator=(const TemporaryResult&) = delete;
 
-    int fd() const { return m_file.get(); }
+    int fd() const
+    {
+        published();
+        return m_file.get();
+    }
     // This very file, for readers and writers of this process: /proc/self/fd/N.
     QString path() const;
     // The same file in a child that inherits fd(): /dev/fd/N.
     QString childPath() const;
-    int folder() const { return m_folder.get(); }
+    int folder() const
+    {
+        published();
+        return m_folder.get();
+    }
     const QString& folderPath() const { return m_folderPath; }
     bool isUnnamed() const { return !m_private.valid(); }
 
@@ -65,6 +74,9 @@ public:
 
 private:
     TemporaryResult() = default;
+    // A result is made on one worker and written, checked and placed on others: each use starts
+    // from what its creation published.
+    void published() const { (void)m_published.load(std::memory_order_acquire); }
     int makePrivateFolder();
     int nameInPrivateFolder();
     void removePrivateFolder();
@@ -81,6 +93,7 @@ private:
     QByteArray m_privateName; // its name in m_folder
     bool m_named = false;     // the result is "result.mp3" in the private folder
     bool m_placed = false;
+    std::atomic<bool> m_published{false};
 };
 
 } // namespace quillmoor
