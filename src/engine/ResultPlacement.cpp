@@ -53,6 +53,7 @@ std::shared_ptr<TemporaryResult> TemporaryResult::create(UniqueFd folder, const 
                                                          Creation creation)
 {
     std::shared_ptr<TemporaryResult> result(new TemporaryResult);
+    const std::lock_guard lock(result->m_use);
     result->m_folder = std::move(folder);
     result->m_folderPath = folderPath;
     result->m_runFolder = runFolder;
@@ -82,13 +83,12 @@ std::shared_ptr<TemporaryResult> TemporaryResult::create(UniqueFd folder, const 
         err = errno;
         return nullptr;
     }
-    result->m_published.store(true, std::memory_order_release);
     return result;
 }
 
 TemporaryResult::~TemporaryResult()
 {
-    published();
+    const std::lock_guard lock(m_use);
     // An unnamed result vanishes with its descriptor; a named one goes with its private folder.
     if (m_private)
         removePrivateFolder();
@@ -214,7 +214,7 @@ int TemporaryResult::copyInto(const QByteArray& name)
 
 int TemporaryResult::placeAs(const QByteArray& name, PlaceMethod first)
 {
-    published();
+    const std::lock_guard lock(m_use);
     if (m_placed)
         return EALREADY;
     int err = 0;
@@ -255,7 +255,7 @@ int TemporaryResult::placeAs(const QByteArray& name, PlaceMethod first)
 
 int TemporaryResult::replace(const QByteArray& name, const std::function<bool(const struct stat&)>& isPlanned)
 {
-    published();
+    const std::lock_guard lock(m_use);
     if (m_placed)
         return EALREADY;
     if (const int err = nameInPrivateFolder())
@@ -304,6 +304,7 @@ void TemporaryResult::placed()
 
 void TemporaryResult::syncFolder() const
 {
+    const std::lock_guard lock(m_use);
     (void)::fsync(m_folder.get()); // a folder opened as a bare place cannot be synced: nothing to do
 }
 

@@ -5,9 +5,9 @@
 
 #include <QByteArray>
 #include <QString>
-#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <sys/stat.h>
 
 // Creating and placing results without a name that someone else can change in between: a folder is
@@ -46,7 +46,7 @@ public:
 
     int fd() const
     {
-        published();
+        const std::lock_guard lock(m_use);
         return m_file.get();
     }
     // This very file, for readers and writers of this process: /proc/self/fd/N.
@@ -55,11 +55,15 @@ public:
     QString childPath() const;
     int folder() const
     {
-        published();
+        const std::lock_guard lock(m_use);
         return m_folder.get();
     }
     const QString& folderPath() const { return m_folderPath; }
-    bool isUnnamed() const { return !m_private.valid(); }
+    bool isUnnamed() const
+    {
+        const std::lock_guard lock(m_use);
+        return !m_private.valid();
+    }
 
     // Gives the result `name` in its folder unless something has that name; returns 0, EEXIST when
     // the name is taken, or another errno. `first` is for tests of the later methods.
@@ -74,9 +78,6 @@ public:
 
 private:
     TemporaryResult() = default;
-    // A result is made on one worker and written, checked and placed on others: each use starts
-    // from what its creation published.
-    void published() const { (void)m_published.load(std::memory_order_acquire); }
     int makePrivateFolder();
     int nameInPrivateFolder();
     void removePrivateFolder();
@@ -93,7 +94,9 @@ private:
     QByteArray m_privateName; // its name in m_folder
     bool m_named = false;     // the result is "result.mp3" in the private folder
     bool m_placed = false;
-    std::atomic<bool> m_published{false};
+    // A result is made on one worker, written, checked and placed on others, and let go on any of
+    // them: each use holds this, so that each sees what the one before it did. Never contended.
+    mutable std::recursive_mutex m_use;
 };
 
 } // namespace quillmoor
