@@ -8,7 +8,7 @@ shot=$2
 wait_s=${3:-3}
 export QT_QPA_PLATFORM=xcb
 display_num=$(( 90 + RANDOM % 400 ))
-Xvfb ":$display_num" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb ":$display_num" -noreset -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 export DISPLAY=":$display_num"

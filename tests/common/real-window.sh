@@ -20,7 +20,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # A display number of its own, chosen by the server, so parallel tests never share one.
 start_xvfb() {
   exec 5> "$work/display"
-  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # -noreset: the server resets when its last client leaves, refusing clients meanwhile; the check
+  # below is such a client, and the program would meet the reset.
+  Xvfb -displayfd 5 -noreset -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb_pid=$!
   exec 5>&-
   wait_until "$hang_limit" display_reported || true
