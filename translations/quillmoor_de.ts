@@ -89,6 +89,22 @@ Gesamtgröße der Quellen: %2 Bytes.
         <source>skipped: %1: %2</source>
         <translation>übersprungen: %1: %2</translation>
     </message>
+    <message>
+        <source>standard input</source>
+        <translation>Standardeingabe</translation>
+    </message>
+    <message>
+        <source>quillmoor: cannot read %1: %2
+</source>
+        <translation>quillmoor: %1 kann nicht gelesen werden: %2
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: %1 name(s) in %2 are longer than a path can be and were left out.
+</source>
+        <translation>quillmoor: %1 Name(n) in %2 sind länger, als ein Pfad sein kann, und wurden ausgelassen.
+</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -173,10 +189,31 @@ Gesamtgröße der Quellen: %2 Bytes.
 </translation>
     </message>
     <message>
+        <source>--files-from needs a file name, or - for standard input.</source>
+        <translation>--files-from braucht einen Dateinamen oder - für die Standardeingabe.</translation>
+    </message>
+    <message>
+        <source>The list &apos;%1&apos; does not exist.</source>
+        <translation>Die Liste &apos;%1&apos; existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The list &apos;%1&apos; is a folder.</source>
+        <translation>Die Liste &apos;%1&apos; ist ein Ordner.</translation>
+    </message>
+    <message>
+        <source>-0 is only used with --files-from.</source>
+        <translation>-0 wird nur mit --files-from verwendet.</translation>
+    </message>
+    <message>
+        <source>--shard must be K/N with whole numbers 1 &lt;= K &lt;= N &lt;= %1, not &apos;%2&apos;.</source>
+        <translation>--shard muss K/N mit ganzen Zahlen 1 &lt;= K &lt;= N &lt;= %1 sein, nicht &apos;%2&apos;.</translation>
+    </message>
+    <message>
         <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
        quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                  [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
-                 [--dry-run] [--quiet] FILE|FOLDER ...
+                 [--dry-run] [--quiet] [--shard K/N]
+                 (FILE|FOLDER ... | --files-from LIST [-0])
 
 Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
 
@@ -203,6 +240,12 @@ Converting without a window:
                             copied unchanged, or, replacing originals, left alone)
   --dry-run                 change nothing: print what would be done to each file
   --quiet                   show no progress, only the summary
+  --files-from LIST         convert the files and folders named in LIST, one a
+                            line (- reads standard input)
+  -0, --null                the names in LIST end with NUL, as find -print0 gives
+  --shard K/N               convert only share K of N of the files, chosen by
+                            their paths below the folder or list given, so that
+                            N runs (on N machines) each take their own share
 
   -h, --help                show this help and exit
   -v, --version             show the version and exit
@@ -213,7 +256,8 @@ error, 130 when stopped by Ctrl-C or SIGTERM.
         <translation>Aufruf: quillmoor [--new-window] [DATEI|ORDNER ...]
         quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                   [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
-                  [--dry-run] [--quiet] DATEI|ORDNER ...
+                  [--dry-run] [--quiet] [--shard K/N]
+                  (DATEI|ORDNER ... | --files-from LISTE [-0])
 
 Konvertiert MP3-Dateien mit variabler Bitrate in MP3-Dateien mit einer konstanten
 Bitrate.
@@ -246,6 +290,14 @@ Konvertieren ohne Fenster:
   --dry-run                 nichts ändern: nur zeigen, was mit jeder Datei
                             geschähe
   --quiet                   keinen Fortschritt zeigen, nur die Zusammenfassung
+  --files-from LISTE        die in LISTE genannten Dateien und Ordner konvertieren,
+                            einer je Zeile (- liest die Standardeingabe)
+  -0, --null                die Namen in LISTE enden mit NUL, wie find -print0
+                            sie ausgibt
+  --shard K/N               nur Anteil K von N der Dateien konvertieren, gewählt
+                            nach ihren Pfaden unterhalb des angegebenen Ordners
+                            oder der Liste, so dass N Läufe (auf N Rechnern)
+                            jeweils ihren eigenen Anteil übernehmen
 
   -h, --help                diese Hilfe anzeigen und beenden
   -v, --version             die Version anzeigen und beenden

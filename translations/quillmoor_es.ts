@@ -89,6 +89,22 @@ Tamaño total de los originales: %2 bytes.
         <source>skipped: %1: %2</source>
         <translation>omitido: %1: %2</translation>
     </message>
+    <message>
+        <source>standard input</source>
+        <translation>la entrada estándar</translation>
+    </message>
+    <message>
+        <source>quillmoor: cannot read %1: %2
+</source>
+        <translation>quillmoor: no se puede leer %1: %2
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: %1 name(s) in %2 are longer than a path can be and were left out.
+</source>
+        <translation>quillmoor: %1 nombre(s) en %2 son más largos de lo que puede ser una ruta y se omitieron.
+</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -173,10 +189,31 @@ Tamaño total de los originales: %2 bytes.
 </translation>
     </message>
     <message>
+        <source>--files-from needs a file name, or - for standard input.</source>
+        <translation>--files-from necesita un nombre de archivo, o - para la entrada estándar.</translation>
+    </message>
+    <message>
+        <source>The list &apos;%1&apos; does not exist.</source>
+        <translation>La lista &apos;%1&apos; no existe.</translation>
+    </message>
+    <message>
+        <source>The list &apos;%1&apos; is a folder.</source>
+        <translation>La lista &apos;%1&apos; es una carpeta.</translation>
+    </message>
+    <message>
+        <source>-0 is only used with --files-from.</source>
+        <translation>-0 solo se usa con --files-from.</translation>
+    </message>
+    <message>
+        <source>--shard must be K/N with whole numbers 1 &lt;= K &lt;= N &lt;= %1, not &apos;%2&apos;.</source>
+        <translation>--shard debe ser K/N con números enteros 1 &lt;= K &lt;= N &lt;= %1, no &apos;%2&apos;.</translation>
+    </message>
+    <message>
         <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
        quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                  [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
-                 [--dry-run] [--quiet] FILE|FOLDER ...
+                 [--dry-run] [--quiet] [--shard K/N]
+                 (FILE|FOLDER ... | --files-from LIST [-0])
 
 Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
 
@@ -203,6 +240,12 @@ Converting without a window:
                             copied unchanged, or, replacing originals, left alone)
   --dry-run                 change nothing: print what would be done to each file
   --quiet                   show no progress, only the summary
+  --files-from LIST         convert the files and folders named in LIST, one a
+                            line (- reads standard input)
+  -0, --null                the names in LIST end with NUL, as find -print0 gives
+  --shard K/N               convert only share K of N of the files, chosen by
+                            their paths below the folder or list given, so that
+                            N runs (on N machines) each take their own share
 
   -h, --help                show this help and exit
   -v, --version             show the version and exit
@@ -213,7 +256,8 @@ error, 130 when stopped by Ctrl-C or SIGTERM.
         <translation>Uso: quillmoor [--new-window] [ARCHIVO|CARPETA ...]
      quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
-               [--dry-run] [--quiet] ARCHIVO|CARPETA ...
+               [--dry-run] [--quiet] [--shard K/N]
+               (ARCHIVO|CARPETA ... | --files-from LISTA [-0])
 
 Convierte archivos MP3 de tasa de bits variable en archivos MP3 de tasa de bits
 constante.
@@ -245,6 +289,14 @@ Conversión sin ventana:
   --dry-run                 no cambiar nada: mostrar qué se haría con cada
                             archivo
   --quiet                   no mostrar el progreso, solo el resumen
+  --files-from LISTA        convertir los archivos y carpetas nombrados en LISTA,
+                            uno por línea (- lee la entrada estándar)
+  -0, --null                los nombres de LISTA terminan en NUL, como los da
+                            find -print0
+  --shard K/N               convertir solo la parte K de N de los archivos, elegida
+                            según sus rutas bajo la carpeta o lista indicada, para
+                            que N ejecuciones (en N máquinas) tomen cada una su
+                            propia parte
 
   -h, --help                mostrar esta ayuda y salir
   -v, --version             mostrar la versión y salir

@@ -45,6 +45,12 @@ public:
     static QStringList gatherFiles(const QStringList& paths, std::FILE* err, int* namesNotUtf8,
                                    QStringList* baseFolders = nullptr, const QString& leaveOut = {});
 
+    // The files of the request as the run gets them: those of the paths given, then those of the
+    // list (--files-from), read a block at a time, keeping only the shard's files (--shard). Returns
+    // false when the list could not be read to its end; what it said is reported on `err`.
+    static bool gatherRequestFiles(const CommandLineRequest& request, std::FILE* err, QStringList* files,
+                                   QStringList* baseFolders, int* namesNotUtf8, const QString& leaveOut);
+
 Q_SIGNALS:
     void finished(int exitStatus);
 
@@ -66,6 +72,7 @@ private:
     int m_namesNotUtf8 = 0;
     bool m_interrupted = false;
     bool m_progressShown = false;
+    bool m_listUnread = false; // the list of --files-from could not be read to its end
     QElapsedTimer m_lastRedraw;
 };
 

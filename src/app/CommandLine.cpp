@@ -65,6 +65,47 @@ QString shortened(const QString& path)
     return path.size() > 60 ? path.left(60) + QStringLiteral("...") : path;
 }
 
+// --files-from, -0 and --shard into the request; a usage error when one of them is wrong.
+std::optional<CommandLineRequest> readListOptions(const QCommandLineParser& parser,
+                                                  const QCommandLineOption& filesFrom,
+                                                  const QCommandLineOption& nulSeparated,
+                                                  const QCommandLineOption& shard,
+                                                  const QString& workingFolder, CommandLineRequest& request)
+{
+    if (parser.isSet(filesFrom)) {
+        const QString given = parser.value(filesFrom);
+        if (given.isEmpty())
+            return usageError(QCoreApplication::translate(
+                "CommandLine", "--files-from needs a file name, or - for standard input."));
+        if (given == QLatin1String("-")) {
+            request.filesFrom = given;
+        } else {
+            request.filesFrom = absoluteFrom(workingFolder, given);
+            const QFileInfo info(request.filesFrom);
+            if (!info.exists())
+                return usageError(
+                    QCoreApplication::translate("CommandLine", "The list '%1' does not exist.").arg(given));
+            if (info.isDir())
+                return usageError(
+                    QCoreApplication::translate("CommandLine", "The list '%1' is a folder.").arg(given));
+        }
+    }
+    request.nulSeparated = parser.isSet(nulSeparated);
+    if (request.nulSeparated && request.filesFrom.isEmpty())
+        return usageError(QCoreApplication::translate("CommandLine", "-0 is only used with --files-from."));
+    if (parser.isSet(shard)) {
+        const std::optional<Shard> share = parseShard(parser.value(shard), MaxShards);
+        if (!share)
+            return usageError(QCoreApplication::translate("CommandLine",
+                                                          "--shard must be K/N with whole numbers "
+                                                          "1 <= K <= N <= %1, not '%2'.")
+                                  .arg(MaxShards)
+                                  .arg(parser.value(shard)));
+        request.shard = *share;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QList<int> bitRates()
@@ -84,7 +125,8 @@ QString helpText()
                "Usage: quillmoor [--new-window] [FILE|FOLDER ...]\n"
                "       quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)\n"
                "                 [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]\n"
-               "                 [--dry-run] [--quiet] FILE|FOLDER ...\n"
+               "                 [--dry-run] [--quiet] [--shard K/N]\n"
+               "                 (FILE|FOLDER ... | --files-from LIST [-0])\n"
                "\n"
                "Converts variable bit rate MP3 files to MP3 files at one constant bit rate.\n"
                "\n"
@@ -111,6 +153,12 @@ QString helpText()
                "                            copied unchanged, or, replacing originals, left alone)\n"
                "  --dry-run                 change nothing: print what would be done to each file\n"
                "  --quiet                   show no progress, only the summary\n"
+               "  --files-from LIST         convert the files and folders named in LIST, one a\n"
+               "                            line (- reads standard input)\n"
+               "  -0, --null                the names in LIST end with NUL, as find -print0 gives\n"
+               "  --shard K/N               convert only share K of N of the files, chosen by\n"
+               "                            their paths below the folder or list given, so that\n"
+               "                            N runs (on N machines) each take their own share\n"
                "\n"
                "  -h, --help                show this help and exit\n"
                "  -v, --version             show the version and exit\n"
@@ -138,8 +186,12 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
     const QCommandLineOption reencode(QStringLiteral("reencode"));
     const QCommandLineOption flat(QStringLiteral("flat"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"));
+    const QCommandLineOption filesFrom(QStringLiteral("files-from"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption nulSeparated(QStringList{QStringLiteral("0"), QStringLiteral("null")});
+    const QCommandLineOption shard(QStringLiteral("shard"), QString(), QStringLiteral("K/N"));
     parser.addOptions({help, version, newWindow, convert, bitRate, outputFolder, replaceOriginals, jobs,
                        ifExists, quiet, reencode, flat, dryRun});
+    parser.addOptions({filesFrom, nulSeparated, shard});
 
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -157,7 +209,7 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
     }
 
     // A value given twice is a mistake whichever one was meant; a repeated switch is harmless.
-    for (const QCommandLineOption& option : {bitRate, outputFolder, jobs, ifExists})
+    for (const QCommandLineOption& option : {bitRate, outputFolder, jobs, ifExists, filesFrom, shard})
         if (parser.values(option).size() > 1)
             return usageError(QCoreApplication::translate("CommandLine", "--%1 is given more than once.")
                                   .arg(option.names().first()));
@@ -177,7 +229,8 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
 
     if (!parser.isSet(convert)) {
         for (const QCommandLineOption& option :
-             {bitRate, outputFolder, replaceOriginals, jobs, ifExists, quiet, reencode, flat, dryRun})
+             {bitRate, outputFolder, replaceOriginals, jobs, ifExists, quiet, reencode, flat, dryRun,
+              filesFrom, nulSeparated, shard})
             if (parser.isSet(option))
                 return usageError(
                     QCoreApplication::translate("CommandLine", "--%1 is only used with --convert.")
@@ -263,13 +316,17 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
     request.reencode = parser.isSet(reencode);
     request.flat = parser.isSet(flat);
     request.dryRun = parser.isSet(dryRun);
+    request.workingFolder = workingFolder;
+    if (const std::optional<CommandLineRequest> wrong =
+            readListOptions(parser, filesFrom, nulSeparated, shard, workingFolder, request))
+        return *wrong;
 
     if (!tooLongPaths.isEmpty())
         return usageError(
             QCoreApplication::translate("CommandLine", "'%1' is longer than a path can be (%2 bytes).")
                 .arg(shortened(tooLongPaths.first()))
                 .arg(PathMaxBytes));
-    if (request.paths.isEmpty())
+    if (request.paths.isEmpty() && request.filesFrom.isEmpty())
         return usageError(
             QCoreApplication::translate("CommandLine", "--convert needs at least one FILE or FOLDER."));
     return request;
