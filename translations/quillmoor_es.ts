@@ -209,11 +209,30 @@ Tamaño total de los originales: %2 bytes.
         <translation>--shard debe ser K/N con números enteros 1 &lt;= K &lt;= N &lt;= %1, no &apos;%2&apos;.</translation>
     </message>
     <message>
+        <source>--watch needs a folder name.</source>
+        <translation>--watch necesita un nombre de carpeta.</translation>
+    </message>
+    <message>
+        <source>The folder &apos;%1&apos; does not exist.</source>
+        <translation>La carpeta &apos;%1&apos; no existe.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a folder.</source>
+        <translation>&apos;%1&apos; no es una carpeta.</translation>
+    </message>
+    <message>
+        <source>The output folder cannot be the folder watched; choose another one.</source>
+        <translation>La carpeta de salida no puede ser la carpeta vigilada; elija otra.</translation>
+    </message>
+    <message>
         <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
        quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                  [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
                  [--dry-run] [--quiet] [--shard K/N]
                  (FILE|FOLDER ... | --files-from LIST [-0])
+       quillmoor --watch FOLDER --bitrate KBPS (--output-folder DIR |
+                 --replace-originals) [--jobs N] [--if-exists MODE] [--flat]
+                 [--reencode]
 
 Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
 
@@ -247,6 +266,13 @@ Converting without a window:
                             their paths below the folder or list given, so that
                             N runs (on N machines) each take their own share
 
+Watching a folder:
+  --watch FOLDER            convert every MP3 file that arrives in FOLDER or its
+                            sub-folders once it is complete, and those already
+                            there, until stopped by Ctrl-C or SIGTERM; one line
+                            per file on standard output (--if-exists defaults
+                            to skip here)
+
   -h, --help                show this help and exit
   -v, --version             show the version and exit
 
@@ -258,6 +284,9 @@ error, 130 when stopped by Ctrl-C or SIGTERM.
                [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
                [--dry-run] [--quiet] [--shard K/N]
                (ARCHIVO|CARPETA ... | --files-from LISTA [-0])
+     quillmoor --watch CARPETA --bitrate KBPS (--output-folder DIR |
+               --replace-originals) [--jobs N] [--if-exists MODO] [--flat]
+               [--reencode]
 
 Convierte archivos MP3 de tasa de bits variable en archivos MP3 de tasa de bits
 constante.
@@ -298,12 +327,35 @@ Conversión sin ventana:
                             que N ejecuciones (en N máquinas) tomen cada una su
                             propia parte
 
+Vigilar una carpeta:
+  --watch CARPETA           convertir cada archivo MP3 que llega a CARPETA o sus
+                            subcarpetas en cuanto está completo, y los que ya
+                            están, hasta detenerlo con Ctrl-C o SIGTERM; una línea
+                            por archivo en la salida estándar (--if-exists es skip
+                            por omisión aquí)
+
   -h, --help                mostrar esta ayuda y salir
   -v, --version             mostrar la versión y salir
 
 Estado de salida: 0 si se convirtieron todos los archivos, 1 si alguno no, 2 si hay
 un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
 </translation>
+    </message>
+    <message>
+        <source>--%1 cannot be used with --watch.</source>
+        <translation>--%1 no se puede usar con --watch.</translation>
+    </message>
+    <message>
+        <source>--watch takes one FOLDER, given with it; no other files or folders.</source>
+        <translation>--watch toma una CARPETA, indicada con la opción; ningún otro archivo ni carpeta.</translation>
+    </message>
+    <message>
+        <source>--watch needs --bitrate KBPS.</source>
+        <translation>--watch necesita --bitrate KBPS.</translation>
+    </message>
+    <message>
+        <source>--watch needs --output-folder DIR or --replace-originals.</source>
+        <translation>--watch necesita --output-folder DIR o --replace-originals.</translation>
     </message>
 </context>
 <context>
@@ -691,6 +743,33 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
     <message>
         <source>No file name given</source>
         <translation>No se ha indicado ningún nombre de archivo</translation>
+    </message>
+</context>
+<context>
+    <name>FolderWatch</name>
+    <message>
+        <source>quillmoor: cannot watch folders: %1
+</source>
+        <translation>quillmoor: no se pueden vigilar carpetas: %1
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: cannot read the folder %1
+</source>
+        <translation>quillmoor: no se puede leer la carpeta %1
+</translation>
+    </message>
+    <message>
+        <source>Watching %1
+</source>
+        <translation>Watching %1
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: the system&apos;s limit of watched folders is reached (fs.inotify.max_user_watches); the folders beyond it are read again every %1 seconds instead.
+</source>
+        <translation>quillmoor: se alcanzó el límite del sistema de carpetas vigiladas (fs.inotify.max_user_watches); las carpetas que lo superan se vuelven a leer cada %1 segundos.
+</translation>
     </message>
 </context>
 <context>

@@ -209,11 +209,30 @@ Taille totale des sources : %2 octets.
         <translation>--shard doit être K/N avec des nombres entiers 1 &lt;= K &lt;= N &lt;= %1, et non « %2 ».</translation>
     </message>
     <message>
+        <source>--watch needs a folder name.</source>
+        <translation>--watch demande un nom de dossier.</translation>
+    </message>
+    <message>
+        <source>The folder &apos;%1&apos; does not exist.</source>
+        <translation>Le dossier « %1 » n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a folder.</source>
+        <translation>« %1 » n&apos;est pas un dossier.</translation>
+    </message>
+    <message>
+        <source>The output folder cannot be the folder watched; choose another one.</source>
+        <translation>Le dossier de sortie ne peut pas être le dossier surveillé ; choisissez-en un autre.</translation>
+    </message>
+    <message>
         <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
        quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                  [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
                  [--dry-run] [--quiet] [--shard K/N]
                  (FILE|FOLDER ... | --files-from LIST [-0])
+       quillmoor --watch FOLDER --bitrate KBPS (--output-folder DIR |
+                 --replace-originals) [--jobs N] [--if-exists MODE] [--flat]
+                 [--reencode]
 
 Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
 
@@ -247,6 +266,13 @@ Converting without a window:
                             their paths below the folder or list given, so that
                             N runs (on N machines) each take their own share
 
+Watching a folder:
+  --watch FOLDER            convert every MP3 file that arrives in FOLDER or its
+                            sub-folders once it is complete, and those already
+                            there, until stopped by Ctrl-C or SIGTERM; one line
+                            per file on standard output (--if-exists defaults
+                            to skip here)
+
   -h, --help                show this help and exit
   -v, --version             show the version and exit
 
@@ -258,6 +284,9 @@ error, 130 when stopped by Ctrl-C or SIGTERM.
                         [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
                         [--dry-run] [--quiet] [--shard K/N]
                         (FICHIER|DOSSIER ... | --files-from LISTE [-0])
+              quillmoor --watch DOSSIER --bitrate KBPS (--output-folder DIR |
+                        --replace-originals) [--jobs N] [--if-exists MODE] [--flat]
+                        [--reencode]
 
 Convertit des fichiers MP3 à débit variable en fichiers MP3 à débit constant.
 
@@ -297,12 +326,35 @@ Conversion sans fenêtre :
                             indiqués, afin que N exécutions (sur N machines)
                             prennent chacune leur propre part
 
+Surveillance d&apos;un dossier :
+  --watch DOSSIER           convertir chaque fichier MP3 qui arrive dans DOSSIER ou
+                            ses sous-dossiers dès qu&apos;il est complet, ainsi que
+                            ceux déjà présents, jusqu&apos;à l&apos;arrêt par Ctrl-C ou
+                            SIGTERM ; une ligne par fichier sur la sortie standard
+                            (--if-exists vaut skip par défaut ici)
+
   -h, --help                afficher cette aide et quitter
   -v, --version             afficher la version et quitter
 
 Code de retour : 0 si tous les fichiers ont été convertis, 1 si l&apos;un d&apos;eux ne l&apos;a
 pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par Ctrl-C ou SIGTERM.
 </translation>
+    </message>
+    <message>
+        <source>--%1 cannot be used with --watch.</source>
+        <translation>--%1 ne peut pas s&apos;utiliser avec --watch.</translation>
+    </message>
+    <message>
+        <source>--watch takes one FOLDER, given with it; no other files or folders.</source>
+        <translation>--watch prend un DOSSIER, donné avec l&apos;option ; aucun autre fichier ni dossier.</translation>
+    </message>
+    <message>
+        <source>--watch needs --bitrate KBPS.</source>
+        <translation>--watch demande --bitrate KBPS.</translation>
+    </message>
+    <message>
+        <source>--watch needs --output-folder DIR or --replace-originals.</source>
+        <translation>--watch demande --output-folder DIR ou --replace-originals.</translation>
     </message>
 </context>
 <context>
@@ -690,6 +742,33 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     <message>
         <source>No file name given</source>
         <translation>Aucun nom de fichier indiqué</translation>
+    </message>
+</context>
+<context>
+    <name>FolderWatch</name>
+    <message>
+        <source>quillmoor: cannot watch folders: %1
+</source>
+        <translation>quillmoor: impossible de surveiller des dossiers : %1
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: cannot read the folder %1
+</source>
+        <translation>quillmoor: impossible de lire le dossier %1
+</translation>
+    </message>
+    <message>
+        <source>Watching %1
+</source>
+        <translation>Watching %1
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: the system&apos;s limit of watched folders is reached (fs.inotify.max_user_watches); the folders beyond it are read again every %1 seconds instead.
+</source>
+        <translation>quillmoor: la limite du système pour les dossiers surveillés est atteinte (fs.inotify.max_user_watches) ; les dossiers au-delà sont relus toutes les %1 secondes à la place.
+</translation>
     </message>
 </context>
 <context>

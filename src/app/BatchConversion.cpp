@@ -405,4 +405,36 @@ void BatchConversion::clearProgressLine()
     m_progressShown = false;
 }
 
+QString BatchConversion::escapedForTerminal(const QString& text)
+{
+    return escapeControls(text);
+}
+
+QString BatchConversion::fileLine(const FileOutcome& finished)
+{
+    const FileOutcome outcome = shown(finished);
+    QString line;
+    if (outcome.converted) {
+        line = outcome.savedUnderAnotherName
+                   ? QCoreApplication::translate("BatchConversion", "converted: %1 as %2")
+                         .arg(outcome.source, getFileNamePart(outcome.result))
+                   : QCoreApplication::translate("BatchConversion", "converted: %1").arg(outcome.source);
+        if (outcome.alreadyAtRate)
+            line += QCoreApplication::translate("BatchConversion", " (already %1 kbps, not encoded again)")
+                        .arg(outcome.bitRate);
+        else if (outcome.resampledTo > 0)
+            line += QCoreApplication::translate("BatchConversion", " (resampled to %1 Hz)")
+                        .arg(groupedNumber(outcome.resampledTo));
+    } else if (isSkipped(outcome)) {
+        line = QCoreApplication::translate("BatchConversion", "skipped: %1: %2")
+                   .arg(outcome.source, outcome.reason);
+    } else {
+        line = QCoreApplication::translate("BatchConversion", "not converted: %1: %2")
+                   .arg(outcome.source, outcome.reason);
+        if (!outcome.detail.isEmpty() && outcome.detail != outcome.reason)
+            line += QStringLiteral(" (") + outcome.detail + QLatin1Char(')');
+    }
+    return line;
+}
+
 } // namespace quillmoor

@@ -51,6 +51,12 @@ public:
     static bool gatherRequestFiles(const CommandLineRequest& request, std::FILE* err, QStringList* files,
                                    QStringList* baseFolders, int* namesNotUtf8, const QString& leaveOut);
 
+    // A text that may hold a name, with its control characters escaped as the run's lines show them.
+    static QString escapedForTerminal(const QString& text);
+    // A finished file as the run's lines tell it ("converted: ...", "skipped: ...: reason",
+    // "not converted: ...: reason"), escaped, without a line end.
+    static QString fileLine(const FileOutcome& outcome);
+
 Q_SIGNALS:
     void finished(int exitStatus);
 

@@ -18,6 +18,7 @@ struct CommandLineRequest {
     enum class Mode {
         Window,     // open the window (or hand the paths to the one already open)
         Convert,    // convert without a window
+        Watch,      // convert what arrives in a folder, until stopped
         Help,       // print `message` on standard output, exit 0
         Version,    // print `message` on standard output, exit 0
         UsageError, // print `message` on standard error, exit 2
@@ -43,6 +44,8 @@ struct CommandLineRequest {
     QString filesFrom;
     bool nulSeparated = false;
     Shard shard; // --shard K/N: only the files that fall to share K of N
+    // --watch: the folder watched, absolute, without a trailing separator (except the root).
+    QString watchFolder;
     // The folder the program was started in: relative listed paths are taken against it.
     QString workingFolder;
 
