@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/BatchConversion.h"
 #include "app/CommandLine.h"
+#include "app/FolderWatch.h"
 #include "app/SettingsStore.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
@@ -126,6 +127,20 @@ int runBatch(QCoreApplication& app, const CommandLineRequest& request)
     return app.exec();
 }
 
+// Watch mode, like batch mode, needs no display and no settings; it ends only on a signal.
+int runWatch(QCoreApplication& app, const CommandLineRequest& request)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quillmoor"));
+    quillmoor::removeAbandonedRunFolders();
+    quillmoor::FolderWatch watch(request, quillmoor::FolderWatch::Output{});
+    quillmoor::TerminationSignals terminationSignals;
+    QObject::connect(&terminationSignals, &quillmoor::TerminationSignals::received, &watch,
+                     &quillmoor::FolderWatch::interrupt);
+    QObject::connect(&watch, &quillmoor::FolderWatch::finished, &app, &QCoreApplication::exit);
+    QTimer::singleShot(0, &watch, &quillmoor::FolderWatch::start);
+    return app.exec();
+}
+
 // The window needs a QApplication, made once the first application object has been used for what
 // comes before the display: the open window's hand-over and the messages about it.
 int runWindow(char* programName, std::unique_ptr<QCoreApplication> early, const CommandLineRequest& request)
@@ -226,6 +241,8 @@ int main(int argc, char* argv[])
         return quillmoor::CommandLine::UsageErrorStatus;
     case CommandLineRequest::Mode::Convert:
         return runBatch(*early, request);
+    case CommandLineRequest::Mode::Watch:
+        return runWatch(*early, request);
     case CommandLineRequest::Mode::Window:
         std::fputs(request.message.toLocal8Bit().constData(), stderr);
         break;

@@ -113,6 +113,22 @@ Weitere Informationen erhalten Sie mit »quillmoor --help«.
 </numerusform>
         </translation>
     </message>
+    <message>
+        <source>standard input</source>
+        <translation>Standardeingabe</translation>
+    </message>
+    <message>
+        <source>quillmoor: cannot read %1: %2
+</source>
+        <translation>quillmoor: %1 kann nicht gelesen werden: %2
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: %1 name(s) in %2 are longer than a path can be and were left out.
+</source>
+        <translation>quillmoor: %1 Name(n) in %2 sind länger, als ein Pfad sein kann, und wurden ausgelassen.
+</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -197,10 +213,54 @@ Weitere Informationen erhalten Sie mit »quillmoor --help«.
 </translation>
     </message>
     <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Unbekannte Option »%1«.</translation>
+    </message>
+    <message>
+        <source>--files-from needs a file name, or - for standard input.</source>
+        <translation>--files-from braucht einen Dateinamen oder - für die Standardeingabe.</translation>
+    </message>
+    <message>
+        <source>The list &apos;%1&apos; does not exist.</source>
+        <translation>Die Liste &apos;%1&apos; existiert nicht.</translation>
+    </message>
+    <message>
+        <source>The list &apos;%1&apos; is a folder.</source>
+        <translation>Die Liste &apos;%1&apos; ist ein Ordner.</translation>
+    </message>
+    <message>
+        <source>-0 is only used with --files-from.</source>
+        <translation>-0 wird nur mit --files-from verwendet.</translation>
+    </message>
+    <message>
+        <source>--shard must be K/N with whole numbers 1 &lt;= K &lt;= N &lt;= %1, not &apos;%2&apos;.</source>
+        <translation>--shard muss K/N mit ganzen Zahlen 1 &lt;= K &lt;= N &lt;= %1 sein, nicht &apos;%2&apos;.</translation>
+    </message>
+    <message>
+        <source>--watch needs a folder name.</source>
+        <translation>--watch braucht einen Ordnernamen.</translation>
+    </message>
+    <message>
+        <source>The folder &apos;%1&apos; does not exist.</source>
+        <translation>Der Ordner &apos;%1&apos; existiert nicht.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a folder.</source>
+        <translation>&apos;%1&apos; ist kein Ordner.</translation>
+    </message>
+    <message>
+        <source>The output folder cannot be the folder watched; choose another one.</source>
+        <translation>Der Ausgabeordner kann nicht der überwachte Ordner sein; wählen Sie einen anderen.</translation>
+    </message>
+    <message>
         <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
        quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                  [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
-                 [--dry-run] [--quiet] FILE|FOLDER ...
+                 [--dry-run] [--quiet] [--shard K/N]
+                 (FILE|FOLDER ... | --files-from LIST [-0])
+       quillmoor --watch FOLDER --bitrate KBPS (--output-folder DIR |
+                 --replace-originals) [--jobs N] [--if-exists MODE] [--flat]
+                 [--reencode]
 
 Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
 
@@ -227,6 +287,19 @@ Converting without a window:
                             copied unchanged, or, replacing originals, left alone)
   --dry-run                 change nothing: print what would be done to each file
   --quiet                   show no progress, only the summary
+  --files-from LIST         convert the files and folders named in LIST, one a
+                            line (- reads standard input)
+  -0, --null                the names in LIST end with NUL, as find -print0 gives
+  --shard K/N               convert only share K of N of the files, chosen by
+                            their paths below the folder or list given, so that
+                            N runs (on N machines) each take their own share
+
+Watching a folder:
+  --watch FOLDER            convert every MP3 file that arrives in FOLDER or its
+                            sub-folders once it is complete, and those already
+                            there, until stopped by Ctrl-C or SIGTERM; one line
+                            per file on standard output (--if-exists defaults
+                            to skip here)
 
   -h, --help                show this help and exit
   -v, --version             show the version and exit
@@ -237,7 +310,11 @@ error, 130 when stopped by Ctrl-C or SIGTERM.
         <translation>Aufruf: quillmoor [--new-window] [DATEI|ORDNER ...]
         quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                   [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
-                  [--dry-run] [--quiet] DATEI|ORDNER ...
+                  [--dry-run] [--quiet] [--shard K/N]
+                  (DATEI|ORDNER ... | --files-from LISTE [-0])
+        quillmoor --watch ORDNER --bitrate KBPS (--output-folder DIR |
+                  --replace-originals) [--jobs N] [--if-exists MODUS] [--flat]
+                  [--reencode]
 
 Konvertiert MP3-Dateien mit variabler Bitrate in MP3-Dateien mit einer konstanten
 Bitrate.
@@ -270,6 +347,21 @@ Konvertieren ohne Fenster:
   --dry-run                 nichts ändern: nur zeigen, was mit jeder Datei
                             geschähe
   --quiet                   keinen Fortschritt zeigen, nur die Zusammenfassung
+  --files-from LISTE        die in LISTE genannten Dateien und Ordner konvertieren,
+                            einer je Zeile (- liest die Standardeingabe)
+  -0, --null                die Namen in LISTE enden mit NUL, wie find -print0
+                            sie ausgibt
+  --shard K/N               nur Anteil K von N der Dateien konvertieren, gewählt
+                            nach ihren Pfaden unterhalb des angegebenen Ordners
+                            oder der Liste, so dass N Läufe (auf N Rechnern)
+                            jeweils ihren eigenen Anteil übernehmen
+
+Einen Ordner überwachen:
+  --watch ORDNER            jede MP3-Datei konvertieren, die in ORDNER oder seinen
+                            Unterordnern ankommt, sobald sie vollständig ist, und
+                            die schon vorhandenen, bis zum Anhalten mit Strg+C
+                            oder SIGTERM; eine Zeile je Datei auf der
+                            Standardausgabe (--if-exists ist hier skip)
 
   -h, --help                diese Hilfe anzeigen und beenden
   -v, --version             die Version anzeigen und beenden
@@ -279,8 +371,20 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
 </translation>
     </message>
     <message>
-        <source>Unknown option &apos;%1&apos;.</source>
-        <translation>Unbekannte Option »%1«.</translation>
+        <source>--%1 cannot be used with --watch.</source>
+        <translation>--%1 kann nicht mit --watch verwendet werden.</translation>
+    </message>
+    <message>
+        <source>--watch takes one FOLDER, given with it; no other files or folders.</source>
+        <translation>--watch nimmt einen ORDNER, mit der Option angegeben; keine weiteren Dateien oder Ordner.</translation>
+    </message>
+    <message>
+        <source>--watch needs --bitrate KBPS.</source>
+        <translation>--watch braucht --bitrate KBPS.</translation>
+    </message>
+    <message>
+        <source>--watch needs --output-folder DIR or --replace-originals.</source>
+        <translation>--watch braucht --output-folder DIR oder --replace-originals.</translation>
     </message>
 </context>
 <context>
@@ -696,6 +800,33 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
     <message>
         <source>No file name given</source>
         <translation>Kein Dateiname angegeben</translation>
+    </message>
+</context>
+<context>
+    <name>FolderWatch</name>
+    <message>
+        <source>quillmoor: cannot watch folders: %1
+</source>
+        <translation>quillmoor: Ordner können nicht überwacht werden: %1
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: cannot read the folder %1
+</source>
+        <translation>quillmoor: der Ordner %1 kann nicht gelesen werden
+</translation>
+    </message>
+    <message>
+        <source>Watching %1
+</source>
+        <translation>Watching %1
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: the system&apos;s limit of watched folders is reached (fs.inotify.max_user_watches); the folders beyond it are read again every %1 seconds instead.
+</source>
+        <translation>quillmoor: die Grenze des Systems für überwachte Ordner ist erreicht (fs.inotify.max_user_watches); die Ordner darüber hinaus werden stattdessen alle %1 Sekunden neu gelesen.
+</translation>
     </message>
 </context>
 <context>

@@ -113,6 +113,22 @@ Pruebe «quillmoor --help» para más información.
 </numerusform>
         </translation>
     </message>
+    <message>
+        <source>standard input</source>
+        <translation>la entrada estándar</translation>
+    </message>
+    <message>
+        <source>quillmoor: cannot read %1: %2
+</source>
+        <translation>quillmoor: no se puede leer %1: %2
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: %1 name(s) in %2 are longer than a path can be and were left out.
+</source>
+        <translation>quillmoor: %1 nombre(s) en %2 son más largos de lo que puede ser una ruta y se omitieron.
+</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -197,10 +213,54 @@ Pruebe «quillmoor --help» para más información.
 </translation>
     </message>
     <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Opción desconocida «%1».</translation>
+    </message>
+    <message>
+        <source>--files-from needs a file name, or - for standard input.</source>
+        <translation>--files-from necesita un nombre de archivo, o - para la entrada estándar.</translation>
+    </message>
+    <message>
+        <source>The list &apos;%1&apos; does not exist.</source>
+        <translation>La lista &apos;%1&apos; no existe.</translation>
+    </message>
+    <message>
+        <source>The list &apos;%1&apos; is a folder.</source>
+        <translation>La lista &apos;%1&apos; es una carpeta.</translation>
+    </message>
+    <message>
+        <source>-0 is only used with --files-from.</source>
+        <translation>-0 solo se usa con --files-from.</translation>
+    </message>
+    <message>
+        <source>--shard must be K/N with whole numbers 1 &lt;= K &lt;= N &lt;= %1, not &apos;%2&apos;.</source>
+        <translation>--shard debe ser K/N con números enteros 1 &lt;= K &lt;= N &lt;= %1, no &apos;%2&apos;.</translation>
+    </message>
+    <message>
+        <source>--watch needs a folder name.</source>
+        <translation>--watch necesita un nombre de carpeta.</translation>
+    </message>
+    <message>
+        <source>The folder &apos;%1&apos; does not exist.</source>
+        <translation>La carpeta &apos;%1&apos; no existe.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a folder.</source>
+        <translation>&apos;%1&apos; no es una carpeta.</translation>
+    </message>
+    <message>
+        <source>The output folder cannot be the folder watched; choose another one.</source>
+        <translation>La carpeta de salida no puede ser la carpeta vigilada; elija otra.</translation>
+    </message>
+    <message>
         <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
        quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                  [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
-                 [--dry-run] [--quiet] FILE|FOLDER ...
+                 [--dry-run] [--quiet] [--shard K/N]
+                 (FILE|FOLDER ... | --files-from LIST [-0])
+       quillmoor --watch FOLDER --bitrate KBPS (--output-folder DIR |
+                 --replace-originals) [--jobs N] [--if-exists MODE] [--flat]
+                 [--reencode]
 
 Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
 
@@ -227,6 +287,19 @@ Converting without a window:
                             copied unchanged, or, replacing originals, left alone)
   --dry-run                 change nothing: print what would be done to each file
   --quiet                   show no progress, only the summary
+  --files-from LIST         convert the files and folders named in LIST, one a
+                            line (- reads standard input)
+  -0, --null                the names in LIST end with NUL, as find -print0 gives
+  --shard K/N               convert only share K of N of the files, chosen by
+                            their paths below the folder or list given, so that
+                            N runs (on N machines) each take their own share
+
+Watching a folder:
+  --watch FOLDER            convert every MP3 file that arrives in FOLDER or its
+                            sub-folders once it is complete, and those already
+                            there, until stopped by Ctrl-C or SIGTERM; one line
+                            per file on standard output (--if-exists defaults
+                            to skip here)
 
   -h, --help                show this help and exit
   -v, --version             show the version and exit
@@ -237,7 +310,11 @@ error, 130 when stopped by Ctrl-C or SIGTERM.
         <translation>Uso: quillmoor [--new-window] [ARCHIVO|CARPETA ...]
      quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
-               [--dry-run] [--quiet] ARCHIVO|CARPETA ...
+               [--dry-run] [--quiet] [--shard K/N]
+               (ARCHIVO|CARPETA ... | --files-from LISTA [-0])
+     quillmoor --watch CARPETA --bitrate KBPS (--output-folder DIR |
+               --replace-originals) [--jobs N] [--if-exists MODO] [--flat]
+               [--reencode]
 
 Convierte archivos MP3 de tasa de bits variable en archivos MP3 de tasa de bits
 constante.
@@ -269,6 +346,21 @@ Conversión sin ventana:
   --dry-run                 no cambiar nada: mostrar qué se haría con cada
                             archivo
   --quiet                   no mostrar el progreso, solo el resumen
+  --files-from LISTA        convertir los archivos y carpetas nombrados en LISTA,
+                            uno por línea (- lee la entrada estándar)
+  -0, --null                los nombres de LISTA terminan en NUL, como los da
+                            find -print0
+  --shard K/N               convertir solo la parte K de N de los archivos, elegida
+                            según sus rutas bajo la carpeta o lista indicada, para
+                            que N ejecuciones (en N máquinas) tomen cada una su
+                            propia parte
+
+Vigilar una carpeta:
+  --watch CARPETA           convertir cada archivo MP3 que llega a CARPETA o sus
+                            subcarpetas en cuanto está completo, y los que ya
+                            están, hasta detenerlo con Ctrl-C o SIGTERM; una línea
+                            por archivo en la salida estándar (--if-exists es skip
+                            por omisión aquí)
 
   -h, --help                mostrar esta ayuda y salir
   -v, --version             mostrar la versión y salir
@@ -278,8 +370,20 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
 </translation>
     </message>
     <message>
-        <source>Unknown option &apos;%1&apos;.</source>
-        <translation>Opción desconocida «%1».</translation>
+        <source>--%1 cannot be used with --watch.</source>
+        <translation>--%1 no se puede usar con --watch.</translation>
+    </message>
+    <message>
+        <source>--watch takes one FOLDER, given with it; no other files or folders.</source>
+        <translation>--watch toma una CARPETA, indicada con la opción; ningún otro archivo ni carpeta.</translation>
+    </message>
+    <message>
+        <source>--watch needs --bitrate KBPS.</source>
+        <translation>--watch necesita --bitrate KBPS.</translation>
+    </message>
+    <message>
+        <source>--watch needs --output-folder DIR or --replace-originals.</source>
+        <translation>--watch necesita --output-folder DIR o --replace-originals.</translation>
     </message>
 </context>
 <context>
@@ -695,6 +799,33 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
     <message>
         <source>No file name given</source>
         <translation>No se ha indicado ningún nombre de archivo</translation>
+    </message>
+</context>
+<context>
+    <name>FolderWatch</name>
+    <message>
+        <source>quillmoor: cannot watch folders: %1
+</source>
+        <translation>quillmoor: no se pueden vigilar carpetas: %1
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: cannot read the folder %1
+</source>
+        <translation>quillmoor: no se puede leer la carpeta %1
+</translation>
+    </message>
+    <message>
+        <source>Watching %1
+</source>
+        <translation>Watching %1
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: the system&apos;s limit of watched folders is reached (fs.inotify.max_user_watches); the folders beyond it are read again every %1 seconds instead.
+</source>
+        <translation>quillmoor: se alcanzó el límite del sistema de carpetas vigiladas (fs.inotify.max_user_watches); las carpetas que lo superan se vuelven a leer cada %1 segundos.
+</translation>
     </message>
 </context>
 <context>

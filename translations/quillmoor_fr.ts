@@ -113,6 +113,22 @@ Saisissez «&#xa0;quillmoor --help&#xa0;» pour plus d&apos;informations.
 </numerusform>
         </translation>
     </message>
+    <message>
+        <source>standard input</source>
+        <translation>l&apos;entrée standard</translation>
+    </message>
+    <message>
+        <source>quillmoor: cannot read %1: %2
+</source>
+        <translation>quillmoor: impossible de lire %1 : %2
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: %1 name(s) in %2 are longer than a path can be and were left out.
+</source>
+        <translation>quillmoor: %1 nom(s) dans %2 sont plus longs qu&apos;un chemin ne peut l&apos;être et ont été omis.
+</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -197,10 +213,54 @@ Saisissez «&#xa0;quillmoor --help&#xa0;» pour plus d&apos;informations.
 </translation>
     </message>
     <message>
+        <source>Unknown option &apos;%1&apos;.</source>
+        <translation>Option inconnue «&#xa0;%1&#xa0;».</translation>
+    </message>
+    <message>
+        <source>--files-from needs a file name, or - for standard input.</source>
+        <translation>--files-from demande un nom de fichier, ou - pour l&apos;entrée standard.</translation>
+    </message>
+    <message>
+        <source>The list &apos;%1&apos; does not exist.</source>
+        <translation>La liste « %1 » n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <source>The list &apos;%1&apos; is a folder.</source>
+        <translation>La liste « %1 » est un dossier.</translation>
+    </message>
+    <message>
+        <source>-0 is only used with --files-from.</source>
+        <translation>-0 ne s&apos;utilise qu&apos;avec --files-from.</translation>
+    </message>
+    <message>
+        <source>--shard must be K/N with whole numbers 1 &lt;= K &lt;= N &lt;= %1, not &apos;%2&apos;.</source>
+        <translation>--shard doit être K/N avec des nombres entiers 1 &lt;= K &lt;= N &lt;= %1, et non « %2 ».</translation>
+    </message>
+    <message>
+        <source>--watch needs a folder name.</source>
+        <translation>--watch demande un nom de dossier.</translation>
+    </message>
+    <message>
+        <source>The folder &apos;%1&apos; does not exist.</source>
+        <translation>Le dossier « %1 » n&apos;existe pas.</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a folder.</source>
+        <translation>« %1 » n&apos;est pas un dossier.</translation>
+    </message>
+    <message>
+        <source>The output folder cannot be the folder watched; choose another one.</source>
+        <translation>Le dossier de sortie ne peut pas être le dossier surveillé ; choisissez-en un autre.</translation>
+    </message>
+    <message>
         <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
        quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                  [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
-                 [--dry-run] [--quiet] FILE|FOLDER ...
+                 [--dry-run] [--quiet] [--shard K/N]
+                 (FILE|FOLDER ... | --files-from LIST [-0])
+       quillmoor --watch FOLDER --bitrate KBPS (--output-folder DIR |
+                 --replace-originals) [--jobs N] [--if-exists MODE] [--flat]
+                 [--reencode]
 
 Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
 
@@ -227,6 +287,19 @@ Converting without a window:
                             copied unchanged, or, replacing originals, left alone)
   --dry-run                 change nothing: print what would be done to each file
   --quiet                   show no progress, only the summary
+  --files-from LIST         convert the files and folders named in LIST, one a
+                            line (- reads standard input)
+  -0, --null                the names in LIST end with NUL, as find -print0 gives
+  --shard K/N               convert only share K of N of the files, chosen by
+                            their paths below the folder or list given, so that
+                            N runs (on N machines) each take their own share
+
+Watching a folder:
+  --watch FOLDER            convert every MP3 file that arrives in FOLDER or its
+                            sub-folders once it is complete, and those already
+                            there, until stopped by Ctrl-C or SIGTERM; one line
+                            per file on standard output (--if-exists defaults
+                            to skip here)
 
   -h, --help                show this help and exit
   -v, --version             show the version and exit
@@ -234,29 +307,33 @@ Converting without a window:
 Exit status: 0 when every file was converted, 1 when any was not, 2 on a usage
 error, 130 when stopped by Ctrl-C or SIGTERM.
 </source>
-        <translation>Utilisation&#xa0;: quillmoor [--new-window] [FICHIER|DOSSIER ...]
+        <translation>Utilisation : quillmoor [--new-window] [FICHIER|DOSSIER ...]
               quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                         [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
-                        [--dry-run] [--quiet] FICHIER|DOSSIER ...
+                        [--dry-run] [--quiet] [--shard K/N]
+                        (FICHIER|DOSSIER ... | --files-from LISTE [-0])
+              quillmoor --watch DOSSIER --bitrate KBPS (--output-folder DIR |
+                        --replace-originals) [--jobs N] [--if-exists MODE] [--flat]
+                        [--reencode]
 
 Convertit des fichiers MP3 à débit variable en fichiers MP3 à débit constant.
 
-Sans --convert, ouvre la fenêtre avec les fichiers indiqués&#xa0;; les dossiers sont
+Sans --convert, ouvre la fenêtre avec les fichiers indiqués ; les dossiers sont
 parcourus, avec tous leurs sous-dossiers, à la recherche de fichiers *.mp3. Si une
 fenêtre est déjà ouverte, les fichiers sont ajoutés à sa liste.
 
-Fenêtre&#xa0;:
+Fenêtre :
   --new-window              ouvrir une autre fenêtre même si une fenêtre est ouverte
 
-Conversion sans fenêtre&#xa0;:
+Conversion sans fenêtre :
   --convert                 convertir les fichiers et dossiers indiqués, puis quitter
   --bitrate KBPS            le débit constant, parmi
                             %1
   --output-folder DIR       enregistrer les résultats dans DIR
   --replace-originals       enregistrer chaque résultat à la place de son original
-  --jobs N                  convertir jusqu&apos;à N fichiers à la fois (1 à %2&#xa0;;
-                            par défaut&#xa0;: le nombre de processeurs)
-  --if-exists MODE          si le nom d&apos;un résultat est déjà pris dans DIR&#xa0;:
+  --jobs N                  convertir jusqu&apos;à N fichiers à la fois (1 à %2 ;
+                            par défaut : le nombre de processeurs)
+  --if-exists MODE          si le nom d&apos;un résultat est déjà pris dans DIR :
                             rename (enregistrer sous &quot;nom (2).mp3&quot;, par défaut),
                             skip (ignorer) ou overwrite (écraser)
   --flat                    enregistrer chaque résultat directement dans DIR ;
@@ -268,17 +345,44 @@ Conversion sans fenêtre&#xa0;:
   --dry-run                 ne rien changer : afficher ce qui serait fait de
                             chaque fichier
   --quiet                   n&apos;afficher aucune progression, seulement le bilan
+  --files-from LISTE        convertir les fichiers et dossiers nommés dans LISTE,
+                            un par ligne (- lit l&apos;entrée standard)
+  -0, --null                les noms de LISTE se terminent par NUL, comme les
+                            donne find -print0
+  --shard K/N               ne convertir que la part K sur N des fichiers, choisie
+                            d&apos;après leurs chemins sous le dossier ou la liste
+                            indiqués, afin que N exécutions (sur N machines)
+                            prennent chacune leur propre part
+
+Surveillance d&apos;un dossier :
+  --watch DOSSIER           convertir chaque fichier MP3 qui arrive dans DOSSIER ou
+                            ses sous-dossiers dès qu&apos;il est complet, ainsi que
+                            ceux déjà présents, jusqu&apos;à l&apos;arrêt par Ctrl-C ou
+                            SIGTERM ; une ligne par fichier sur la sortie standard
+                            (--if-exists vaut skip par défaut ici)
 
   -h, --help                afficher cette aide et quitter
   -v, --version             afficher la version et quitter
 
-Code de retour&#xa0;: 0 si tous les fichiers ont été convertis, 1 si l&apos;un d&apos;eux ne l&apos;a
+Code de retour : 0 si tous les fichiers ont été convertis, 1 si l&apos;un d&apos;eux ne l&apos;a
 pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par Ctrl-C ou SIGTERM.
 </translation>
     </message>
     <message>
-        <source>Unknown option &apos;%1&apos;.</source>
-        <translation>Option inconnue «&#xa0;%1&#xa0;».</translation>
+        <source>--%1 cannot be used with --watch.</source>
+        <translation>--%1 ne peut pas s&apos;utiliser avec --watch.</translation>
+    </message>
+    <message>
+        <source>--watch takes one FOLDER, given with it; no other files or folders.</source>
+        <translation>--watch prend un DOSSIER, donné avec l&apos;option ; aucun autre fichier ni dossier.</translation>
+    </message>
+    <message>
+        <source>--watch needs --bitrate KBPS.</source>
+        <translation>--watch demande --bitrate KBPS.</translation>
+    </message>
+    <message>
+        <source>--watch needs --output-folder DIR or --replace-originals.</source>
+        <translation>--watch demande --output-folder DIR ou --replace-originals.</translation>
     </message>
 </context>
 <context>
@@ -694,6 +798,33 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     <message>
         <source>No file name given</source>
         <translation>Aucun nom de fichier indiqué</translation>
+    </message>
+</context>
+<context>
+    <name>FolderWatch</name>
+    <message>
+        <source>quillmoor: cannot watch folders: %1
+</source>
+        <translation>quillmoor: impossible de surveiller des dossiers : %1
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: cannot read the folder %1
+</source>
+        <translation>quillmoor: impossible de lire le dossier %1
+</translation>
+    </message>
+    <message>
+        <source>Watching %1
+</source>
+        <translation>Watching %1
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: the system&apos;s limit of watched folders is reached (fs.inotify.max_user_watches); the folders beyond it are read again every %1 seconds instead.
+</source>
+        <translation>quillmoor: la limite du système pour les dossiers surveillés est atteinte (fs.inotify.max_user_watches) ; les dossiers au-delà sont relus toutes les %1 secondes à la place.
+</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/BatchConversion.h"
 
+#include "app/PathLists.h"
 #include "engine/ConversionRun.h"
 #include "engine/EncoderCommand.h"
 #include "engine/FileConversion.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTimer>
 #include <algorithm>
 #include <sys/stat.h>
@@ -126,6 +128,82 @@ QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* er
     return files;
 }
 
+bool BatchConversion::gatherRequestFiles(const CommandLineRequest& request, const QStringList& paths,
+                                         std::FILE* err, QStringList* files, QStringList* baseFolders,
+                                         int* namesNotUtf8, const QStringList& leaveOut, int* foldersLeftOut)
+{
+    int notUtf8 = 0;
+    int leftOut = 0;
+    // The shard is judged as files come, so that a run keeps only its own share of a long list.
+    auto keepShare = [&](const QStringList& found, const QStringList& bases) {
+        for (qsizetype i = 0; i < found.size(); ++i) {
+            const QString& base = bases.value(i);
+            if (!shardTakes(request.shard, shardKey(found.at(i), base, request.workingFolder)))
+                continue;
+            files->append(found.at(i));
+            baseFolders->append(base);
+        }
+    };
+    {
+        QStringList bases;
+        const QStringList found = gatherFiles(paths, err, &notUtf8, &bases, leaveOut, &leftOut);
+        keepShare(found, bases);
+    }
+    bool readToEnd = true;
+    if (!request.filesFrom.isEmpty()) {
+        PathListReader list(request.filesFrom, request.nulSeparated ? '\0' : '\n');
+        const QString listName = request.filesFrom == QLatin1String("-")
+                                     ? QCoreApplication::translate("BatchConversion", "standard input")
+                                     : escapeControls(request.filesFrom);
+        // A few thousand names at a time go through the same gathering as names given as arguments.
+        constexpr qsizetype ChunkSize = 4096;
+        QStringList chunk;
+        auto gatherChunk = [&] {
+            int chunkNotUtf8 = 0;
+            int chunkLeftOut = 0;
+            QStringList bases;
+            const QStringList found = gatherFiles(chunk, err, &chunkNotUtf8, &bases, leaveOut, &chunkLeftOut);
+            notUtf8 += chunkNotUtf8;
+            leftOut += chunkLeftOut;
+            keepShare(found, bases);
+            chunk.clear();
+        };
+        while (list.isOpen()) {
+            const std::optional<QByteArray> entry = list.next();
+            if (!entry)
+                break;
+            QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString name = utf8(*entry);
+            if (utf8.hasError()) {
+                ++notUtf8;
+                continue;
+            }
+            chunk.append(absolutePath(request.workingFolder, name));
+            if (chunk.size() >= ChunkSize)
+                gatherChunk();
+        }
+        gatherChunk();
+        if (!list.error().isEmpty()) {
+            print(err, QCoreApplication::translate("BatchConversion", "quillmoor: cannot read %1: %2\n")
+                           .arg(listName, list.error()));
+            readToEnd = false;
+        }
+        if (list.entriesTooLong() > 0) {
+            print(err, QCoreApplication::translate(
+                           "BatchConversion",
+                           "quillmoor: %1 name(s) in %2 are longer than a path can be and were left out.\n")
+                           .arg(list.entriesTooLong())
+                           .arg(listName));
+            readToEnd = false;
+        }
+    }
+    if (namesNotUtf8)
+        *namesNotUtf8 = notUtf8;
+    if (foldersLeftOut)
+        *foldersLeftOut = leftOut;
+    return readToEnd;
+}
+
 void BatchConversion::start()
 {
     ConversionRequest request;
@@ -157,8 +235,8 @@ void BatchConversion::start()
         }
         leaveOut = foldersReceivingResults(m_commandLine.outputFolder, folders, !m_commandLine.flat);
     }
-    request.files =
-        gatherFiles(paths, m_output.err, &m_namesNotUtf8, &request.baseFolders, leaveOut, &m_foldersLeftOut);
+    m_listUnread = !gatherRequestFiles(m_commandLine, paths, m_output.err, &request.files,
+                                       &request.baseFolders, &m_namesNotUtf8, leaveOut, &m_foldersLeftOut);
     if (m_foldersLeftOut > 0)
         print(m_output.err,
               QCoreApplication::translate("BatchConversion",
@@ -189,7 +267,7 @@ void BatchConversion::start()
         return;
     }
     if (request.files.isEmpty()) {
-        if (m_namesNotUtf8 == 0 && m_pathsMissing == 0 && m_foldersLeftOut == 0)
+        if (m_namesNotUtf8 == 0 && m_pathsMissing == 0 && m_foldersLeftOut == 0 && !m_listUnread)
             print(m_output.err,
                   QCoreApplication::translate("BatchConversion", "quillmoor: no MP3 files were found.\n"));
         QTimer::singleShot(0, this, [this] { runFinished({}, false); });
@@ -224,7 +302,7 @@ int BatchConversion::printPlan(const ConversionRequest& request)
 {
     const QList<PlannedOutput> plans = planOutputs(request);
     int converted = 0;
-    bool someFail = m_namesNotUtf8 > 0 || m_pathsMissing > 0 || m_foldersLeftOut > 0;
+    bool someFail = m_namesNotUtf8 > 0 || m_pathsMissing > 0 || m_foldersLeftOut > 0 || m_listUnread;
     qint64 bytes = 0;
     for (qsizetype i = 0; i < request.files.size() && !m_interrupted; ++i) {
         const QString& source = request.files.at(i);
@@ -381,7 +459,8 @@ void BatchConversion::runFinished(const QList<FileOutcome>& outcomes, bool stopp
     int status = 0;
     if (m_interrupted)
         status = Interrupted;
-    else if (stopped || !allWell || m_namesNotUtf8 > 0 || m_pathsMissing > 0 || m_foldersLeftOut > 0)
+    else if (stopped || !allWell || m_namesNotUtf8 > 0 || m_pathsMissing > 0 || m_foldersLeftOut > 0 ||
+             m_listUnread)
         status = SomeNotConverted;
     Q_EMIT finished(status);
 }
@@ -392,6 +471,38 @@ void BatchConversion::clearProgressLine()
         return;
     print(m_output.err, QStringLiteral("\r\x1b[K"));
     m_progressShown = false;
+}
+
+QString BatchConversion::escapedForTerminal(const QString& text)
+{
+    return escapeControls(text);
+}
+
+QString BatchConversion::fileLine(const FileOutcome& finished)
+{
+    const FileOutcome outcome = shown(finished);
+    QString line;
+    if (outcome.converted) {
+        line = outcome.savedUnderAnotherName
+                   ? QCoreApplication::translate("BatchConversion", "converted: %1 as %2")
+                         .arg(outcome.source, getFileNamePart(outcome.result))
+                   : QCoreApplication::translate("BatchConversion", "converted: %1").arg(outcome.source);
+        if (outcome.alreadyAtRate)
+            line += QCoreApplication::translate("BatchConversion", " (already %1 kbps, not encoded again)")
+                        .arg(outcome.bitRate);
+        else if (outcome.resampledTo > 0)
+            line += QCoreApplication::translate("BatchConversion", " (resampled to %1 Hz)")
+                        .arg(groupedNumber(outcome.resampledTo));
+    } else if (isSkipped(outcome)) {
+        line = QCoreApplication::translate("BatchConversion", "skipped: %1: %2")
+                   .arg(outcome.source, outcome.reason);
+    } else {
+        line = QCoreApplication::translate("BatchConversion", "not converted: %1: %2")
+                   .arg(outcome.source, outcome.reason);
+        if (!outcome.detail.isEmpty() && outcome.detail != outcome.reason)
+            line += QStringLiteral(" (") + outcome.detail + QLatin1Char(')');
+    }
+    return line;
 }
 
 } // namespace quillmoor

@@ -47,6 +47,20 @@ public:
                                    QStringList* baseFolders = nullptr, const QStringList& leaveOut = {},
                                    int* foldersLeftOut = nullptr);
 
+    // The files of the request as the run gets them: those of the paths given, then those of the
+    // list (--files-from), read a block at a time, keeping only the shard's files (--shard). Returns
+    // false when the list could not be read to its end; what it said is reported on `err`.
+    static bool gatherRequestFiles(const CommandLineRequest& request, const QStringList& paths,
+                                   std::FILE* err, QStringList* files, QStringList* baseFolders,
+                                   int* namesNotUtf8, const QStringList& leaveOut,
+                                   int* foldersLeftOut = nullptr);
+
+    // A text that may hold a name, with its control characters escaped as the run's lines show them.
+    static QString escapedForTerminal(const QString& text);
+    // A finished file as the run's lines tell it ("converted: ...", "skipped: ...: reason",
+    // "not converted: ...: reason"), escaped, without a line end.
+    static QString fileLine(const FileOutcome& outcome);
+
 Q_SIGNALS:
     void finished(int exitStatus);
 
@@ -72,6 +86,7 @@ private:
     int m_foldersLeftOut = 0;
     bool m_interrupted = false;
     bool m_progressShown = false;
+    bool m_listUnread = false; // the list of --files-from could not be read to its end
     QElapsedTimer m_lastRedraw;
 };
 

@@ -84,6 +84,79 @@ QString shortened(const QString& path)
     return path.size() > 60 ? path.left(60) + QStringLiteral("...") : path;
 }
 
+// --files-from, -0 and --shard into the request; a usage error when one of them is wrong.
+std::optional<CommandLineRequest> readListOptions(const QCommandLineParser& parser,
+                                                  const QCommandLineOption& filesFrom,
+                                                  const QCommandLineOption& nulSeparated,
+                                                  const QCommandLineOption& shard,
+                                                  const QString& workingFolder, CommandLineRequest& request)
+{
+    if (parser.isSet(filesFrom)) {
+        const QString given = parser.value(filesFrom);
+        if (given.isEmpty())
+            return usageError(QCoreApplication::translate(
+                "CommandLine", "--files-from needs a file name, or - for standard input."));
+        if (given == QLatin1String("-")) {
+            request.filesFrom = given;
+        } else {
+            request.filesFrom = absoluteFrom(workingFolder, given);
+            const QFileInfo info(request.filesFrom);
+            if (!info.exists())
+                return usageError(
+                    QCoreApplication::translate("CommandLine", "The list '%1' does not exist.").arg(given));
+            if (info.isDir())
+                return usageError(
+                    QCoreApplication::translate("CommandLine", "The list '%1' is a folder.").arg(given));
+        }
+    }
+    request.nulSeparated = parser.isSet(nulSeparated);
+    if (request.nulSeparated && request.filesFrom.isEmpty())
+        return usageError(QCoreApplication::translate("CommandLine", "-0 is only used with --files-from."));
+    if (parser.isSet(shard)) {
+        const std::optional<Shard> share = parseShard(parser.value(shard), MaxShards);
+        if (!share)
+            return usageError(QCoreApplication::translate("CommandLine",
+                                                          "--shard must be K/N with whole numbers "
+                                                          "1 <= K <= N <= %1, not '%2'.")
+                                  .arg(MaxShards)
+                                  .arg(parser.value(shard)));
+        request.shard = *share;
+    }
+    return std::nullopt;
+}
+
+// --watch FOLDER, the options shared with --convert already read into the request.
+CommandLineRequest watchRequest(const QString& given, bool ifExistsGiven, const QString& workingFolder,
+                                CommandLineRequest request)
+{
+    if (given.isEmpty())
+        return usageError(QCoreApplication::translate("CommandLine", "--watch needs a folder name."));
+    QString folder = absoluteFrom(workingFolder, given);
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    if (tooLong(folder))
+        return usageError(
+            QCoreApplication::translate("CommandLine", "'%1' is longer than a path can be (%2 bytes).")
+                .arg(shortened(given))
+                .arg(PathMaxBytes));
+    const QFileInfo info(folder);
+    if (!info.exists())
+        return usageError(
+            QCoreApplication::translate("CommandLine", "The folder '%1' does not exist.").arg(given));
+    if (!info.isDir())
+        return usageError(QCoreApplication::translate("CommandLine", "'%1' is not a folder.").arg(given));
+    if (request.destination == Destination::OutputFolder &&
+        QFileInfo(request.outputFolder).canonicalFilePath() == info.canonicalFilePath())
+        return usageError(QCoreApplication::translate(
+            "CommandLine", "The output folder cannot be the folder watched; choose another one."));
+    request.mode = CommandLineRequest::Mode::Watch;
+    request.watchFolder = folder;
+    // A restart finds the results of the files that were there before and leaves those files.
+    if (!ifExistsGiven)
+        request.ifExists = IfExists::Skip;
+    return request;
+}
+
 } // namespace
 
 QList<int> bitRates()
@@ -103,7 +176,11 @@ QString helpText()
                "Usage: quillmoor [--new-window] [FILE|FOLDER ...]\n"
                "       quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)\n"
                "                 [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]\n"
-               "                 [--dry-run] [--quiet] FILE|FOLDER ...\n"
+               "                 [--dry-run] [--quiet] [--shard K/N]\n"
+               "                 (FILE|FOLDER ... | --files-from LIST [-0])\n"
+               "       quillmoor --watch FOLDER --bitrate KBPS (--output-folder DIR |\n"
+               "                 --replace-originals) [--jobs N] [--if-exists MODE] [--flat]\n"
+               "                 [--reencode]\n"
                "\n"
                "Converts variable bit rate MP3 files to MP3 files at one constant bit rate.\n"
                "\n"
@@ -130,6 +207,19 @@ QString helpText()
                "                            copied unchanged, or, replacing originals, left alone)\n"
                "  --dry-run                 change nothing: print what would be done to each file\n"
                "  --quiet                   show no progress, only the summary\n"
+               "  --files-from LIST         convert the files and folders named in LIST, one a\n"
+               "                            line (- reads standard input)\n"
+               "  -0, --null                the names in LIST end with NUL, as find -print0 gives\n"
+               "  --shard K/N               convert only share K of N of the files, chosen by\n"
+               "                            their paths below the folder or list given, so that\n"
+               "                            N runs (on N machines) each take their own share\n"
+               "\n"
+               "Watching a folder:\n"
+               "  --watch FOLDER            convert every MP3 file that arrives in FOLDER or its\n"
+               "                            sub-folders once it is complete, and those already\n"
+               "                            there, until stopped by Ctrl-C or SIGTERM; one line\n"
+               "                            per file on standard output (--if-exists defaults\n"
+               "                            to skip here)\n"
                "\n"
                "  -h, --help                show this help and exit\n"
                "  -v, --version             show the version and exit\n"
@@ -157,8 +247,13 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
     const QCommandLineOption reencode(QStringLiteral("reencode"));
     const QCommandLineOption flat(QStringLiteral("flat"));
     const QCommandLineOption dryRun(QStringLiteral("dry-run"));
+    const QCommandLineOption filesFrom(QStringLiteral("files-from"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption nulSeparated(QStringList{QStringLiteral("0"), QStringLiteral("null")});
+    const QCommandLineOption shard(QStringLiteral("shard"), QString(), QStringLiteral("K/N"));
+    const QCommandLineOption watch(QStringLiteral("watch"), QString(), QStringLiteral("FOLDER"));
     parser.addOptions({help, version, newWindow, convert, bitRate, outputFolder, replaceOriginals, jobs,
                        ifExists, quiet, reencode, flat, dryRun});
+    parser.addOptions({filesFrom, nulSeparated, shard, watch});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -181,7 +276,7 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
     }
 
     // A value given twice is a mistake whichever one was meant; a repeated switch is harmless.
-    for (const QCommandLineOption& option : {bitRate, outputFolder, jobs, ifExists})
+    for (const QCommandLineOption& option : {bitRate, outputFolder, jobs, ifExists, filesFrom, shard, watch})
         if (parser.values(option).size() > 1)
             return usageError(QCoreApplication::translate("CommandLine", "--%1 is given more than once.")
                                   .arg(option.names().first()));
@@ -199,9 +294,10 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
             request.paths.append(absolute);
     }
 
-    if (!parser.isSet(convert)) {
+    if (!parser.isSet(convert) && !parser.isSet(watch)) {
         for (const QCommandLineOption& option :
-             {bitRate, outputFolder, replaceOriginals, jobs, ifExists, quiet, reencode, flat, dryRun})
+             {bitRate, outputFolder, replaceOriginals, jobs, ifExists, quiet, reencode, flat, dryRun,
+              filesFrom, nulSeparated, shard})
             if (parser.isSet(option))
                 return usageError(
                     QCoreApplication::translate("CommandLine", "--%1 is only used with --convert.")
@@ -218,6 +314,23 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
         return request;
     }
 
+    if (parser.isSet(watch)) {
+        const QList<QCommandLineOption> notWithWatch = {convert,   newWindow,    dryRun,
+                                                        filesFrom, nulSeparated, shard};
+        for (const QCommandLineOption& option : notWithWatch)
+            if (parser.isSet(option))
+                return usageError(
+                    QCoreApplication::translate("CommandLine", "--%1 cannot be used with --watch.")
+                        .arg(option.names().constLast()));
+        if (!positional.isEmpty())
+            return usageError(QCoreApplication::translate(
+                "CommandLine", "--watch takes one FOLDER, given with it; no other files or folders."));
+        if (!parser.isSet(bitRate))
+            return usageError(QCoreApplication::translate("CommandLine", "--watch needs --bitrate KBPS."));
+        if (!parser.isSet(outputFolder) && !parser.isSet(replaceOriginals))
+            return usageError(QCoreApplication::translate(
+                "CommandLine", "--watch needs --output-folder DIR or --replace-originals."));
+    }
     request.mode = CommandLineRequest::Mode::Convert;
     if (parser.isSet(newWindow))
         return usageError(
@@ -287,13 +400,19 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
     request.reencode = parser.isSet(reencode);
     request.flat = parser.isSet(flat);
     request.dryRun = parser.isSet(dryRun);
+    request.workingFolder = workingFolder;
+    if (const std::optional<CommandLineRequest> wrong =
+            readListOptions(parser, filesFrom, nulSeparated, shard, workingFolder, request))
+        return *wrong;
+    if (parser.isSet(watch))
+        return watchRequest(parser.value(watch), parser.isSet(ifExists), workingFolder, request);
 
     if (!tooLongPaths.isEmpty())
         return usageError(
             QCoreApplication::translate("CommandLine", "'%1' is longer than a path can be (%2 bytes).")
                 .arg(shortened(tooLongPaths.first()))
                 .arg(PathMaxBytes));
-    if (request.paths.isEmpty())
+    if (request.paths.isEmpty() && request.filesFrom.isEmpty())
         return usageError(
             QCoreApplication::translate("CommandLine", "--convert needs at least one FILE or FOLDER."));
     return request;
@@ -313,7 +432,7 @@ CommandLineRequest parse(int argc, const char* const* argv, const QString& worki
     if (notUtf8.isEmpty() || request.mode == CommandLineRequest::Mode::UsageError ||
         request.mode == CommandLineRequest::Mode::Help || request.mode == CommandLineRequest::Mode::Version)
         return request;
-    if (request.mode == CommandLineRequest::Mode::Convert)
+    if (request.mode == CommandLineRequest::Mode::Convert || request.mode == CommandLineRequest::Mode::Watch)
         return usageError(
             QCoreApplication::translate("CommandLine",
                                         "'%1' is not a valid UTF-8 name, so it cannot be converted; please "

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/PathLists.h"
 #include "engine/ConversionRequest.h"
 
 #include <QList>
@@ -17,6 +18,7 @@ struct CommandLineRequest {
     enum class Mode {
         Window,     // open the window (or hand the paths to the one already open)
         Convert,    // convert without a window
+        Watch,      // convert what arrives in a folder, until stopped
         Help,       // print `message` on standard output, exit 0
         Version,    // print `message` on standard output, exit 0
         UsageError, // print `message` on standard error, exit 2
@@ -37,6 +39,15 @@ struct CommandLineRequest {
     bool reencode = false; // encode files already at the rate too
     bool flat = false;     // every result straight into the output folder, no folder tree
     bool dryRun = false;   // print what would happen, change nothing
+    // --files-from: a file listing the paths to convert ("-": standard input), read at the run's
+    // start; entries end with a line feed, or a NUL with `nulSeparated`.
+    QString filesFrom;
+    bool nulSeparated = false;
+    Shard shard; // --shard K/N: only the files that fall to share K of N
+    // --watch: the folder watched, absolute, without a trailing separator (except the root).
+    QString watchFolder;
+    // The folder the program was started in: relative listed paths are taken against it.
+    QString workingFolder;
 
     // Help, version, a usage error, or what the window leaves out.
     QString message;
@@ -49,6 +60,8 @@ namespace CommandLine {
 constexpr int UsageErrorStatus = 2;
 // Most parallel jobs a batch may ask for.
 constexpr int MaxJobs = 64;
+// Most shares a library may be split into.
+constexpr int MaxShards = 100000;
 
 // The bit rates of the window's bit-rate box, in kbps, largest first.
 QList<int> bitRates();
