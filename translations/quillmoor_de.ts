@@ -1073,6 +1073,18 @@ Sollen sie erneut konvertiert werden?</translation>
         <source>The results of %1 would be saved in that very folder (the output folder is %2). Please select another folder.</source>
         <translation>Die Ergebnisse von %1 würden in genau diesem Ordner gespeichert (der Zielordner ist %2). Bitte wählen Sie einen anderen Ordner.</translation>
     </message>
+    <message>
+        <source>&amp;Open Output Folder</source>
+        <translation>Ziel&amp;Ausgabeordner öffnenamp;ordner öffnen</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; does not exist any more.</source>
+        <translation>Den Ordner »%1« gibt es nicht mehr.</translation>
+    </message>
+    <message>
+        <source>No program could be started to show the folder &quot;%1&quot;.</source>
+        <translation>Es konnte kein Programm gestartet werden, das den Ordner »%1« anzeigt.</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

@@ -1072,6 +1072,18 @@ Convert them again?</source>
         <source>The results of %1 would be saved in that very folder (the output folder is %2). Please select another folder.</source>
         <translation>Los resultados de %1 se guardarían en esa misma carpeta (la carpeta de destino es %2). Seleccione otra carpeta.</translation>
     </message>
+    <message>
+        <source>&amp;Open Output Folder</source>
+        <translation>&amp;Abrir carpeta de destino</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; does not exist any more.</source>
+        <translation>La carpeta «%1» ya no existe.</translation>
+    </message>
+    <message>
+        <source>No program could be started to show the folder &quot;%1&quot;.</source>
+        <translation>No se pudo iniciar ningún programa para mostrar la carpeta «%1».</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

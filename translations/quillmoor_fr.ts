@@ -1071,6 +1071,18 @@ Les convertir à nouveau&#xa0;?</translation>
         <source>The results of %1 would be saved in that very folder (the output folder is %2). Please select another folder.</source>
         <translation>Les résultats de %1 seraient enregistrés dans ce même dossier (le dossier de destination est %2). Veuillez choisir un autre dossier.</translation>
     </message>
+    <message>
+        <source>&amp;Open Output Folder</source>
+        <translation>&amp;Ouvrir le dossier de destination</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; does not exist any more.</source>
+        <translation>Le dossier «&#xa0;%1&#xa0;» n&apos;existe plus.</translation>
+    </message>
+    <message>
+        <source>No program could be started to show the folder &quot;%1&quot;.</source>
+        <translation>Aucun programme n&apos;a pu être lancé pour afficher le dossier «&#xa0;%1&#xa0;».</translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::ProgressBar</name>

@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,6 +63,23 @@ QString runDetails(const QList<FileOutcome>& outcomes)
         lines.append(line);
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+// The one folder that every result of a run went to; empty when none was converted or they went
+// to several.
+QString resultFolder(const QList<FileOutcome>& outcomes)
+{
+    QString folder;
+    for (const FileOutcome& outcome : outcomes) {
+        if (!outcome.converted || outcome.result.isEmpty())
+            continue;
+        const QString own = QFileInfo(outcome.result).absolutePath();
+        if (folder.isEmpty())
+            folder = own;
+        else if (own != folder)
+            return QString();
+    }
+    return folder;
 }
 
 // The second Start's question: its buttons, in order, and the answer that is the default.
@@ -304,7 +322,15 @@ void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
         m_desktop->notify(lines.value(0), lines.value(1));
     }
     steps.run(StartLine::EndMessage, [&] {
-        m_deps.dialogs->showReport(text, m_applicationTitle, runDetails(outcomes), !allConverted);
+        // Results that all went to one folder can be looked at from the message.
+        const QString folder = resultFolder(outcomes);
+        if (folder.isEmpty()) {
+            m_deps.dialogs->showReport(text, m_applicationTitle, runDetails(outcomes), !allConverted);
+            return;
+        }
+        if (m_deps.dialogs->showReportWithAction(text, m_applicationTitle, runDetails(outcomes),
+                                                 !allConverted, tr("&Open Output Folder")))
+            openFolder(folder);
     });
     steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
 }

@@ -372,6 +372,84 @@ private slots:
         w->m_startButton->click(); // Stop
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 120000);
     }
+
+    // A folder that is gone, or that no program could be started for, is not opened in silence.
+    void folderThatCannotBeOpenedIsReported_data()
+    {
+        QTest::addColumn<bool>("folderGone");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("folder gone") << true << QStringLiteral("The folder \"%1\" does not exist any more.");
+        QTest::newRow("no program for folders")
+            << false << QStringLiteral("No program could be started to show the folder \"%1\".");
+    }
+    void folderThatCannotBeOpenedIsReported()
+    {
+        QFETCH(bool, folderGone);
+        QFETCH(QString, expected);
+        TestWindow w;
+        const QString folder = work(QStringLiteral("inside"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeAll(folder + QStringLiteral("/a.mp3"), QByteArray("text\n")));
+        w->fileList()->addFileRow(folder + QStringLiteral("/a.mp3"));
+        if (folderGone)
+            QVERIFY(QDir(folder).removeRecursively());
+        else
+            w.dialogs.openUrlAnswers.enqueue(false);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        w->m_fileListView->setFocus();
+        w->m_fileListView->selectionModel()->setCurrentIndex(
+            w->fileList()->index(0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+        QMenu* menu = openMenu(w);
+        QVERIFY(menu);
+        choose(w, menu, QStringLiteral("Open Containing Folder"));
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(w.dialogs.shown.last().kind, FakeDialogs::Shown::Warning);
+        QCOMPARE(w.dialogs.shown.last().text, expected.arg(folder));
+        QCOMPARE(w.dialogs.openedUrls.size(), folderGone ? 0 : 1);
+    }
+
+    // Results that went to one folder can be looked at from the end message, the same way
+    // "Open Containing Folder" opens a folder.
+    void endMessageOpensTheOutputFolder_data()
+    {
+        QTest::addColumn<bool>("pressed");
+        QTest::newRow("Open Output Folder") << true;
+        QTest::newRow("OK") << false;
+    }
+    void endMessageOpensTheOutputFolder()
+    {
+        QFETCH(bool, pressed);
+        TestWindow w;
+        prepare(w, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
+        w.dialogs.reportActionAnswers.enqueue(pressed);
+        convert(w);
+        QCOMPARE(w.dialogs.reportActions, QStringList{QStringLiteral("&Open Output Folder")});
+        QCOMPARE(w.dialogs.openedUrls, pressed ? QList<QUrl>{QUrl::fromLocalFile(out())} : QList<QUrl>());
+
+        // Nothing converted: nothing to look at.
+        QVERIFY(writeAll(work(QStringLiteral("bad.mp3")), QByteArray("text\n").repeated(100)));
+        w->fileList()->removeAllRows();
+        w->fileList()->addFileRow(work(QStringLiteral("bad.mp3")));
+        convert(w);
+        QCOMPARE(w.dialogs.reportActions.size(), 2);
+        QCOMPARE(w.dialogs.reportActions.last(), QString());
+
+        // Results beside their originals in two folders: no one folder to open.
+        w->fileList()->removeAllRows();
+        for (const QString& name : {QStringLiteral("x/c.mp3"), QStringLiteral("y/d.mp3")}) {
+            QVERIFY(QDir().mkpath(QFileInfo(work(name)).absolutePath()));
+            QVERIFY(QFile::copy(m_vbr, work(name)));
+            w->fileList()->addFileRow(work(name));
+        }
+        w->m_saveBesideOriginalOption->setChecked(true);
+        w.dialogs.choiceAnswers.enqueue(0); // Replace Originals
+        convert(w);
+        QVERIFY(w.dialogs.shown.last().text.startsWith(QStringLiteral("Done.")));
+        QCOMPARE(w.dialogs.reportActions.size(), 3);
+        QCOMPARE(w.dialogs.reportActions.last(), QString());
+    }
 };
 
 QTEST_MAIN(TestFileStatus)
