@@ -4,20 +4,10 @@
 <context>
     <name>BatchConversion</name>
     <message>
-        <source>quillmoor: %1 MP3 file(s) with names that are not valid UTF-8 cannot be converted and were left out.
-</source>
-        <translation>quillmoor&#xa0;: %1 fichier(s) MP3 dont le nom n&apos;est pas en UTF-8 valide ne peuvent pas être convertis et ont été ignorés.
-</translation>
-    </message>
-    <message>
         <source>quillmoor: no MP3 files were found.
 </source>
         <translation>quillmoor&#xa0;: aucun fichier MP3 n&apos;a été trouvé.
 </translation>
-    </message>
-    <message>
-        <source>Converting: %1%, %2 of %3 files done</source>
-        <translation>Conversion&#xa0;: %1&#xa0;%, %2 fichiers sur %3 terminés</translation>
     </message>
     <message>
         <source>, about %1 left</source>
@@ -70,14 +60,6 @@
         <translation>, rééchantillonné à %1 Hz pour %2 kbps</translation>
     </message>
     <message>
-        <source>%1 files would be converted.
-Total size of the sources: %2 bytes.
-</source>
-        <translation>%1 fichiers seraient convertis.
-Taille totale des sources : %2 octets.
-</translation>
-    </message>
-    <message>
         <source> (already %1 kbps, not encoded again)</source>
         <translation> (déjà à %1 kbps, non réencodé)</translation>
     </message>
@@ -113,6 +95,36 @@ Saisissez «&#xa0;quillmoor --help&#xa0;» pour plus d&apos;informations.
 </numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>quillmoor: %n MP3 file(s) with names that are not valid UTF-8 cannot be converted and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor&#xa0;: %n fichier MP3 dont le nom n&apos;est pas en UTF-8 valide ne peut pas être converti et a été ignoré.
+</numerusform>
+            <numerusform>quillmoor&#xa0;: %n fichiers MP3 dont le nom n&apos;est pas en UTF-8 valide ne peuvent pas être convertis et ont été ignorés.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files would be converted.
+Total size of the sources: %1 bytes.
+</source>
+        <translation>
+            <numerusform>%n fichier serait converti.
+Taille totale des sources&#xa0;: %1 octets.
+</numerusform>
+            <numerusform>%n fichiers seraient convertis.
+Taille totale des sources&#xa0;: %1 octets.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Converting: %1%, %2 of %n files done</source>
+        <translation>
+            <numerusform>Conversion&#xa0;: %1&#xa0;%, %2 sur %n fichier terminé</numerusform>
+            <numerusform>Conversion&#xa0;: %1&#xa0;%, %2 sur %n fichiers terminés</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -131,12 +143,6 @@ Saisissez «&#xa0;quillmoor --help&#xa0;» pour plus d&apos;informations.
     <message>
         <source>--%1 is only used with --convert.</source>
         <translation>--%1 ne s&apos;utilise qu&apos;avec --convert.</translation>
-    </message>
-    <message>
-        <source>quillmoor: %1 name(s) given are longer than a path can be (%2 bytes) and were left out.
-</source>
-        <translation>quillmoor&#xa0;: %1 nom(s) indiqué(s) dépasse(nt) la longueur maximale d&apos;un chemin (%2 octets) et a (ont) été ignoré(s).
-</translation>
     </message>
     <message>
         <source>--new-window cannot be used with --convert.</source>
@@ -189,12 +195,6 @@ Saisissez «&#xa0;quillmoor --help&#xa0;» pour plus d&apos;informations.
     <message>
         <source>&apos;%1&apos; is not a valid UTF-8 name, so it cannot be converted; please rename it.</source>
         <translation>«&#xa0;%1&#xa0;» n&apos;est pas un nom UTF-8 valide et ne peut donc pas être converti&#xa0;; veuillez le renommer.</translation>
-    </message>
-    <message>
-        <source>quillmoor: %1 name(s) given are not valid UTF-8 and were left out.
-</source>
-        <translation>quillmoor&#xa0;: %1 nom(s) indiqué(s) n&apos;est (ne sont) pas en UTF-8 valide et a (ont) été ignoré(s).
-</translation>
     </message>
     <message>
         <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
@@ -280,6 +280,26 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
         <source>Unknown option &apos;%1&apos;.</source>
         <translation>Option inconnue «&#xa0;%1&#xa0;».</translation>
     </message>
+    <message numerus="yes">
+        <source>quillmoor: %n name(s) given are longer than a path can be (%1 bytes) and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor&#xa0;: %n nom indiqué dépasse la longueur maximale d&apos;un chemin (%1 octets) et a été ignoré.
+</numerusform>
+            <numerusform>quillmoor&#xa0;: %n noms indiqués dépassent la longueur maximale d&apos;un chemin (%1 octets) et ont été ignorés.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>quillmoor: %n name(s) given are not valid UTF-8 and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor&#xa0;: %n nom indiqué n&apos;est pas en UTF-8 valide et a été ignoré.
+</numerusform>
+            <numerusform>quillmoor&#xa0;: %n noms indiqués ne sont pas en UTF-8 valide et ont été ignorés.
+</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>EncoderStaging</name>
@@ -355,10 +375,6 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
         <translation>Terminé.</translation>
     </message>
     <message>
-        <source><byte value="xd"/>%1 of %2 files converted.</source>
-        <translation><byte value="xd"/>%1 fichiers sur %2 convertis.</translation>
-    </message>
-    <message>
         <source><byte value="xd"/><byte value="xd"/>Saved under another name:<byte value="xd"/></source>
         <translation><byte value="xd"/><byte value="xd"/>Enregistrés sous un autre nom&#xa0;:<byte value="xd"/></translation>
     </message>
@@ -413,6 +429,13 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     <message>
         <source>Other names of files in the list (%1):</source>
         <translation>Autres noms de fichiers de la liste (%1)&#xa0;:</translation>
+    </message>
+    <message numerus="yes">
+        <source><byte value="xd"/>%1 of %n files converted.</source>
+        <translation>
+            <numerusform><byte value="xd"/>%1 sur %n fichier converti.</numerusform>
+            <numerusform><byte value="xd"/>%1 sur %n fichiers convertis.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -946,14 +969,6 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
         <translation>Veuillez choisir où enregistrer les résultats.</translation>
     </message>
     <message>
-        <source>%1 of the %2 files in the list have already been converted.
-
-Convert them again?</source>
-        <translation>%1 des %2 fichiers de la liste ont déjà été convertis.
-
-Les convertir à nouveau&#xa0;?</translation>
-    </message>
-    <message>
         <source>Convert Again</source>
         <translation>Convertir à nouveau</translation>
     </message>
@@ -1082,6 +1097,19 @@ Les convertir à nouveau&#xa0;?</translation>
     <message>
         <source>No program could be started to show the folder &quot;%1&quot;.</source>
         <translation>Aucun programme n&apos;a pu être lancé pour afficher le dossier «&#xa0;%1&#xa0;».</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of the %n files in the list have already been converted.
+
+Convert them again?</source>
+        <translation>
+            <numerusform>%1 sur %n fichier de la liste a déjà été converti.
+
+Le convertir à nouveau&#xa0;?</numerusform>
+            <numerusform>%1 des %n fichiers de la liste ont déjà été convertis.
+
+Les convertir à nouveau&#xa0;?</numerusform>
+        </translation>
     </message>
 </context>
 <context>

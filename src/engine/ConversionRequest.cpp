@@ -156,9 +156,9 @@ QString endMessage(const QList<FileOutcome>& outcomes, bool stopped)
     }
     QString text = stopped ? QCoreApplication::translate("EndMessage", "Stopped.")
                            : QCoreApplication::translate("EndMessage", "Done.");
-    text += QCoreApplication::translate("EndMessage", "\r%1 of %2 files converted.")
-                .arg(converted)
-                .arg(outcomes.size() - sameFile.size());
+    text += QCoreApplication::translate("EndMessage", "\r%1 of %n files converted.", nullptr,
+                                        int(outcomes.size() - sameFile.size()))
+                .arg(converted);
     if (!renamed.isEmpty())
         text +=
             QCoreApplication::translate("EndMessage", "\r\rSaved under another name:\r") + listLines(renamed);
@@ -226,9 +226,9 @@ QString endSummary(const QList<FileOutcome>& outcomes, bool stopped)
                    .arg(groupedNumber(converted), groupedNumber(notStarted));
     else
         text = QCoreApplication::translate("EndMessage", "Done.") +
-               QCoreApplication::translate("EndMessage", "\r%1 of %2 files converted.")
-                   .arg(converted)
-                   .arg(outcomes.size() - sameFile.size());
+               QCoreApplication::translate("EndMessage", "\r%1 of %n files converted.", nullptr,
+                                           int(outcomes.size() - sameFile.size()))
+                   .arg(converted);
     auto count = [](const QStringList& lines) {
         return groupedNumber(lines.size());
     };

@@ -191,9 +191,9 @@ void MainWindow::startConverting()
     bool skipConverted = false;
     if (const int converted = m_fileList->convertedCount(); converted > 0) {
         const int answer = m_deps.dialogs->askChoice(
-            tr("%1 of the %2 files in the list have already been converted.\n\nConvert them again?")
-                .arg(converted)
-                .arg(m_fileList->count()),
+            tr("%1 of the %n files in the list have already been converted.\n\nConvert them again?", nullptr,
+               m_fileList->count())
+                .arg(converted),
             m_applicationTitle, {tr("Convert Again"), tr("Skip Them"), tr("Cancel")}, SkipThem, Cancel);
         if (answer != ConvertAgain && answer != SkipThem) {
             steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });

@@ -36,7 +36,8 @@ const char ChildLanguage[] = "QUILLMOOR_TEST_LANGUAGE";
 struct Expected {
     QString start;
     QString noFiles;
-    QString endMessage;
+    QString endMessage; // one file, converted: the singular where the language has one
+    QString endOfTwo;   // the start of the end message for one of two files converted
     QString helpLine;
     QString qtYes; // a standard button, from Qt's own translation
 };
@@ -44,19 +45,30 @@ struct Expected {
 Expected expected(const QString& language)
 {
     if (language == QLatin1String("de"))
-        return {QStringLiteral("Konvertierung starten"), QStringLiteral("Keine Dateien hinzugefügt."),
-                QStringLiteral("Fertig.\r1 von 1 Dateien konvertiert."),
-                QStringLiteral("Konvertiert MP3-Dateien mit variabler Bitrate"), QStringLiteral("&Ja")};
+        return {QStringLiteral("Konvertierung starten"),
+                QStringLiteral("Keine Dateien hinzugefügt."),
+                QStringLiteral("Fertig.\r1 von 1 Datei konvertiert."),
+                QStringLiteral("Fertig.\r1 von 2 Dateien konvertiert."),
+                QStringLiteral("Konvertiert MP3-Dateien mit variabler Bitrate"),
+                QStringLiteral("&Ja")};
     if (language == QLatin1String("fr"))
-        return {QStringLiteral("Lancer la conversion"), QStringLiteral("Aucun fichier ajouté."),
-                QStringLiteral("Terminé.\r1 fichiers sur 1 convertis."),
-                QStringLiteral("Convertit des fichiers MP3 à débit variable"), QStringLiteral("&Oui")};
+        return {QStringLiteral("Lancer la conversion"),
+                QStringLiteral("Aucun fichier ajouté."),
+                QStringLiteral("Terminé.\r1 sur 1 fichier converti."),
+                QStringLiteral("Terminé.\r1 sur 2 fichiers convertis."),
+                QStringLiteral("Convertit des fichiers MP3 à débit variable"),
+                QStringLiteral("&Oui")};
     if (language == QLatin1String("es"))
-        return {QStringLiteral("Iniciar la conversión"), QStringLiteral("No se ha añadido ningún archivo."),
-                QStringLiteral("Listo.\r1 de 1 archivos convertidos."),
-                QStringLiteral("Convierte archivos MP3 de tasa de bits variable"), QStringLiteral("&Sí")};
-    return {QStringLiteral("Start Converting"), QStringLiteral("No files added."),
+        return {QStringLiteral("Iniciar la conversión"),
+                QStringLiteral("No se ha añadido ningún archivo."),
+                QStringLiteral("Listo.\r1 de 1 archivo convertido."),
+                QStringLiteral("Listo.\r1 de 2 archivos convertidos."),
+                QStringLiteral("Convierte archivos MP3 de tasa de bits variable"),
+                QStringLiteral("&Sí")};
+    return {QStringLiteral("Start Converting"),
+            QStringLiteral("No files added."),
             QStringLiteral("Done.\r1 of 1 files converted."),
+            QStringLiteral("Done.\r1 of 2 files converted."),
             QStringLiteral("Converts variable bit rate MP3 files to MP3 files at one constant bit rate."),
             QStringLiteral("&Yes")};
 }
@@ -273,6 +285,12 @@ void TestTranslations::inChildProcess()
     outcome.result = QStringLiteral("/out/a.mp3");
     outcome.converted = true;
     QCOMPARE(endMessage({outcome}, false), texts.endMessage);
+    FileOutcome failed;
+    failed.index = 1;
+    failed.source = QStringLiteral("/music/b.mp3");
+    failed.reason = QStringLiteral("not an MP3 file");
+    const QString ofTwo = endMessage({outcome, failed}, false);
+    QVERIFY2(ofTwo.startsWith(texts.endOfTwo + QLatin1Char('\r')), qPrintable(ofTwo));
     // Qt's own buttons speak the same language.
     QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(box.button(QMessageBox::Yes)->text(), texts.qtYes);
@@ -343,7 +361,7 @@ void TestTranslations::batchSummaryInLanguage()
     const QString err = QString::fromUtf8(run.readAllStandardError());
     QCOMPARE(run.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(run.readAllStandardOutput()),
-             QStringLiteral("Fertig.\n1 von 1 Dateien konvertiert.\n"));
+             QStringLiteral("Fertig.\n1 von 1 Datei konvertiert.\n"));
     QCOMPARE(err, QStringLiteral("[1/1] konvertiert: %1\n").arg(source));
 }
 
