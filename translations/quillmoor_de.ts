@@ -1115,6 +1115,64 @@ Sollen sie erneut konvertiert werden?</numerusform>
     </message>
 </context>
 <context>
+    <name>quillmoor::Mnemonic</name>
+    <message>
+        <source>H</source>
+        <comment>Help</comment>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>Add MP3 File(s)</comment>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <comment>Add All MP3 File(s) In Folder</comment>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <comment>Clear List</comment>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <comment>Load Sample/Example Files</comment>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <comment>Kilobits Per Second</comment>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>O</source>
+        <comment>Save Option</comment>
+        <translation>O</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <comment>Save results to this folder:</comment>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <comment>Save results in folder of original file</comment>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <comment>... (choose output folder)</comment>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <comment>Start Converting / Stop Converting</comment>
+        <translation>S</translation>
+    </message>
+</context>
+<context>
     <name>quillmoor::ProgressBar</name>
     <message>
         <source>Progress Bar</source>

@@ -1114,6 +1114,64 @@ Convert them again?</source>
     </message>
 </context>
 <context>
+    <name>quillmoor::Mnemonic</name>
+    <message>
+        <source>H</source>
+        <comment>Help</comment>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>Add MP3 File(s)</comment>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <comment>Add All MP3 File(s) In Folder</comment>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <comment>Clear List</comment>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <comment>Load Sample/Example Files</comment>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <comment>Kilobits Per Second</comment>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>O</source>
+        <comment>Save Option</comment>
+        <translation>O</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <comment>Save results to this folder:</comment>
+        <translation>E</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <comment>Save results in folder of original file</comment>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <comment>... (choose output folder)</comment>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <comment>Start Converting / Stop Converting</comment>
+        <translation>S</translation>
+    </message>
+</context>
+<context>
     <name>quillmoor::ProgressBar</name>
     <message>
         <source>Progress Bar</source>

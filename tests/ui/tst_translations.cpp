@@ -10,6 +10,7 @@
 #include "filelist/FileListModel.h"
 #include "ui/Mnemonics.h"
 #include "ui/ProgressBar.h"
+#include "ui/ReportDialog.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -215,6 +216,55 @@ QList<TsMessage> readTs(const QString& path, QString* error)
     return messages;
 }
 
+// Every button and titled frame of the window, and the buttons of the end message, with an Alt+letter
+// of its own, marked in its caption where the caption has the letter; "Stop Converting" keeps
+// "Start Converting"'s. As "object: problem".
+QStringList controlsWithoutTheirOwnKey(MainWindow& window)
+{
+    QStringList problems;
+    QHash<QKeySequence, QString> owners;
+    auto take = [&](QWidget* control, const QString& caption, const QKeySequence& shortcut) {
+        const QKeySequence marked = QKeySequence::mnemonic(caption);
+        // Only the "..." button, whose caption holds no letter, is reached by a shortcut instead.
+        const bool letterless = !caption.contains(QRegularExpression(QStringLiteral("\\w")));
+        const QKeySequence key = marked.isEmpty() && letterless ? shortcut : marked;
+        if (key.isEmpty()) {
+            problems.append(control->objectName() + QStringLiteral(": no Alt+letter in \"") + caption +
+                            QLatin1Char('"'));
+            return;
+        }
+        if (owners.contains(key))
+            problems.append(control->objectName() + QStringLiteral(": ") + key.toString() +
+                            QStringLiteral(" also belongs to ") + owners.value(key));
+        owners.insert(key, control->objectName());
+    };
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        take(button, button->text(), button->shortcut());
+    for (QGroupBox* frame : window.findChildren<QGroupBox*>())
+        if (!frame->title().isEmpty())
+            take(frame, frame->title(), {});
+    const QKeySequence startKey = QKeySequence::mnemonic(window.m_startButton->text());
+    setButtonCaption(window.m_startButton, MainWindow::tr("Stop Converting"));
+    if (QKeySequence::mnemonic(window.m_startButton->text()) != startKey)
+        problems.append(QStringLiteral("Stop Converting: ") + window.m_startButton->text() +
+                        QStringLiteral(" has not the key of Start Converting"));
+    setButtonCaption(window.m_startButton, MainWindow::tr("Start Converting"));
+
+    ReportDialog report(&window, QStringLiteral("Quillmoor"), QStringLiteral("Done."), QStringLiteral("a"),
+                        false, MainWindow::tr("&Open Output Folder"));
+    QHash<QKeySequence, QString> reportOwners;
+    for (QPushButton* button : {report.detailsButton(), report.actionButton()}) {
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        if (key.isEmpty() || reportOwners.contains(key))
+            problems.append(QStringLiteral("end message: ") + button->text());
+        reportOwners.insert(key, button->text());
+    }
+    report.setDetailsShown(true);
+    if (QKeySequence::mnemonic(report.detailsButton()->text()).isEmpty())
+        problems.append(QStringLiteral("end message: ") + report.detailsButton()->text());
+    return problems;
+}
+
 } // namespace
 
 class TestTranslations : public QObject {
@@ -275,6 +325,8 @@ void TestTranslations::inChildProcess()
     QCOMPARE(stripMnemonic(w->m_startButton->text()), texts.start);
     const QStringList tooWide = captionsThatDoNotFit(*w.form);
     QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(QLatin1Char('\n'))));
+    const QStringList keyless = controlsWithoutTheirOwnKey(*w.form);
+    QVERIFY2(keyless.isEmpty(), qPrintable(keyless.join(QLatin1Char('\n'))));
     // A message box: Start with an empty list.
     w->startConverting();
     QCOMPARE(w.dialogs.messages(), QStringList{texts.noFiles});
