@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>not converted: %1</source>
-        <translation>non converti : %1</translation>
+        <translation>non converti&#xa0;: %1</translation>
     </message>
     <message>
         <source>leave the original untouched</source>
@@ -69,7 +69,7 @@
     </message>
     <message>
         <source>skipped: %1: %2</source>
-        <translation>ignoré : %1 : %2</translation>
+        <translation>ignoré&#xa0;: %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>quillmoor: none of the files or folders given exists.
@@ -259,13 +259,13 @@ Conversion sans fenêtre&#xa0;:
   --if-exists MODE          si le nom d&apos;un résultat est déjà pris dans DIR&#xa0;:
                             rename (enregistrer sous &quot;nom (2).mp3&quot;, par défaut),
                             skip (ignorer) ou overwrite (écraser)
-  --flat                    enregistrer chaque résultat directement dans DIR ;
+  --flat                    enregistrer chaque résultat directement dans DIR&#xa0;;
                             sans elle, les fichiers d&apos;un dossier vont dans
                             DIR/&lt;nom du dossier&gt;/&lt;sous-dossiers&gt;
   --reencode                encoder aussi les fichiers déjà à KBPS (sans elle, ils
                             sont copiés tels quels ou, en remplaçant les
                             originaux, laissés intacts)
-  --dry-run                 ne rien changer : afficher ce qui serait fait de
+  --dry-run                 ne rien changer&#xa0;: afficher ce qui serait fait de
                             chaque fichier
   --quiet                   n&apos;afficher aucune progression, seulement le bilan
 
@@ -388,15 +388,15 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>Resampled to %1 Hz: %2 kbps exists only at that rate.</source>
-        <translation>Rééchantillonné à %1 Hz : %2 kbps n&apos;existe qu&apos;à cette fréquence.</translation>
+        <translation>Rééchantillonné à %1 Hz&#xa0;: %2 kbps n&apos;existe qu&apos;à cette fréquence.</translation>
     </message>
     <message>
         <source><byte value="xd"/><byte value="xd"/>Already at %1 kbps, not encoded again:<byte value="xd"/></source>
-        <translation><byte value="xd"/><byte value="xd"/>Déjà à %1 kbps, non réencodés :<byte value="xd"/></translation>
+        <translation><byte value="xd"/><byte value="xd"/>Déjà à %1 kbps, non réencodés&#xa0;:<byte value="xd"/></translation>
     </message>
     <message>
         <source><byte value="xd"/><byte value="xd"/>Skipped, a file of that name is already there:<byte value="xd"/></source>
-        <translation><byte value="xd"/><byte value="xd"/>Ignorés, un fichier de ce nom existe déjà :<byte value="xd"/></translation>
+        <translation><byte value="xd"/><byte value="xd"/>Ignorés, un fichier de ce nom existe déjà&#xa0;:<byte value="xd"/></translation>
     </message>
     <message>
         <source>Stopped: %1 converted, %2 not started.</source>
@@ -681,7 +681,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>the copy could not be written: </source>
-        <translation>la copie n&apos;a pas pu être écrite : </translation>
+        <translation>la copie n&apos;a pas pu être écrite&#xa0;: </translation>
     </message>
     <message>
         <source>the copy could not be checked</source>
@@ -875,7 +875,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>Skipped: a file of that name is already there</source>
-        <translation>Ignoré : un fichier de ce nom existe déjà</translation>
+        <translation>Ignoré&#xa0;: un fichier de ce nom existe déjà</translation>
     </message>
     <message>
         <source>Result: %1</source>

@@ -457,6 +457,13 @@ void TestTranslations::translationFilesAreComplete()
                                          return placeholders(form) != placeholders(m.source);
                                      }))
             faults.append(QStringLiteral("placeholders or line breaks differ - ") + where);
+        // French sets a no-break space before a colon, semicolon, question mark and exclamation
+        // mark, in every line alike.
+        static const QRegularExpression unspacedMark(QStringLiteral("[^\\x{a0}\\x{202f}][:;?!]"));
+        if (language == QLatin1String("fr"))
+            for (const QString& text : m.forms.isEmpty() ? QStringList{m.translation} : m.forms)
+                if (text.contains(unspacedMark))
+                    faults.append(QStringLiteral("no no-break space before : ; ? ! - ") + where);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
