@@ -102,8 +102,23 @@ int jobCountFromText(const QString& text)
     return ok && jobs >= 1 && jobs <= MaxJobs ? jobs : defaultJobCount();
 }
 
+namespace {
+std::optional<QLocale>& numberLocale()
+{
+    static std::optional<QLocale> locale;
+    return locale;
+}
+} // namespace
+
+void setNumberLocale(const QLocale& locale)
+{
+    numberLocale() = locale;
+}
+
 QString groupedNumber(qint64 value)
 {
+    if (const std::optional<QLocale>& locale = numberLocale())
+        return locale->toString(value);
     QString digits = QString::number(value < 0 ? -value : value);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, QLatin1Char(','));

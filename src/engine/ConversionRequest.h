@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -107,8 +108,12 @@ inline bool wentWell(const FileOutcome& outcome)
     return outcome.converted || isSkipped(outcome) || isAnotherName(outcome);
 }
 
-// "24,000": thousands grouped with commas, as the messages write numbers.
+// "24,000": thousands grouped with commas, as the English messages write numbers; once a
+// translation has set its language's way of writing numbers, in that way ("24.000" in German).
 QString groupedNumber(qint64 value);
+// How groupedNumber writes numbers from now on: as `locale` does. Set with the translation, so that
+// the English texts keep their commas whatever the system's number format.
+void setNumberLocale(const QLocale& locale);
 // "Resampled to 24,000 Hz: 144 kbps exists only at that rate."
 QString resampledText(int sampleRate, int bitRate);
 

@@ -39,6 +39,7 @@ struct Expected {
     QString noFiles;
     QString endMessage; // one file, converted: the singular where the language has one
     QString endOfTwo;   // the start of the end message for one of two files converted
+    QString bigNumber;  // 24000 as the language writes it
     QString helpLine;
     QString qtYes; // a standard button, from Qt's own translation
 };
@@ -50,6 +51,7 @@ Expected expected(const QString& language)
                 QStringLiteral("Keine Dateien hinzugefügt."),
                 QStringLiteral("Fertig.\r1 von 1 Datei konvertiert."),
                 QStringLiteral("Fertig.\r1 von 2 Dateien konvertiert."),
+                QStringLiteral("24.000"),
                 QStringLiteral("Konvertiert MP3-Dateien mit variabler Bitrate"),
                 QStringLiteral("&Ja")};
     if (language == QLatin1String("fr"))
@@ -57,6 +59,7 @@ Expected expected(const QString& language)
                 QStringLiteral("Aucun fichier ajouté."),
                 QStringLiteral("Terminé.\r1 sur 1 fichier converti."),
                 QStringLiteral("Terminé.\r1 sur 2 fichiers convertis."),
+                QStringLiteral("24\u202f000"),
                 QStringLiteral("Convertit des fichiers MP3 à débit variable"),
                 QStringLiteral("&Oui")};
     if (language == QLatin1String("es"))
@@ -64,12 +67,14 @@ Expected expected(const QString& language)
                 QStringLiteral("No se ha añadido ningún archivo."),
                 QStringLiteral("Listo.\r1 de 1 archivo convertido."),
                 QStringLiteral("Listo.\r1 de 2 archivos convertidos."),
+                QStringLiteral("24.000"),
                 QStringLiteral("Convierte archivos MP3 de tasa de bits variable"),
                 QStringLiteral("&Sí")};
     return {QStringLiteral("Start Converting"),
             QStringLiteral("No files added."),
             QStringLiteral("Done.\r1 of 1 files converted."),
             QStringLiteral("Done.\r1 of 2 files converted."),
+            QStringLiteral("24,000"),
             QStringLiteral("Converts variable bit rate MP3 files to MP3 files at one constant bit rate."),
             QStringLiteral("&Yes")};
 }
@@ -343,6 +348,19 @@ void TestTranslations::inChildProcess()
     failed.reason = QStringLiteral("not an MP3 file");
     const QString ofTwo = endMessage({outcome, failed}, false);
     QVERIFY2(ofTwo.startsWith(texts.endOfTwo + QLatin1Char('\r')), qPrintable(ofTwo));
+    // Numbers inside the texts as the language writes them; English keeps its commas.
+    const QString resampled = resampledText(24000, 144);
+    QVERIFY2(resampled.contains(texts.bigNumber + QStringLiteral(" Hz")), qPrintable(resampled));
+    QList<FileOutcome> stoppedRun{outcome};
+    for (int i = 1; i <= 24000; ++i) {
+        FileOutcome notStarted;
+        notStarted.index = i;
+        notStarted.source = QStringLiteral("/music/%1.mp3").arg(i);
+        notStarted.failure = FailureKind::Stopped;
+        stoppedRun.append(notStarted);
+    }
+    const QString stopped = endSummary(stoppedRun, true);
+    QVERIFY2(stopped.contains(texts.bigNumber), qPrintable(stopped.left(200)));
     // Qt's own buttons speak the same language.
     QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(box.button(QMessageBox::Yes)->text(), texts.qtYes);
