@@ -1113,6 +1113,13 @@ Soll sie erneut konvertiert werden?</numerusform>
 Sollen sie erneut konvertiert werden?</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>All %n files in the list are already converted.</source>
+        <translation>
+            <numerusform>Die einzige Datei in der Liste ist bereits konvertiert.</numerusform>
+            <numerusform>Alle %n Dateien in der Liste sind bereits konvertiert.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::Mnemonic</name>

@@ -1112,6 +1112,13 @@ Convert them again?</source>
 ¿Convertirlos de nuevo?</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>All %n files in the list are already converted.</source>
+        <translation>
+            <numerusform>El único archivo de la lista ya está convertido.</numerusform>
+            <numerusform>Los %n archivos de la lista ya están convertidos.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::Mnemonic</name>

@@ -1111,6 +1111,13 @@ Le convertir à nouveau&#xa0;?</numerusform>
 Les convertir à nouveau&#xa0;?</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>All %n files in the list are already converted.</source>
+        <translation>
+            <numerusform>Le seul fichier de la liste est déjà converti.</numerusform>
+            <numerusform>Les %n fichiers de la liste sont déjà convertis.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>quillmoor::Mnemonic</name>

@@ -214,6 +214,11 @@ void MainWindow::startConverting()
         }
     });
     if (request.files.isEmpty() || size_t(request.files.size()) != m_runRows.size()) {
+        // Skipping every file leaves nothing to do; that is said rather than done in silence.
+        if (skipConverted && request.files.isEmpty())
+            m_deps.dialogs->showMessage(
+                tr("All %n files in the list are already converted.", nullptr, m_fileList->count()),
+                m_applicationTitle);
         m_runRows.clear();
         steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
         return;

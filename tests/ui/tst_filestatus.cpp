@@ -227,7 +227,9 @@ private slots:
         QTest::newRow("Skip Them") << 1 << true << 1
                                    << QStringList{QStringLiteral("Done.\r1 of 1 files converted.")};
         QTest::newRow("Cancel") << 2 << true << 0 << QStringList{};
-        QTest::newRow("Skip Them with nothing else") << 1 << false << 0 << QStringList{};
+        QTest::newRow("Skip Them with nothing else")
+            << 1 << false << 0
+            << QStringList{QStringLiteral("All 2 files in the list are already converted.")};
     }
     void secondStartAsks()
     {
