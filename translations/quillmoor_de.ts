@@ -1101,23 +1101,23 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
         <translation>Es konnte kein Programm gestartet werden, das den Ordner »%1« anzeigt.</translation>
     </message>
     <message numerus="yes">
-        <source>%1 of the %n files in the list have already been converted.
-
-Convert them again?</source>
-        <translation>
-            <numerusform>%1 von %n Datei in der Liste wurde bereits konvertiert.
-
-Soll sie erneut konvertiert werden?</numerusform>
-            <numerusform>%1 der %n Dateien in der Liste wurden bereits konvertiert.
-
-Sollen sie erneut konvertiert werden?</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>All %n files in the list are already converted.</source>
         <translation>
             <numerusform>Die einzige Datei in der Liste ist bereits konvertiert.</numerusform>
             <numerusform>Alle %n Dateien in der Liste sind bereits konvertiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of the %n files in the list have already been converted.
+
+Convert them again? Results of earlier runs in the output folder are replaced where they are unchanged.</source>
+        <translation>
+            <numerusform>%1 von %n Datei in der Liste wurde bereits konvertiert.
+
+Soll sie erneut konvertiert werden? Ergebnisse früherer Durchgänge im Zielordner werden ersetzt, wo sie unverändert sind.</numerusform>
+            <numerusform>%1 der %n Dateien in der Liste wurden bereits konvertiert.
+
+Sollen sie erneut konvertiert werden? Ergebnisse früherer Durchgänge im Zielordner werden ersetzt, wo sie unverändert sind.</numerusform>
         </translation>
     </message>
 </context>

@@ -1100,23 +1100,23 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
         <translation>No se pudo iniciar ningún programa para mostrar la carpeta «%1».</translation>
     </message>
     <message numerus="yes">
-        <source>%1 of the %n files in the list have already been converted.
-
-Convert them again?</source>
-        <translation>
-            <numerusform>%1 de %n archivo de la lista ya se ha convertido.
-
-¿Convertirlo de nuevo?</numerusform>
-            <numerusform>%1 de los %n archivos de la lista ya se han convertido.
-
-¿Convertirlos de nuevo?</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>All %n files in the list are already converted.</source>
         <translation>
             <numerusform>El único archivo de la lista ya está convertido.</numerusform>
             <numerusform>Los %n archivos de la lista ya están convertidos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of the %n files in the list have already been converted.
+
+Convert them again? Results of earlier runs in the output folder are replaced where they are unchanged.</source>
+        <translation>
+            <numerusform>%1 de %n archivo de la lista ya se ha convertido.
+
+¿Convertirlo de nuevo? Los resultados de conversiones anteriores en la carpeta de destino se sustituyen si no han cambiado.</numerusform>
+            <numerusform>%1 de los %n archivos de la lista ya se han convertido.
+
+¿Convertirlos de nuevo? Los resultados de conversiones anteriores en la carpeta de destino se sustituyen si no han cambiado.</numerusform>
         </translation>
     </message>
 </context>

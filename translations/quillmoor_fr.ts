@@ -1099,23 +1099,23 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
         <translation>Aucun programme n&apos;a pu être lancé pour afficher le dossier «&#xa0;%1&#xa0;».</translation>
     </message>
     <message numerus="yes">
-        <source>%1 of the %n files in the list have already been converted.
-
-Convert them again?</source>
-        <translation>
-            <numerusform>%1 sur %n fichier de la liste a déjà été converti.
-
-Le convertir à nouveau&#xa0;?</numerusform>
-            <numerusform>%1 des %n fichiers de la liste ont déjà été convertis.
-
-Les convertir à nouveau&#xa0;?</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>All %n files in the list are already converted.</source>
         <translation>
             <numerusform>Le seul fichier de la liste est déjà converti.</numerusform>
             <numerusform>Les %n fichiers de la liste sont déjà convertis.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of the %n files in the list have already been converted.
+
+Convert them again? Results of earlier runs in the output folder are replaced where they are unchanged.</source>
+        <translation>
+            <numerusform>%1 sur %n fichier de la liste a déjà été converti.
+
+Le convertir à nouveau&#xa0;? Les résultats des conversions précédentes dans le dossier de destination sont remplacés s&apos;ils n&apos;ont pas changé.</numerusform>
+            <numerusform>%1 des %n fichiers de la liste ont déjà été convertis.
+
+Les convertir à nouveau&#xa0;? Les résultats des conversions précédentes dans le dossier de destination sont remplacés s&apos;ils n&apos;ont pas changé.</numerusform>
         </translation>
     </message>
 </context>

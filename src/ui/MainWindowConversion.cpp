@@ -191,8 +191,9 @@ void MainWindow::startConverting()
     bool skipConverted = false;
     if (const int converted = m_fileList->convertedCount(); converted > 0) {
         const int answer = m_deps.dialogs->askChoice(
-            tr("%1 of the %n files in the list have already been converted.\n\nConvert them again?", nullptr,
-               m_fileList->count())
+            tr("%1 of the %n files in the list have already been converted.\n\nConvert them again? Results "
+               "of earlier runs in the output folder are replaced where they are unchanged.",
+               nullptr, m_fileList->count())
                 .arg(converted),
             m_applicationTitle, {tr("Convert Again"), tr("Skip Them"), tr("Cancel")}, SkipThem, Cancel);
         if (answer != ConvertAgain && answer != SkipThem) {
@@ -210,6 +211,11 @@ void MainWindow::startConverting()
                 continue;
             request.files.append(normalizeSeparators(rows.at(p)));
             request.baseFolders.append(m_fileList->baseFolder(p));
+            // Converted again into a folder: its own earlier result there is replaced while unchanged.
+            request.earlierResults.append(request.destination == Destination::OutputFolder &&
+                                                  m_fileList->isConverted(p)
+                                              ? m_fileList->status(p).placed
+                                              : std::nullopt);
             m_runRows.push_back(m_fileList->handle(p));
         }
     });

@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace quillmoor;
 using namespace Mp3Fixtures;
@@ -254,7 +255,8 @@ private slots:
         const int listed = laterRow ? 3 : 2;
         QCOMPARE(w.dialogs.texts(FakeDialogs::Shown::Question),
                  QStringList{QStringLiteral("2 of the %1 files in the list have already been converted.\n\n"
-                                            "Convert them again?")
+                                            "Convert them again? Results of earlier runs in the output "
+                                            "folder are replaced where they are unchanged.")
                                  .arg(listed)});
         QCOMPARE(w.dialogs.shown.first().extra, QStringLiteral("Convert Again|[Skip Them]|Cancel"));
         QCOMPARE(w.dialogs.shown.first().title, QStringLiteral("Quillmoor"));
@@ -264,10 +266,67 @@ private slots:
             QVERIFY(w.dialogs.messages().first().startsWith(messages.first()));
         QVERIFY(!w->isConverting());
         QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
-        if (answer == 0) // the second set of copies in the folder
-            QVERIFY(QFile::exists(out() + QStringLiteral("/a (2).mp3")));
-        else
-            QVERIFY(!QFile::exists(out() + QStringLiteral("/a (2).mp3")));
+        // Convert Again replaced its own results: no second set of copies in the folder.
+        QVERIFY(QFile::exists(out() + QStringLiteral("/a.mp3")));
+        QVERIFY(!QFile::exists(out() + QStringLiteral("/a (2).mp3")));
+    }
+
+    // Convert Again replaces the result it made only while that is still the same file, unchanged;
+    // anything else at its name stays, and the new result takes the next free name.
+    void convertAgainReplacesOnlyItsOwnUnchangedResult_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("unchanged") << "nothing" << true;
+        QTest::newRow("written to since") << "append" << false;
+        QTest::newRow("another file at its name") << "another" << false;
+        QTest::newRow("removed") << "remove" << false;
+    }
+    void convertAgainReplacesOnlyItsOwnUnchangedResult()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, replaced);
+        TestWindow w;
+        prepare(w, {QStringLiteral("a.mp3")});
+        convert(w);
+        const QString result = out() + QStringLiteral("/a.mp3");
+        QVERIFY(QFile::exists(result));
+        const QByteArray firstBytes = readAll(result);
+        if (meanwhile == QLatin1String("append")) {
+            QFile file(result);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.write("x") == 1);
+        } else if (meanwhile == QLatin1String("another")) {
+            QVERIFY(QFile::remove(result));
+            QVERIFY(writeAll(result, QByteArray("someone else's file\n")));
+        } else if (meanwhile == QLatin1String("remove")) {
+            QVERIFY(QFile::remove(result));
+        }
+        const QByteArray before = readAll(result);
+        struct stat first {};
+        const bool existed = ::stat(QFile::encodeName(result).constData(), &first) == 0;
+
+        w.dialogs.choiceAnswers.enqueue(0); // Convert Again
+        convert(w);
+        QVERIFY2(w.dialogs.shown.last().text.startsWith(QStringLiteral("Done.\r1 of 1 files converted.")),
+                 qPrintable(w.dialogs.shown.last().text));
+        const QString second = out() + QStringLiteral("/a (2).mp3");
+        if (replaced) {
+            QVERIFY(!QFile::exists(second));
+            struct stat now {};
+            QCOMPARE(::stat(QFile::encodeName(result).constData(), &now), 0);
+            QVERIFY(existed && now.st_ino != first.st_ino); // a new file took the name
+            QCOMPARE(readAll(result).size(), firstBytes.size());
+            QCOMPARE(w->fileList()->status(0).resultPath, result);
+        } else if (meanwhile == QLatin1String("remove")) {
+            // The name is free again: the result takes it, nothing is replaced.
+            QVERIFY(QFile::exists(result));
+            QVERIFY(!QFile::exists(second));
+        } else {
+            QCOMPARE(readAll(result), before); // left exactly as it was
+            QVERIFY(QFile::exists(second));
+            QCOMPARE(w->fileList()->status(0).resultPath, second);
+        }
     }
 
     // The refusals come before the question.
