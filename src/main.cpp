@@ -7,6 +7,7 @@
 #include "app/TerminationSignals.h"
 #include "app/Translations.h"
 #include "engine/EncoderStaging.h"
+#include "ui/ApplicationIcon.h"
 #include "ui/MainWindow.h"
 #include "ui/QtDialogs.h"
 
@@ -175,6 +176,8 @@ int runWindow(char* programName, std::unique_ptr<QCoreApplication> early, const 
     printText(stderr, aloneProblem);
     QApplication::setApplicationName(QStringLiteral("Quillmoor"));
     QApplication::setDesktopFileName(QStringLiteral("quillmoor"));
+    // Every window of the program, message boxes too, carries the program's icon.
+    QApplication::setWindowIcon(quillmoor::applicationIcon());
     // Logging out or `kill` closes the window as its close button does; nothing half-done stays.
     quillmoor::TerminationSignals terminationSignals;
     // What an earlier run that was killed left behind goes, off the window's thread.

@@ -4,20 +4,10 @@
 <context>
     <name>BatchConversion</name>
     <message>
-        <source>quillmoor: %1 MP3 file(s) with names that are not valid UTF-8 cannot be converted and were left out.
-</source>
-        <translation>quillmoor: %1 MP3-Datei(en) mit Namen, die kein gültiges UTF-8 sind, können nicht konvertiert werden und wurden ausgelassen.
-</translation>
-    </message>
-    <message>
         <source>quillmoor: no MP3 files were found.
 </source>
         <translation>quillmoor: Es wurden keine MP3-Dateien gefunden.
 </translation>
-    </message>
-    <message>
-        <source>Converting: %1%, %2 of %3 files done</source>
-        <translation>Konvertierung: %1 %, %2 von %3 Dateien fertig</translation>
     </message>
     <message>
         <source>, about %1 left</source>
@@ -70,14 +60,6 @@
         <translation>, auf %1 Hz umgerechnet für %2 kbps</translation>
     </message>
     <message>
-        <source>%1 files would be converted.
-Total size of the sources: %2 bytes.
-</source>
-        <translation>%1 Dateien würden konvertiert.
-Gesamtgröße der Quellen: %2 Bytes.
-</translation>
-    </message>
-    <message>
         <source> (already %1 kbps, not encoded again)</source>
         <translation> (bereits %1 kbps, nicht neu kodiert)</translation>
     </message>
@@ -113,6 +95,36 @@ Weitere Informationen erhalten Sie mit »quillmoor --help«.
 </numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>quillmoor: %n MP3 file(s) with names that are not valid UTF-8 cannot be converted and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor: %n MP3-Datei mit einem Namen, der kein gültiges UTF-8 ist, kann nicht konvertiert werden und wurde ausgelassen.
+</numerusform>
+            <numerusform>quillmoor: %n MP3-Dateien mit Namen, die kein gültiges UTF-8 sind, können nicht konvertiert werden und wurden ausgelassen.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files would be converted.
+Total size of the sources: %1 bytes.
+</source>
+        <translation>
+            <numerusform>%n Datei würde konvertiert.
+Gesamtgröße der Quellen: %1 Bytes.
+</numerusform>
+            <numerusform>%n Dateien würden konvertiert.
+Gesamtgröße der Quellen: %1 Bytes.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Converting: %1%, %2 of %n files done</source>
+        <translation>
+            <numerusform>Konvertierung: %1 %, %2 von %n Datei fertig</numerusform>
+            <numerusform>Konvertierung: %1 %, %2 von %n Dateien fertig</numerusform>
+        </translation>
+    </message>
     <message>
         <source>standard input</source>
         <translation>Standardeingabe</translation>
@@ -127,6 +139,12 @@ Weitere Informationen erhalten Sie mit »quillmoor --help«.
         <source>quillmoor: %1 name(s) in %2 are longer than a path can be and were left out.
 </source>
         <translation>quillmoor: %1 Name(n) in %2 sind länger, als ein Pfad sein kann, und wurden ausgelassen.
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: %1 MP3 file(s) with names that are not valid UTF-8 cannot be converted and were left out.
+</source>
+        <translation>quillmoor: %1 MP3-Datei(en) mit Namen, die kein gültiges UTF-8 sind, können nicht konvertiert werden und wurden ausgelassen.
 </translation>
     </message>
 </context>
@@ -147,12 +165,6 @@ Weitere Informationen erhalten Sie mit »quillmoor --help«.
     <message>
         <source>--%1 is only used with --convert.</source>
         <translation>--%1 wird nur zusammen mit --convert verwendet.</translation>
-    </message>
-    <message>
-        <source>quillmoor: %1 name(s) given are longer than a path can be (%2 bytes) and were left out.
-</source>
-        <translation>quillmoor: %1 angegebene(r) Name(n) ist bzw. sind länger, als ein Pfad sein kann (%2 Byte), und wurde(n) ausgelassen.
-</translation>
     </message>
     <message>
         <source>--new-window cannot be used with --convert.</source>
@@ -207,14 +219,28 @@ Weitere Informationen erhalten Sie mit »quillmoor --help«.
         <translation>»%1« ist kein gültiger UTF-8-Name und kann daher nicht konvertiert werden; bitte benennen Sie die Datei um.</translation>
     </message>
     <message>
-        <source>quillmoor: %1 name(s) given are not valid UTF-8 and were left out.
-</source>
-        <translation>quillmoor: %1 angegebene(r) Name(n) ist bzw. sind kein gültiges UTF-8 und wurde(n) ausgelassen.
-</translation>
-    </message>
-    <message>
         <source>Unknown option &apos;%1&apos;.</source>
         <translation>Unbekannte Option »%1«.</translation>
+    </message>
+    <message numerus="yes">
+        <source>quillmoor: %n name(s) given are longer than a path can be (%1 bytes) and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor: %n angegebener Name ist länger, als ein Pfad sein kann (%1 Byte), und wurde ausgelassen.
+</numerusform>
+            <numerusform>quillmoor: %n angegebene Namen sind länger, als ein Pfad sein kann (%1 Byte), und wurden ausgelassen.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>quillmoor: %n name(s) given are not valid UTF-8 and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor: %n angegebener Name ist kein gültiges UTF-8 und wurde ausgelassen.
+</numerusform>
+            <numerusform>quillmoor: %n angegebene Namen sind kein gültiges UTF-8 und wurden ausgelassen.
+</numerusform>
+        </translation>
     </message>
     <message>
         <source>--files-from needs a file name, or - for standard input.</source>
@@ -461,10 +487,6 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
         <translation>Fertig.</translation>
     </message>
     <message>
-        <source><byte value="xd"/>%1 of %2 files converted.</source>
-        <translation><byte value="xd"/>%1 von %2 Dateien konvertiert.</translation>
-    </message>
-    <message>
         <source><byte value="xd"/><byte value="xd"/>Saved under another name:<byte value="xd"/></source>
         <translation><byte value="xd"/><byte value="xd"/>Unter einem anderen Namen gespeichert:<byte value="xd"/></translation>
     </message>
@@ -519,6 +541,13 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
     <message>
         <source>Other names of files in the list (%1):</source>
         <translation>Weitere Namen von Dateien der Liste (%1):</translation>
+    </message>
+    <message numerus="yes">
+        <source><byte value="xd"/>%1 of %n files converted.</source>
+        <translation>
+            <numerusform><byte value="xd"/>%1 von %n Datei konvertiert.</numerusform>
+            <numerusform><byte value="xd"/>%1 von %n Dateien konvertiert.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1079,14 +1108,6 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
         <translation>Bitte wählen Sie, wo die Ergebnisse gespeichert werden sollen.</translation>
     </message>
     <message>
-        <source>%1 of the %2 files in the list have already been converted.
-
-Convert them again?</source>
-        <translation>%1 der %2 Dateien in der Liste wurden bereits konvertiert.
-
-Sollen sie erneut konvertiert werden?</translation>
-    </message>
-    <message>
         <source>Convert Again</source>
         <translation>Erneut konvertieren</translation>
     </message>
@@ -1203,6 +1224,96 @@ Sollen sie erneut konvertiert werden?</translation>
     <message>
         <source>The results of %1 would be saved in that very folder (the output folder is %2). Please select another folder.</source>
         <translation>Die Ergebnisse von %1 würden in genau diesem Ordner gespeichert (der Zielordner ist %2). Bitte wählen Sie einen anderen Ordner.</translation>
+    </message>
+    <message>
+        <source>&amp;Open Output Folder</source>
+        <translation>Ziel&amp;Ausgabeordner öffnenamp;ordner öffnen</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; does not exist any more.</source>
+        <translation>Den Ordner »%1« gibt es nicht mehr.</translation>
+    </message>
+    <message>
+        <source>No program could be started to show the folder &quot;%1&quot;.</source>
+        <translation>Es konnte kein Programm gestartet werden, das den Ordner »%1« anzeigt.</translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n files in the list are already converted.</source>
+        <translation>
+            <numerusform>Die einzige Datei in der Liste ist bereits konvertiert.</numerusform>
+            <numerusform>Alle %n Dateien in der Liste sind bereits konvertiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of the %n files in the list have already been converted.
+
+Convert them again? Results of earlier runs in the output folder are replaced where they are unchanged.</source>
+        <translation>
+            <numerusform>%1 von %n Datei in der Liste wurde bereits konvertiert.
+
+Soll sie erneut konvertiert werden? Ergebnisse früherer Durchgänge im Zielordner werden ersetzt, wo sie unverändert sind.</numerusform>
+            <numerusform>%1 der %n Dateien in der Liste wurden bereits konvertiert.
+
+Sollen sie erneut konvertiert werden? Ergebnisse früherer Durchgänge im Zielordner werden ersetzt, wo sie unverändert sind.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>quillmoor::Mnemonic</name>
+    <message>
+        <source>H</source>
+        <comment>Help</comment>
+        <translation>H</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>Add MP3 File(s)</comment>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <comment>Add All MP3 File(s) In Folder</comment>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <comment>Clear List</comment>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <comment>Load Sample/Example Files</comment>
+        <translation>B</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <comment>Kilobits Per Second</comment>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>O</source>
+        <comment>Save Option</comment>
+        <translation>O</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <comment>Save results to this folder:</comment>
+        <translation>I</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <comment>Save results in folder of original file</comment>
+        <translation>R</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <comment>... (choose output folder)</comment>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <comment>Start Converting / Stop Converting</comment>
+        <translation>S</translation>
     </message>
 </context>
 <context>

@@ -4,20 +4,10 @@
 <context>
     <name>BatchConversion</name>
     <message>
-        <source>quillmoor: %1 MP3 file(s) with names that are not valid UTF-8 cannot be converted and were left out.
-</source>
-        <translation>quillmoor: %1 archivo(s) MP3 cuyo nombre no es UTF-8 válido no se pueden convertir y se han omitido.
-</translation>
-    </message>
-    <message>
         <source>quillmoor: no MP3 files were found.
 </source>
         <translation>quillmoor: no se ha encontrado ningún archivo MP3.
 </translation>
-    </message>
-    <message>
-        <source>Converting: %1%, %2 of %3 files done</source>
-        <translation>Convirtiendo: %1 %, %2 de %3 archivos listos</translation>
     </message>
     <message>
         <source>, about %1 left</source>
@@ -70,14 +60,6 @@
         <translation>, remuestreado a %1 Hz para %2 kbps</translation>
     </message>
     <message>
-        <source>%1 files would be converted.
-Total size of the sources: %2 bytes.
-</source>
-        <translation>Se convertirían %1 archivos.
-Tamaño total de los originales: %2 bytes.
-</translation>
-    </message>
-    <message>
         <source> (already %1 kbps, not encoded again)</source>
         <translation> (ya a %1 kbps, no se ha vuelto a codificar)</translation>
     </message>
@@ -113,6 +95,36 @@ Pruebe «quillmoor --help» para más información.
 </numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>quillmoor: %n MP3 file(s) with names that are not valid UTF-8 cannot be converted and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor: %n archivo MP3 cuyo nombre no es UTF-8 válido no se puede convertir y se ha omitido.
+</numerusform>
+            <numerusform>quillmoor: %n archivos MP3 cuyo nombre no es UTF-8 válido no se pueden convertir y se han omitido.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files would be converted.
+Total size of the sources: %1 bytes.
+</source>
+        <translation>
+            <numerusform>Se convertiría %n archivo.
+Tamaño total de los originales: %1 bytes.
+</numerusform>
+            <numerusform>Se convertirían %n archivos.
+Tamaño total de los originales: %1 bytes.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Converting: %1%, %2 of %n files done</source>
+        <translation>
+            <numerusform>Convirtiendo: %1 %, %2 de %n archivo listo</numerusform>
+            <numerusform>Convirtiendo: %1 %, %2 de %n archivos listos</numerusform>
+        </translation>
+    </message>
     <message>
         <source>standard input</source>
         <translation>la entrada estándar</translation>
@@ -127,6 +139,12 @@ Pruebe «quillmoor --help» para más información.
         <source>quillmoor: %1 name(s) in %2 are longer than a path can be and were left out.
 </source>
         <translation>quillmoor: %1 nombre(s) en %2 son más largos de lo que puede ser una ruta y se omitieron.
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: %1 MP3 file(s) with names that are not valid UTF-8 cannot be converted and were left out.
+</source>
+        <translation>quillmoor: %1 archivo(s) MP3 cuyo nombre no es UTF-8 válido no se pueden convertir y se han omitido.
 </translation>
     </message>
 </context>
@@ -147,12 +165,6 @@ Pruebe «quillmoor --help» para más información.
     <message>
         <source>--%1 is only used with --convert.</source>
         <translation>--%1 solo se usa con --convert.</translation>
-    </message>
-    <message>
-        <source>quillmoor: %1 name(s) given are longer than a path can be (%2 bytes) and were left out.
-</source>
-        <translation>quillmoor: %1 nombre(s) indicado(s) supera(n) la longitud máxima de una ruta (%2 bytes) y se ha(n) omitido.
-</translation>
     </message>
     <message>
         <source>--new-window cannot be used with --convert.</source>
@@ -207,14 +219,28 @@ Pruebe «quillmoor --help» para más información.
         <translation>«%1» no es un nombre UTF-8 válido, por lo que no se puede convertir; cámbiele el nombre.</translation>
     </message>
     <message>
-        <source>quillmoor: %1 name(s) given are not valid UTF-8 and were left out.
-</source>
-        <translation>quillmoor: %1 nombre(s) indicado(s) no es (son) UTF-8 válido y se ha(n) omitido.
-</translation>
-    </message>
-    <message>
         <source>Unknown option &apos;%1&apos;.</source>
         <translation>Opción desconocida «%1».</translation>
+    </message>
+    <message numerus="yes">
+        <source>quillmoor: %n name(s) given are longer than a path can be (%1 bytes) and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor: %n nombre indicado supera la longitud máxima de una ruta (%1 bytes) y se ha omitido.
+</numerusform>
+            <numerusform>quillmoor: %n nombres indicados superan la longitud máxima de una ruta (%1 bytes) y se han omitido.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>quillmoor: %n name(s) given are not valid UTF-8 and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor: %n nombre indicado no es UTF-8 válido y se ha omitido.
+</numerusform>
+            <numerusform>quillmoor: %n nombres indicados no son UTF-8 válido y se han omitido.
+</numerusform>
+        </translation>
     </message>
     <message>
         <source>--files-from needs a file name, or - for standard input.</source>
@@ -460,10 +486,6 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
         <translation>Listo.</translation>
     </message>
     <message>
-        <source><byte value="xd"/>%1 of %2 files converted.</source>
-        <translation><byte value="xd"/>%1 de %2 archivos convertidos.</translation>
-    </message>
-    <message>
         <source><byte value="xd"/><byte value="xd"/>Saved under another name:<byte value="xd"/></source>
         <translation><byte value="xd"/><byte value="xd"/>Guardados con otro nombre:<byte value="xd"/></translation>
     </message>
@@ -518,6 +540,13 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
     <message>
         <source>Other names of files in the list (%1):</source>
         <translation>Otros nombres de archivos de la lista (%1):</translation>
+    </message>
+    <message numerus="yes">
+        <source><byte value="xd"/>%1 of %n files converted.</source>
+        <translation>
+            <numerusform><byte value="xd"/>%1 de %n archivo convertido.</numerusform>
+            <numerusform><byte value="xd"/>%1 de %n archivos convertidos.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1078,14 +1107,6 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
         <translation>Elija dónde guardar los resultados.</translation>
     </message>
     <message>
-        <source>%1 of the %2 files in the list have already been converted.
-
-Convert them again?</source>
-        <translation>%1 de los %2 archivos de la lista ya se han convertido.
-
-¿Convertirlos de nuevo?</translation>
-    </message>
-    <message>
         <source>Convert Again</source>
         <translation>Convertir de nuevo</translation>
     </message>
@@ -1202,6 +1223,96 @@ Convert them again?</source>
     <message>
         <source>The results of %1 would be saved in that very folder (the output folder is %2). Please select another folder.</source>
         <translation>Los resultados de %1 se guardarían en esa misma carpeta (la carpeta de destino es %2). Seleccione otra carpeta.</translation>
+    </message>
+    <message>
+        <source>&amp;Open Output Folder</source>
+        <translation>&amp;Abrir carpeta de destino</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; does not exist any more.</source>
+        <translation>La carpeta «%1» ya no existe.</translation>
+    </message>
+    <message>
+        <source>No program could be started to show the folder &quot;%1&quot;.</source>
+        <translation>No se pudo iniciar ningún programa para mostrar la carpeta «%1».</translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n files in the list are already converted.</source>
+        <translation>
+            <numerusform>El único archivo de la lista ya está convertido.</numerusform>
+            <numerusform>Los %n archivos de la lista ya están convertidos.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of the %n files in the list have already been converted.
+
+Convert them again? Results of earlier runs in the output folder are replaced where they are unchanged.</source>
+        <translation>
+            <numerusform>%1 de %n archivo de la lista ya se ha convertido.
+
+¿Convertirlo de nuevo? Los resultados de conversiones anteriores en la carpeta de destino se sustituyen si no han cambiado.</numerusform>
+            <numerusform>%1 de los %n archivos de la lista ya se han convertido.
+
+¿Convertirlos de nuevo? Los resultados de conversiones anteriores en la carpeta de destino se sustituyen si no han cambiado.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>quillmoor::Mnemonic</name>
+    <message>
+        <source>H</source>
+        <comment>Help</comment>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>Add MP3 File(s)</comment>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <comment>Add All MP3 File(s) In Folder</comment>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <comment>Clear List</comment>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <comment>Load Sample/Example Files</comment>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <comment>Kilobits Per Second</comment>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>O</source>
+        <comment>Save Option</comment>
+        <translation>O</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <comment>Save results to this folder:</comment>
+        <translation>E</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <comment>Save results in folder of original file</comment>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <comment>... (choose output folder)</comment>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <comment>Start Converting / Stop Converting</comment>
+        <translation>S</translation>
     </message>
 </context>
 <context>

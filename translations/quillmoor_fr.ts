@@ -4,20 +4,10 @@
 <context>
     <name>BatchConversion</name>
     <message>
-        <source>quillmoor: %1 MP3 file(s) with names that are not valid UTF-8 cannot be converted and were left out.
-</source>
-        <translation>quillmoor&#xa0;: %1 fichier(s) MP3 dont le nom n&apos;est pas en UTF-8 valide ne peuvent pas être convertis et ont été ignorés.
-</translation>
-    </message>
-    <message>
         <source>quillmoor: no MP3 files were found.
 </source>
         <translation>quillmoor&#xa0;: aucun fichier MP3 n&apos;a été trouvé.
 </translation>
-    </message>
-    <message>
-        <source>Converting: %1%, %2 of %3 files done</source>
-        <translation>Conversion&#xa0;: %1&#xa0;%, %2 fichiers sur %3 terminés</translation>
     </message>
     <message>
         <source>, about %1 left</source>
@@ -47,7 +37,7 @@
     </message>
     <message>
         <source>not converted: %1</source>
-        <translation>non converti : %1</translation>
+        <translation>non converti&#xa0;: %1</translation>
     </message>
     <message>
         <source>leave the original untouched</source>
@@ -70,14 +60,6 @@
         <translation>, rééchantillonné à %1 Hz pour %2 kbps</translation>
     </message>
     <message>
-        <source>%1 files would be converted.
-Total size of the sources: %2 bytes.
-</source>
-        <translation>%1 fichiers seraient convertis.
-Taille totale des sources : %2 octets.
-</translation>
-    </message>
-    <message>
         <source> (already %1 kbps, not encoded again)</source>
         <translation> (déjà à %1 kbps, non réencodé)</translation>
     </message>
@@ -87,7 +69,7 @@ Taille totale des sources : %2 octets.
     </message>
     <message>
         <source>skipped: %1: %2</source>
-        <translation>ignoré : %1 : %2</translation>
+        <translation>ignoré&#xa0;: %1&#xa0;: %2</translation>
     </message>
     <message>
         <source>quillmoor: none of the files or folders given exists.
@@ -113,6 +95,36 @@ Saisissez «&#xa0;quillmoor --help&#xa0;» pour plus d&apos;informations.
 </numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>quillmoor: %n MP3 file(s) with names that are not valid UTF-8 cannot be converted and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor&#xa0;: %n fichier MP3 dont le nom n&apos;est pas en UTF-8 valide ne peut pas être converti et a été ignoré.
+</numerusform>
+            <numerusform>quillmoor&#xa0;: %n fichiers MP3 dont le nom n&apos;est pas en UTF-8 valide ne peuvent pas être convertis et ont été ignorés.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files would be converted.
+Total size of the sources: %1 bytes.
+</source>
+        <translation>
+            <numerusform>%n fichier serait converti.
+Taille totale des sources&#xa0;: %1 octets.
+</numerusform>
+            <numerusform>%n fichiers seraient convertis.
+Taille totale des sources&#xa0;: %1 octets.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Converting: %1%, %2 of %n files done</source>
+        <translation>
+            <numerusform>Conversion&#xa0;: %1&#xa0;%, %2 sur %n fichier terminé</numerusform>
+            <numerusform>Conversion&#xa0;: %1&#xa0;%, %2 sur %n fichiers terminés</numerusform>
+        </translation>
+    </message>
     <message>
         <source>standard input</source>
         <translation>l&apos;entrée standard</translation>
@@ -120,13 +132,19 @@ Saisissez «&#xa0;quillmoor --help&#xa0;» pour plus d&apos;informations.
     <message>
         <source>quillmoor: cannot read %1: %2
 </source>
-        <translation>quillmoor: impossible de lire %1 : %2
+        <translation>quillmoor&#xa0;: impossible de lire %1&#xa0;: %2
 </translation>
     </message>
     <message>
         <source>quillmoor: %1 name(s) in %2 are longer than a path can be and were left out.
 </source>
-        <translation>quillmoor: %1 nom(s) dans %2 sont plus longs qu&apos;un chemin ne peut l&apos;être et ont été omis.
+        <translation>quillmoor&#xa0;: %1 nom(s) dans %2 sont plus longs qu&apos;un chemin ne peut l&apos;être et ont été omis.
+</translation>
+    </message>
+    <message>
+        <source>quillmoor: %1 MP3 file(s) with names that are not valid UTF-8 cannot be converted and were left out.
+</source>
+        <translation>quillmoor&#xa0;: %1 fichier(s) MP3 dont le nom n&apos;est pas en UTF-8 valide ne peuvent pas être convertis et ont été ignorés.
 </translation>
     </message>
 </context>
@@ -147,12 +165,6 @@ Saisissez «&#xa0;quillmoor --help&#xa0;» pour plus d&apos;informations.
     <message>
         <source>--%1 is only used with --convert.</source>
         <translation>--%1 ne s&apos;utilise qu&apos;avec --convert.</translation>
-    </message>
-    <message>
-        <source>quillmoor: %1 name(s) given are longer than a path can be (%2 bytes) and were left out.
-</source>
-        <translation>quillmoor&#xa0;: %1 nom(s) indiqué(s) dépasse(nt) la longueur maximale d&apos;un chemin (%2 octets) et a (ont) été ignoré(s).
-</translation>
     </message>
     <message>
         <source>--new-window cannot be used with --convert.</source>
@@ -207,14 +219,28 @@ Saisissez «&#xa0;quillmoor --help&#xa0;» pour plus d&apos;informations.
         <translation>«&#xa0;%1&#xa0;» n&apos;est pas un nom UTF-8 valide et ne peut donc pas être converti&#xa0;; veuillez le renommer.</translation>
     </message>
     <message>
-        <source>quillmoor: %1 name(s) given are not valid UTF-8 and were left out.
-</source>
-        <translation>quillmoor&#xa0;: %1 nom(s) indiqué(s) n&apos;est (ne sont) pas en UTF-8 valide et a (ont) été ignoré(s).
-</translation>
-    </message>
-    <message>
         <source>Unknown option &apos;%1&apos;.</source>
         <translation>Option inconnue «&#xa0;%1&#xa0;».</translation>
+    </message>
+    <message numerus="yes">
+        <source>quillmoor: %n name(s) given are longer than a path can be (%1 bytes) and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor&#xa0;: %n nom indiqué dépasse la longueur maximale d&apos;un chemin (%1 octets) et a été ignoré.
+</numerusform>
+            <numerusform>quillmoor&#xa0;: %n noms indiqués dépassent la longueur maximale d&apos;un chemin (%1 octets) et ont été ignorés.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>quillmoor: %n name(s) given are not valid UTF-8 and were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor&#xa0;: %n nom indiqué n&apos;est pas en UTF-8 valide et a été ignoré.
+</numerusform>
+            <numerusform>quillmoor&#xa0;: %n noms indiqués ne sont pas en UTF-8 valide et ont été ignorés.
+</numerusform>
+        </translation>
     </message>
     <message>
         <source>--files-from needs a file name, or - for standard input.</source>
@@ -250,7 +276,7 @@ Saisissez «&#xa0;quillmoor --help&#xa0;» pour plus d&apos;informations.
     </message>
     <message>
         <source>The output folder cannot be the folder watched; choose another one.</source>
-        <translation>Le dossier de sortie ne peut pas être le dossier surveillé ; choisissez-en un autre.</translation>
+        <translation>Le dossier de sortie ne peut pas être le dossier surveillé&#xa0;; choisissez-en un autre.</translation>
     </message>
     <message>
         <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
@@ -336,13 +362,13 @@ Conversion sans fenêtre :
   --if-exists MODE          si le nom d&apos;un résultat est déjà pris dans DIR :
                             rename (enregistrer sous &quot;nom (2).mp3&quot;, par défaut),
                             skip (ignorer) ou overwrite (écraser)
-  --flat                    enregistrer chaque résultat directement dans DIR ;
+  --flat                    enregistrer chaque résultat directement dans DIR&#xa0;;
                             sans elle, les fichiers d&apos;un dossier vont dans
                             DIR/&lt;nom du dossier&gt;/&lt;sous-dossiers&gt;
   --reencode                encoder aussi les fichiers déjà à KBPS (sans elle, ils
                             sont copiés tels quels ou, en remplaçant les
                             originaux, laissés intacts)
-  --dry-run                 ne rien changer : afficher ce qui serait fait de
+  --dry-run                 ne rien changer&#xa0;: afficher ce qui serait fait de
                             chaque fichier
   --quiet                   n&apos;afficher aucune progression, seulement le bilan
   --files-from LISTE        convertir les fichiers et dossiers nommés dans LISTE,
@@ -354,11 +380,11 @@ Conversion sans fenêtre :
                             indiqués, afin que N exécutions (sur N machines)
                             prennent chacune leur propre part
 
-Surveillance d&apos;un dossier :
+Surveillance d&apos;un dossier&#xa0;:
   --watch DOSSIER           convertir chaque fichier MP3 qui arrive dans DOSSIER ou
                             ses sous-dossiers dès qu&apos;il est complet, ainsi que
                             ceux déjà présents, jusqu&apos;à l&apos;arrêt par Ctrl-C ou
-                            SIGTERM ; une ligne par fichier sur la sortie standard
+                            SIGTERM&#xa0;; une ligne par fichier sur la sortie standard
                             (--if-exists vaut skip par défaut ici)
 
   -h, --help                afficher cette aide et quitter
@@ -374,7 +400,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>--watch takes one FOLDER, given with it; no other files or folders.</source>
-        <translation>--watch prend un DOSSIER, donné avec l&apos;option ; aucun autre fichier ni dossier.</translation>
+        <translation>--watch prend un DOSSIER, donné avec l&apos;option&#xa0;; aucun autre fichier ni dossier.</translation>
     </message>
     <message>
         <source>--watch needs --bitrate KBPS.</source>
@@ -459,10 +485,6 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
         <translation>Terminé.</translation>
     </message>
     <message>
-        <source><byte value="xd"/>%1 of %2 files converted.</source>
-        <translation><byte value="xd"/>%1 fichiers sur %2 convertis.</translation>
-    </message>
-    <message>
         <source><byte value="xd"/><byte value="xd"/>Saved under another name:<byte value="xd"/></source>
         <translation><byte value="xd"/><byte value="xd"/>Enregistrés sous un autre nom&#xa0;:<byte value="xd"/></translation>
     </message>
@@ -476,15 +498,15 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>Resampled to %1 Hz: %2 kbps exists only at that rate.</source>
-        <translation>Rééchantillonné à %1 Hz : %2 kbps n&apos;existe qu&apos;à cette fréquence.</translation>
+        <translation>Rééchantillonné à %1 Hz&#xa0;: %2 kbps n&apos;existe qu&apos;à cette fréquence.</translation>
     </message>
     <message>
         <source><byte value="xd"/><byte value="xd"/>Already at %1 kbps, not encoded again:<byte value="xd"/></source>
-        <translation><byte value="xd"/><byte value="xd"/>Déjà à %1 kbps, non réencodés :<byte value="xd"/></translation>
+        <translation><byte value="xd"/><byte value="xd"/>Déjà à %1 kbps, non réencodés&#xa0;:<byte value="xd"/></translation>
     </message>
     <message>
         <source><byte value="xd"/><byte value="xd"/>Skipped, a file of that name is already there:<byte value="xd"/></source>
-        <translation><byte value="xd"/><byte value="xd"/>Ignorés, un fichier de ce nom existe déjà :<byte value="xd"/></translation>
+        <translation><byte value="xd"/><byte value="xd"/>Ignorés, un fichier de ce nom existe déjà&#xa0;:<byte value="xd"/></translation>
     </message>
     <message>
         <source>Stopped: %1 converted, %2 not started.</source>
@@ -517,6 +539,13 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     <message>
         <source>Other names of files in the list (%1):</source>
         <translation>Autres noms de fichiers de la liste (%1)&#xa0;:</translation>
+    </message>
+    <message numerus="yes">
+        <source><byte value="xd"/>%1 of %n files converted.</source>
+        <translation>
+            <numerusform><byte value="xd"/>%1 sur %n fichier converti.</numerusform>
+            <numerusform><byte value="xd"/>%1 sur %n fichiers convertis.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -762,7 +791,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>the copy could not be written: </source>
-        <translation>la copie n&apos;a pas pu être écrite : </translation>
+        <translation>la copie n&apos;a pas pu être écrite&#xa0;: </translation>
     </message>
     <message>
         <source>the copy could not be checked</source>
@@ -805,13 +834,13 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     <message>
         <source>quillmoor: cannot watch folders: %1
 </source>
-        <translation>quillmoor: impossible de surveiller des dossiers : %1
+        <translation>quillmoor&#xa0;: impossible de surveiller des dossiers&#xa0;: %1
 </translation>
     </message>
     <message>
         <source>quillmoor: cannot read the folder %1
 </source>
-        <translation>quillmoor: impossible de lire le dossier %1
+        <translation>quillmoor&#xa0;: impossible de lire le dossier %1
 </translation>
     </message>
     <message>
@@ -823,7 +852,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     <message>
         <source>quillmoor: the system&apos;s limit of watched folders is reached (fs.inotify.max_user_watches); the folders beyond it are read again every %1 seconds instead.
 </source>
-        <translation>quillmoor: la limite du système pour les dossiers surveillés est atteinte (fs.inotify.max_user_watches) ; les dossiers au-delà sont relus toutes les %1 secondes à la place.
+        <translation>quillmoor&#xa0;: la limite du système pour les dossiers surveillés est atteinte (fs.inotify.max_user_watches)&#xa0;; les dossiers au-delà sont relus toutes les %1 secondes à la place.
 </translation>
     </message>
 </context>
@@ -983,7 +1012,7 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
     <message>
         <source>Skipped: a file of that name is already there</source>
-        <translation>Ignoré : un fichier de ce nom existe déjà</translation>
+        <translation>Ignoré&#xa0;: un fichier de ce nom existe déjà</translation>
     </message>
     <message>
         <source>Result: %1</source>
@@ -1075,14 +1104,6 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     <message>
         <source>Please choose where to save the results.</source>
         <translation>Veuillez choisir où enregistrer les résultats.</translation>
-    </message>
-    <message>
-        <source>%1 of the %2 files in the list have already been converted.
-
-Convert them again?</source>
-        <translation>%1 des %2 fichiers de la liste ont déjà été convertis.
-
-Les convertir à nouveau&#xa0;?</translation>
     </message>
     <message>
         <source>Convert Again</source>
@@ -1201,6 +1222,96 @@ Les convertir à nouveau&#xa0;?</translation>
     <message>
         <source>The results of %1 would be saved in that very folder (the output folder is %2). Please select another folder.</source>
         <translation>Les résultats de %1 seraient enregistrés dans ce même dossier (le dossier de destination est %2). Veuillez choisir un autre dossier.</translation>
+    </message>
+    <message>
+        <source>&amp;Open Output Folder</source>
+        <translation>&amp;Ouvrir le dossier de destination</translation>
+    </message>
+    <message>
+        <source>The folder &quot;%1&quot; does not exist any more.</source>
+        <translation>Le dossier «&#xa0;%1&#xa0;» n&apos;existe plus.</translation>
+    </message>
+    <message>
+        <source>No program could be started to show the folder &quot;%1&quot;.</source>
+        <translation>Aucun programme n&apos;a pu être lancé pour afficher le dossier «&#xa0;%1&#xa0;».</translation>
+    </message>
+    <message numerus="yes">
+        <source>All %n files in the list are already converted.</source>
+        <translation>
+            <numerusform>Le seul fichier de la liste est déjà converti.</numerusform>
+            <numerusform>Les %n fichiers de la liste sont déjà convertis.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of the %n files in the list have already been converted.
+
+Convert them again? Results of earlier runs in the output folder are replaced where they are unchanged.</source>
+        <translation>
+            <numerusform>%1 sur %n fichier de la liste a déjà été converti.
+
+Le convertir à nouveau&#xa0;? Les résultats des conversions précédentes dans le dossier de destination sont remplacés s&apos;ils n&apos;ont pas changé.</numerusform>
+            <numerusform>%1 des %n fichiers de la liste ont déjà été convertis.
+
+Les convertir à nouveau&#xa0;? Les résultats des conversions précédentes dans le dossier de destination sont remplacés s&apos;ils n&apos;ont pas changé.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>quillmoor::Mnemonic</name>
+    <message>
+        <source>H</source>
+        <comment>Help</comment>
+        <translation>A</translation>
+    </message>
+    <message>
+        <source>A</source>
+        <comment>Add MP3 File(s)</comment>
+        <translation>D</translation>
+    </message>
+    <message>
+        <source>I</source>
+        <comment>Add All MP3 File(s) In Folder</comment>
+        <translation>T</translation>
+    </message>
+    <message>
+        <source>C</source>
+        <comment>Clear List</comment>
+        <translation>V</translation>
+    </message>
+    <message>
+        <source>L</source>
+        <comment>Load Sample/Example Files</comment>
+        <translation>C</translation>
+    </message>
+    <message>
+        <source>K</source>
+        <comment>Kilobits Per Second</comment>
+        <translation>K</translation>
+    </message>
+    <message>
+        <source>O</source>
+        <comment>Save Option</comment>
+        <translation>O</translation>
+    </message>
+    <message>
+        <source>T</source>
+        <comment>Save results to this folder:</comment>
+        <translation>E</translation>
+    </message>
+    <message>
+        <source>R</source>
+        <comment>Save results in folder of original file</comment>
+        <translation>L</translation>
+    </message>
+    <message>
+        <source>F</source>
+        <comment>... (choose output folder)</comment>
+        <translation>F</translation>
+    </message>
+    <message>
+        <source>S</source>
+        <comment>Start Converting / Stop Converting</comment>
+        <translation>S</translation>
     </message>
 </context>
 <context>

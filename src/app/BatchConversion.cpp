@@ -249,9 +249,9 @@ void BatchConversion::start()
         print(m_output.err,
               QCoreApplication::translate(
                   "BatchConversion",
-                  "quillmoor: %1 MP3 file(s) with names that are not valid UTF-8 cannot be converted "
-                  "and were left out.\n")
-                  .arg(m_namesNotUtf8));
+                  "quillmoor: %n MP3 file(s) with names that are not valid UTF-8 cannot be converted "
+                  "and were left out.\n",
+                  nullptr, m_namesNotUtf8));
     request.bitRate = m_commandLine.bitRate;
     request.destination = m_commandLine.destination;
     request.outputFolder = m_commandLine.outputFolder;
@@ -366,8 +366,8 @@ int BatchConversion::printPlan(const ConversionRequest& request)
     }
     print(m_output.out,
           QCoreApplication::translate("BatchConversion",
-                                      "%1 files would be converted.\nTotal size of the sources: %2 bytes.\n")
-              .arg(converted)
+                                      "%n files would be converted.\nTotal size of the sources: %1 bytes.\n",
+                                      nullptr, int(converted))
               .arg(groupedNumber(bytes)));
     if (m_interrupted)
         return Interrupted;
@@ -391,10 +391,10 @@ void BatchConversion::progressChanged(const RunProgress& progress)
         return;
     m_lastRedraw.start();
     m_shownFilesDone = progress.filesDone;
-    QString line = QCoreApplication::translate("BatchConversion", "Converting: %1%, %2 of %3 files done")
+    QString line = QCoreApplication::translate("BatchConversion", "Converting: %1%, %2 of %n files done",
+                                               nullptr, progress.fileCount)
                        .arg(progress.percent)
-                       .arg(progress.filesDone)
-                       .arg(progress.fileCount);
+                       .arg(progress.filesDone);
     if (progress.secondsLeft)
         line += QCoreApplication::translate("BatchConversion", ", about %1 left")
                     .arg(minutesAndSeconds(*progress.secondsLeft));

@@ -307,9 +307,9 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
         if (!tooLongPaths.isEmpty())
             request.message =
                 QCoreApplication::translate("CommandLine",
-                                            "quillmoor: %1 name(s) given are longer than a path can be (%2 "
-                                            "bytes) and were left out.\n")
-                    .arg(tooLongPaths.size())
+                                            "quillmoor: %n name(s) given are longer than a path can be (%1 "
+                                            "bytes) and were left out.\n",
+                                            nullptr, int(tooLongPaths.size()))
                     .arg(PathMaxBytes);
         return request;
     }
@@ -440,10 +440,9 @@ CommandLineRequest parse(int argc, const char* const* argv, const QString& worki
                 .arg(notUtf8.first()));
     for (const QString& name : std::as_const(notUtf8))
         request.paths.removeAll(absoluteFrom(workingFolder, name));
-    request.message +=
-        QCoreApplication::translate("CommandLine",
-                                    "quillmoor: %1 name(s) given are not valid UTF-8 and were left out.\n")
-            .arg(notUtf8.size());
+    request.message += QCoreApplication::translate(
+        "CommandLine", "quillmoor: %n name(s) given are not valid UTF-8 and were left out.\n", nullptr,
+        int(notUtf8.size()));
     return request;
 }
 

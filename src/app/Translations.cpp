@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Translations.h"
+#include "engine/ConversionRequest.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +38,8 @@ QString install(QCoreApplication& application, const QString& applicationFolder,
                     continue;
                 }
                 application.installTranslator(program);
+                // Numbers inside the translated texts are written as the language writes them.
+                setNumberLocale(QLocale(language));
                 // Qt's own texts, where the system has them; without them its buttons stay English.
                 auto qt = new QTranslator(&application);
                 if (qt->load(QStringLiteral("qtbase_") + language,

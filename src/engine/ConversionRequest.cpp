@@ -102,8 +102,23 @@ int jobCountFromText(const QString& text)
     return ok && jobs >= 1 && jobs <= MaxJobs ? jobs : defaultJobCount();
 }
 
+namespace {
+std::optional<QLocale>& numberLocale()
+{
+    static std::optional<QLocale> locale;
+    return locale;
+}
+} // namespace
+
+void setNumberLocale(const QLocale& locale)
+{
+    numberLocale() = locale;
+}
+
 QString groupedNumber(qint64 value)
 {
+    if (const std::optional<QLocale>& locale = numberLocale())
+        return locale->toString(value);
     QString digits = QString::number(value < 0 ? -value : value);
     for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
         digits.insert(at, QLatin1Char(','));
@@ -156,9 +171,9 @@ QString endMessage(const QList<FileOutcome>& outcomes, bool stopped)
     }
     QString text = stopped ? QCoreApplication::translate("EndMessage", "Stopped.")
                            : QCoreApplication::translate("EndMessage", "Done.");
-    text += QCoreApplication::translate("EndMessage", "\r%1 of %2 files converted.")
-                .arg(converted)
-                .arg(outcomes.size() - sameFile.size());
+    text += QCoreApplication::translate("EndMessage", "\r%1 of %n files converted.", nullptr,
+                                        int(outcomes.size() - sameFile.size()))
+                .arg(converted);
     if (!renamed.isEmpty())
         text +=
             QCoreApplication::translate("EndMessage", "\r\rSaved under another name:\r") + listLines(renamed);
@@ -226,9 +241,9 @@ QString endSummary(const QList<FileOutcome>& outcomes, bool stopped)
                    .arg(groupedNumber(converted), groupedNumber(notStarted));
     else
         text = QCoreApplication::translate("EndMessage", "Done.") +
-               QCoreApplication::translate("EndMessage", "\r%1 of %2 files converted.")
-                   .arg(converted)
-                   .arg(outcomes.size() - sameFile.size());
+               QCoreApplication::translate("EndMessage", "\r%1 of %n files converted.", nullptr,
+                                           int(outcomes.size() - sameFile.size()))
+                   .arg(converted);
     auto count = [](const QStringList& lines) {
         return groupedNumber(lines.size());
     };

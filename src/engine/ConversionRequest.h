@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -26,6 +27,17 @@ IfExists ifExistsFromText(const QString& text);
 
 // Everything a run converts, taken when it starts: changes to the list or the options afterwards
 // apply to the next run.
+// A result as this program placed it: its name, and what the file was at that moment. A later run
+// replaces it only while the file at that name is still this very one, unchanged.
+struct PlacedResult {
+    QString path;
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0; // modification time, in nanoseconds since the epoch
+    bool operator==(const PlacedResult& other) const = default;
+};
+
 struct ConversionRequest {
     QStringList files; // full paths, in list order
     int bitRate = 0;   // kbps
@@ -40,6 +52,10 @@ struct ConversionRequest {
     bool keepFolders = true;
     // A file already at the chosen rate is encoded all the same (otherwise copied or left alone).
     bool reencodeSameRate = false;
+    // Per file (parallel to `files`, may be shorter): its result of an earlier run into the output
+    // folder. The new result takes that name, replacing it, while it is still that file unchanged
+    // and in the folder the new result goes to; otherwise the usual name is used.
+    QList<std::optional<PlacedResult>> earlierResults;
 };
 
 // The bit rates a run can be asked for, in kbps, largest first: the window's bit-rate box and the
@@ -89,6 +105,7 @@ struct FileOutcome {
     int bitRate = 0;            // the run's, kbps
     bool alreadyAtRate = false; // converted without the encoder: copied, or the original left as it is
     int resampledTo = 0;        // Hz, when the rate needed another sample rate than the source's
+    std::optional<PlacedResult> placed; // a result written by this run, as it was when placed
 };
 
 // A file left alone because its result's name was taken (IfExists Skip): not a failure.
@@ -107,8 +124,12 @@ inline bool wentWell(const FileOutcome& outcome)
     return outcome.converted || isSkipped(outcome) || isAnotherName(outcome);
 }
 
-// "24,000": thousands grouped with commas, as the messages write numbers.
+// "24,000": thousands grouped with commas, as the English messages write numbers; once a
+// translation has set its language's way of writing numbers, in that way ("24.000" in German).
 QString groupedNumber(qint64 value);
+// How groupedNumber writes numbers from now on: as `locale` does. Set with the translation, so that
+// the English texts keep their commas whatever the system's number format.
+void setNumberLocale(const QLocale& locale);
 // "Resampled to 24,000 Hz: 144 kbps exists only at that rate."
 QString resampledText(int sampleRate, int bitRate);
 

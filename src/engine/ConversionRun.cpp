@@ -330,6 +330,7 @@ void ConversionRun::moveTo(Job& job, JobState next, const Failure& failure, cons
             job.outcome.resampledTo = job.prepared.sampleRate.value_or(0);
         job.outcome.result = placed->outputPath;
         job.outcome.savedUnderAnotherName = placed->savedUnderAnotherName;
+        job.outcome.placed = placed->placedResult;
         job.outcome.note = placed->note;
         break;
     case JobState::Failed:
@@ -553,6 +554,7 @@ void ConversionRun::finishJob(Job& job)
     input.ownName = job.plan.ownName;
     input.number = job.plan.number;
     input.overwrites = job.plan.overwrites;
+    input.replacesEarlier = job.plan.replacesEarlier;
     input.ifExists = m_request.ifExists;
     input.result = job.prepared.result;
     input.resultMode = job.prepared.resultMode;

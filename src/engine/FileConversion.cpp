@@ -215,10 +215,20 @@ void placeResult(const FinishInput& input, FinishedFile& finished)
             if (err == ESTALE)
                 err = EEXIST;
         }
+        if (err == EEXIST && input.replacesEarlier && candidate == input.outputPath) {
+            // The file's own earlier result, only while it is still the file that run placed,
+            // unchanged; otherwise the next free name.
+            const PlacedResult earlier = *input.replacesEarlier;
+            err = input.result->replace(
+                name, [earlier](const struct stat& st) { return isUnchanged(earlier, st); });
+            if (err == ESTALE)
+                err = EEXIST;
+        }
         if (err == 0) {
             finished.placed = true;
             finished.outputPath = candidate;
             finished.savedUnderAnotherName = candidate != own;
+            finished.placedResult = placedResultOf(candidate, input.result->fd());
             return;
         }
         if (err != EEXIST) {

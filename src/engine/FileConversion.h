@@ -134,6 +134,7 @@ struct FinishInput {
     QString ownName;
     int number = 0;
     std::optional<FileKey> overwrites;
+    std::optional<PlacedResult> replacesEarlier;
     IfExists ifExists = IfExists::Rename;
     std::shared_ptr<TemporaryResult> result;
     mode_t resultMode = 0600;
@@ -148,8 +149,9 @@ struct FinishInput {
 // Made on the worker that finished the file and handed by value back to the run's thread.
 struct FinishedFile {
     bool placed = false;
-    QString outputPath;                 // the name the result took
-    bool savedUnderAnotherName = false; // a numbered name
+    QString outputPath;                       // the name the result took
+    bool savedUnderAnotherName = false;       // a numbered name
+    std::optional<PlacedResult> placedResult; // the result as it was placed, when known
 
     Failure failure;
     QList<StepFailure> reports;

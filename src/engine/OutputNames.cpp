@@ -307,6 +307,28 @@ QString numberedName(const QString& path, int n, qsizetype nameMax)
     return folder + fitName(stem, tail, nameMax);
 }
 
+bool isUnchanged(const PlacedResult& result, const struct stat& st)
+{
+    return S_ISREG(st.st_mode) && quint64(st.st_dev) == result.device && quint64(st.st_ino) == result.inode &&
+           qint64(st.st_size) == result.size &&
+           qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec == result.modifiedNs;
+}
+
+bool isUnchanged(const PlacedResult& result)
+{
+    struct stat st;
+    return ::lstat(native(result.path).constData(), &st) == 0 && isUnchanged(result, st);
+}
+
+std::optional<PlacedResult> placedResultOf(const QString& path, int fd)
+{
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return std::nullopt;
+    return PlacedResult{path, quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                        qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 QList<PlannedOutput> planOutputs(const ConversionRequest& request, const std::atomic<bool>* cancelled)
 {
     auto stopped = [cancelled] {
@@ -398,7 +420,17 @@ QList<PlannedOutput> planOutputs(const ConversionRequest& request, const std::at
         const bool original =
             state.taken && (originals.contains(state.here) || originals.contains(state.through));
         const bool claimedBefore = claimed.contains(nameKey(own));
-        if (!state.taken && !claimedBefore) {
+        const std::optional<PlacedResult> earlier =
+            index < request.earlierResults.size() ? request.earlierResults.at(index) : std::nullopt;
+        if (earlier && !claimed.contains(nameKey(earlier->path)) &&
+            getFolderPart(normalizeSeparators(earlier->path)) == getFolderPart(own) &&
+            isUnchanged(*earlier) &&
+            !originals.contains(FileKey{dev_t(earlier->device), ino_t(earlier->inode)})) {
+            // Converted again into the same folder: its own earlier result makes way for the new one.
+            plan.outputPath = normalizeSeparators(earlier->path);
+            plan.replacesEarlier = earlier;
+            plan.savedUnderAnotherName = plan.outputPath != own;
+        } else if (!state.taken && !claimedBefore) {
             plan.outputPath = own;
         } else if (!claimedBefore && request.ifExists == IfExists::Skip) {
             plan.failure = FailureKind::NameTaken;

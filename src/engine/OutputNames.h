@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <atomic>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace quillmoor {
@@ -60,9 +61,17 @@ struct PlannedOutput {
     int number = 0;
     // Overwrite: the file that stood at outputPath when the run planned it; only that is replaced.
     std::optional<FileKey> overwrites;
+    // The earlier result of this file that outputPath names; replaced only while it is unchanged.
+    std::optional<PlacedResult> replacesEarlier;
     // The folders the result goes into, made when the file is converted; empty: the output folder.
     ResultFolders folders;
 };
+
+// Whether the file at a placed result's name is still that result, unchanged (from `st`, its lstat).
+bool isUnchanged(const PlacedResult& result, const struct stat& st);
+bool isUnchanged(const PlacedResult& result);
+// A result just placed under `path`, from its open descriptor.
+std::optional<PlacedResult> placedResultOf(const QString& path, int fd);
 
 // Decides every file's final name in list order, so that the outcome never depends on which job
 // ends first. A result replaces only its own original, and only when the results go beside the

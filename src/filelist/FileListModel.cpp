@@ -211,12 +211,12 @@ void FileListModel::setStatus(const RowHandle& row, Status status)
 
 void FileListModel::setWaiting(const RowHandle& row)
 {
-    setStatus(row, {State::Waiting, -1, {}, {}, {}});
+    setStatus(row, {State::Waiting, -1, {}, {}, {}, {}});
 }
 
 void FileListModel::setConverting(const RowHandle& row, int percent)
 {
-    setStatus(row, {State::Converting, percent, {}, {}, {}});
+    setStatus(row, {State::Converting, percent, {}, {}, {}, {}});
 }
 
 void FileListModel::setOutcome(const RowHandle& row, const FileOutcome& outcome)
@@ -226,6 +226,7 @@ void FileListModel::setOutcome(const RowHandle& row, const FileOutcome& outcome)
     if (outcome.converted) {
         status.state = State::Converted;
         status.resultPath = outcome.result;
+        status.placed = outcome.placed;
         status.detail = outcome.note;
     } else if (outcome.failure == FailureKind::Stopped) {
         status.state = State::Stopped;

@@ -28,6 +28,8 @@ public:
         QString text;       // as shown in the column
         QString detail;     // for the tooltip: the technical detail of a failure, a converted file's note
         QString resultPath; // where a converted file's result went
+        // The result as a run into a folder placed it, for Convert Again to replace while unchanged.
+        std::optional<PlacedResult> placed;
     };
     // A row's identity, held by a run: it follows the row through drags and removals, so that a
     // status reaches its row in constant time. A removed row's handle reaches nothing.

@@ -21,6 +21,10 @@ public:
     // and copied. With the warning icon when `warning`.
     virtual void showReport(const QString& text, const QString& title, const QString& details,
                             bool warning) = 0;
+    // The same with one more button, of the given caption, beside OK; true when that button closed
+    // the box.
+    virtual bool showReportWithAction(const QString& text, const QString& title, const QString& details,
+                                      bool warning, const QString& actionCaption) = 0;
     // Buttons with the given captions, no icon; the index of the one pressed. Enter presses
     // `defaultButton`, Escape or closing the box gives `escapeButton`.
     virtual int askChoice(const QString& text, const QString& title, const QStringList& buttons,
@@ -41,8 +45,9 @@ public:
                                   const QString& startFolder) = 0;
     // One folder starting at startFolder; no trailing separator except the root; empty on Cancel.
     virtual QString browseForFolder(const QString& title, const QString& startFolder) = 0;
-    // Opens a web address or a folder (a local file URL) in the user's browser or file manager.
-    virtual void openUrl(const QUrl& url) = 0;
+    // Opens a web address or a folder (a local file URL) in the user's browser or file manager;
+    // false when no program could be started for it.
+    virtual bool openUrl(const QUrl& url) = 0;
 };
 
 } // namespace quillmoor

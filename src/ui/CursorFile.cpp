@@ -48,7 +48,7 @@ std::optional<FirstEntry> readFirstEntry(const QString& path)
 
 } // namespace
 
-std::optional<QCursor> readCursorFile(const QString& path)
+std::optional<QCursor> readCursorFile(const QString& path, qreal devicePixelRatio)
 {
     const std::optional<FirstEntry> entry = readFirstEntry(path);
     if (!entry)
@@ -63,12 +63,21 @@ std::optional<QCursor> readCursorFile(const QString& path)
     // A hotspot outside the picture (a damaged or oddly sized entry) is kept on its edge.
     const QPoint hotspot(qBound(0, entry->hotspot.x(), image.width() - 1),
                          qBound(0, entry->hotspot.y(), image.height() - 1));
-    return QCursor(QPixmap::fromImage(image), hotspot.x(), hotspot.y());
+    if (!(devicePixelRatio > 1.0))
+        return QCursor(QPixmap::fromImage(image), hotspot.x(), hotspot.y());
+    // Whole ratios repeat each pixel, keeping the drawing's hard edges; others are smoothed.
+    const bool whole = qFuzzyCompare(devicePixelRatio, qRound(devicePixelRatio) * 1.0);
+    const QSize shownSize(qRound(image.width() * devicePixelRatio),
+                          qRound(image.height() * devicePixelRatio));
+    QPixmap shown = QPixmap::fromImage(image.scaled(
+        shownSize, Qt::IgnoreAspectRatio, whole ? Qt::FastTransformation : Qt::SmoothTransformation));
+    shown.setDevicePixelRatio(devicePixelRatio);
+    return QCursor(shown, hotspot.x(), hotspot.y());
 }
 
-QCursor loadCursorFile(const QString& path, QCursor fallback)
+QCursor loadCursorFile(const QString& path, QCursor fallback, qreal devicePixelRatio)
 {
-    if (std::optional<QCursor> cursor = readCursorFile(path))
+    if (std::optional<QCursor> cursor = readCursorFile(path, devicePixelRatio))
         return *cursor;
     return fallback;
 }

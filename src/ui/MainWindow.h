@@ -112,7 +112,9 @@ public:
     void removeConvertedRows();  // "Remove Converted Files"
     void openContainingFolder(); // "Open Containing Folder"
     void openResultFolder();     // "Open Result's Folder"
-    void undoRemove();           // "Undo Remove", Ctrl+Z: the rows last removed come back
+    // Shows a folder in the file manager; says so when it is gone or nothing could open it.
+    void openFolder(const QString& folder);
+    void undoRemove(); // "Undo Remove", Ctrl+Z: the rows last removed come back
     // Rows may be removed: no run is going and the window is not busy.
     bool rowsMayBeRemoved() const { return !isBusy() && !m_isConverting; }
     // Pointer feedback over the window surface and frames (Default) and the push buttons (Hand).

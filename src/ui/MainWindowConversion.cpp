@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -62,6 +63,23 @@ QString runDetails(const QList<FileOutcome>& outcomes)
         lines.append(line);
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+// The one folder that every result of a run went to; empty when none was converted or they went
+// to several.
+QString resultFolder(const QList<FileOutcome>& outcomes)
+{
+    QString folder;
+    for (const FileOutcome& outcome : outcomes) {
+        if (!outcome.converted || outcome.result.isEmpty())
+            continue;
+        const QString own = QFileInfo(outcome.result).absolutePath();
+        if (folder.isEmpty())
+            folder = own;
+        else if (own != folder)
+            return QString();
+    }
+    return folder;
 }
 
 // The second Start's question: its buttons, in order, and the answer that is the default.
@@ -173,9 +191,10 @@ void MainWindow::startConverting()
     bool skipConverted = false;
     if (const int converted = m_fileList->convertedCount(); converted > 0) {
         const int answer = m_deps.dialogs->askChoice(
-            tr("%1 of the %2 files in the list have already been converted.\n\nConvert them again?")
-                .arg(converted)
-                .arg(m_fileList->count()),
+            tr("%1 of the %n files in the list have already been converted.\n\nConvert them again? Results "
+               "of earlier runs in the output folder are replaced where they are unchanged.",
+               nullptr, m_fileList->count())
+                .arg(converted),
             m_applicationTitle, {tr("Convert Again"), tr("Skip Them"), tr("Cancel")}, SkipThem, Cancel);
         if (answer != ConvertAgain && answer != SkipThem) {
             steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
@@ -192,10 +211,20 @@ void MainWindow::startConverting()
                 continue;
             request.files.append(normalizeSeparators(rows.at(p)));
             request.baseFolders.append(m_fileList->baseFolder(p));
+            // Converted again into a folder: its own earlier result there is replaced while unchanged.
+            request.earlierResults.append(request.destination == Destination::OutputFolder &&
+                                                  m_fileList->isConverted(p)
+                                              ? m_fileList->status(p).placed
+                                              : std::nullopt);
             m_runRows.push_back(m_fileList->handle(p));
         }
     });
     if (request.files.isEmpty() || size_t(request.files.size()) != m_runRows.size()) {
+        // Skipping every file leaves nothing to do; that is said rather than done in silence.
+        if (skipConverted && request.files.isEmpty())
+            m_deps.dialogs->showMessage(
+                tr("All %n files in the list are already converted.", nullptr, m_fileList->count()),
+                m_applicationTitle);
         m_runRows.clear();
         steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
         return;
@@ -304,7 +333,15 @@ void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
         m_desktop->notify(lines.value(0), lines.value(1));
     }
     steps.run(StartLine::EndMessage, [&] {
-        m_deps.dialogs->showReport(text, m_applicationTitle, runDetails(outcomes), !allConverted);
+        // Results that all went to one folder can be looked at from the message.
+        const QString folder = resultFolder(outcomes);
+        if (folder.isEmpty()) {
+            m_deps.dialogs->showReport(text, m_applicationTitle, runDetails(outcomes), !allConverted);
+            return;
+        }
+        if (m_deps.dialogs->showReportWithAction(text, m_applicationTitle, runDetails(outcomes),
+                                                 !allConverted, tr("&Open Output Folder")))
+            openFolder(folder);
     });
     steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
 }

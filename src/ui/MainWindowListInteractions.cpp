@@ -174,8 +174,7 @@ void MainWindow::openContainingFolder()
 {
     const QModelIndex row = folderRow(*m_fileListView);
     if (row.isValid())
-        m_deps.dialogs->openUrl(
-            QUrl::fromLocalFile(QFileInfo(m_fileList->rowText(row.row() + 1)).absolutePath()));
+        openFolder(QFileInfo(m_fileList->rowText(row.row() + 1)).absolutePath());
 }
 
 void MainWindow::openResultFolder()
@@ -183,8 +182,19 @@ void MainWindow::openResultFolder()
     const QModelIndex row = folderRow(*m_fileListView);
     if (!row.isValid() || !m_fileList->isConverted(row.row()))
         return;
-    m_deps.dialogs->openUrl(
-        QUrl::fromLocalFile(QFileInfo(m_fileList->status(row.row()).resultPath).absolutePath()));
+    openFolder(QFileInfo(m_fileList->status(row.row()).resultPath).absolutePath());
+}
+
+void MainWindow::openFolder(const QString& folder)
+{
+    if (!QFileInfo(folder).isDir()) {
+        m_deps.dialogs->showWarning(tr("The folder \"%1\" does not exist any more.").arg(folder),
+                                    m_applicationTitle);
+        return;
+    }
+    if (!m_deps.dialogs->openUrl(QUrl::fromLocalFile(folder)))
+        m_deps.dialogs->showWarning(tr("No program could be started to show the folder \"%1\".").arg(folder),
+                                    m_applicationTitle);
 }
 
 void MainWindow::setKeepFolders(bool keep)

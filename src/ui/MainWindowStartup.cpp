@@ -11,6 +11,7 @@
 #include "engine/Vendor.h"
 #include "filelist/FileListModel.h"
 #include "filelist/IDialogs.h"
+#include "ui/ApplicationIcon.h"
 #include "ui/CursorFile.h"
 #include "ui/FileListView.h"
 
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -110,7 +112,7 @@ void MainWindow::startUp()
         steps.run(StartUpLine::LoadHand, [&] { loadHandCursor(); });
     steps.run(StartUpLine::Title, [&] {
         setWindowTitle(Vendor::ProductName);
-        setWindowIcon(QIcon::fromTheme(QStringLiteral("quillmoor"), QApplication::windowIcon()));
+        setWindowIcon(applicationIcon());
         m_applicationTitle = deriveApplicationTitle(Vendor::ProductName);
     });
     steps.run(StartUpLine::WebSite, [&] {
@@ -223,8 +225,11 @@ void MainWindow::applySkin()
 
 void MainWindow::loadHandCursor()
 {
+    // Drawn for the screen the window opens on, so that the hand is as large as the other pointers.
+    const QScreen* shownOn = screen();
     m_handCursor = loadCursorFile(m_deps.applicationFolder + QStringLiteral("/HAND-M.CUR"),
-                                  QCursor(Qt::PointingHandCursor));
+                                  QCursor(Qt::PointingHandCursor),
+                                  shownOn ? shownOn->devicePixelRatio() : devicePixelRatio());
 }
 
 void MainWindow::handleCloseRequest()

@@ -13,22 +13,38 @@ const QList<Mnemonic>& mnemonicTable()
 {
     // m_startButton's letter must stand in both "Start Converting" and "Stop Converting".
     static const QList<Mnemonic> table = {
-        {ObjectName::HelpButton, QLatin1Char('H'), {}},         // Help
-        {ObjectName::AddFilesButton, QLatin1Char('A'), {}},     // Add MP3 File(s)
-        {ObjectName::AddFolderButton, QLatin1Char('I'), {}},    // Add All MP3 File(s) In Folder
-        {ObjectName::ClearListButton, QLatin1Char('C'), {}},    // Clear List
-        {ObjectName::SamplesButton, QLatin1Char('L'), {}},      // Load Sample/Example Files
-        {ObjectName::BitRateFrame, QLatin1Char('K'), {}},       // Kilobits Per Second
-        {ObjectName::SaveOptionFrame, QLatin1Char('O'), {}},    // Save Option
-        {ObjectName::SaveToFolderOption, QLatin1Char('T'), {}}, // Save results to this folder:
+        {ObjectName::HelpButton, QT_TRANSLATE_NOOP3("quillmoor::Mnemonic", "H", "Help"), {}},
+        {ObjectName::AddFilesButton, QT_TRANSLATE_NOOP3("quillmoor::Mnemonic", "A", "Add MP3 File(s)"), {}},
+        {ObjectName::AddFolderButton,
+         QT_TRANSLATE_NOOP3("quillmoor::Mnemonic", "I", "Add All MP3 File(s) In Folder"),
+         {}},
+        {ObjectName::ClearListButton, QT_TRANSLATE_NOOP3("quillmoor::Mnemonic", "C", "Clear List"), {}},
+        {ObjectName::SamplesButton,
+         QT_TRANSLATE_NOOP3("quillmoor::Mnemonic", "L", "Load Sample/Example Files"),
+         {}},
+        {ObjectName::BitRateFrame, QT_TRANSLATE_NOOP3("quillmoor::Mnemonic", "K", "Kilobits Per Second"), {}},
+        {ObjectName::SaveOptionFrame, QT_TRANSLATE_NOOP3("quillmoor::Mnemonic", "O", "Save Option"), {}},
+        {ObjectName::SaveToFolderOption,
+         QT_TRANSLATE_NOOP3("quillmoor::Mnemonic", "T", "Save results to this folder:"),
+         {}},
         {ObjectName::SaveBesideOriginalOption,
-         QLatin1Char('R'),
-         {}}, // Save results in folder of original file
-        {ObjectName::OutputFolderButton, QLatin1Char('F'),
-         QString::fromUtf8(QT_TRANSLATE_NOOP("quillmoor::MainWindow", "Choose output folder"))}, // "..."
-        {ObjectName::StartButton, QLatin1Char('S'), {}}, // Start Converting / Stop Converting
+         QT_TRANSLATE_NOOP3("quillmoor::Mnemonic", "R", "Save results in folder of original file"),
+         {}},
+        {ObjectName::OutputFolderButton,
+         QT_TRANSLATE_NOOP3("quillmoor::Mnemonic", "F", "... (choose output folder)"),
+         QString::fromUtf8(QT_TRANSLATE_NOOP("quillmoor::MainWindow", "Choose output folder"))},
+        {ObjectName::StartButton,
+         QT_TRANSLATE_NOOP3("quillmoor::Mnemonic", "S", "Start Converting / Stop Converting"),
+         {}},
     };
     return table;
+}
+
+QChar Mnemonic::key() const
+{
+    const QString translated =
+        QCoreApplication::translate("quillmoor::Mnemonic", letter.source, letter.control);
+    return translated.isEmpty() ? QChar() : translated.front();
 }
 
 const Mnemonic* findMnemonic(const QString& objectName)
@@ -79,11 +95,11 @@ QString stripMnemonic(const QString& caption)
 void setButtonCaption(QAbstractButton* button, const QString& caption)
 {
     const Mnemonic* entry = findMnemonic(button->objectName());
-    const QString marked = markMnemonic(caption, entry ? entry->letter : QChar());
+    const QString marked = markMnemonic(caption, entry ? entry->key() : QChar());
     // setText grabs the caption's own mnemonic as the button's shortcut (none when unmarked).
     button->setText(marked);
     if (entry && QKeySequence::mnemonic(marked).isEmpty())
-        button->setShortcut(QKeySequence(QStringLiteral("Alt+") + entry->letter));
+        button->setShortcut(QKeySequence(QStringLiteral("Alt+") + entry->key()));
     button->setAccessibleName(
         entry && !entry->spokenName.isEmpty()
             ? QCoreApplication::translate("quillmoor::MainWindow", entry->spokenName.toUtf8().constData())
@@ -93,7 +109,7 @@ void setButtonCaption(QAbstractButton* button, const QString& caption)
 void setFrameCaption(QGroupBox* frame, const QString& caption)
 {
     const Mnemonic* entry = findMnemonic(frame->objectName());
-    frame->setTitle(markMnemonic(caption, entry ? entry->letter : QChar()));
+    frame->setTitle(markMnemonic(caption, entry ? entry->key() : QChar()));
 }
 
 } // namespace quillmoor

@@ -15,10 +15,18 @@ namespace quillmoor {
 // letter in it; "Start Converting" keeps its letter when it reads "Stop Converting".
 struct Mnemonic {
     QString objectName;
-    QChar letter;
+    // The English letter, with the control it belongs to as its disambiguation: each language picks
+    // letters of its own captions ("Aide" has no H), so the letter is translated like a caption.
+    struct Letter {
+        const char* source;
+        const char* control;
+    } letter;
     // What a screen reader calls the control when that is not its caption (the "..." button), in
     // English: it is translated where it is set.
     QString spokenName;
+
+    // The letter in the language in use.
+    QChar key() const;
 };
 const QList<Mnemonic>& mnemonicTable();
 // The table's entry for a control, or nullptr.

@@ -51,6 +51,14 @@ void QtDialogs::showReport(const QString& text, const QString& title, const QStr
     box.exec();
 }
 
+bool QtDialogs::showReportWithAction(const QString& text, const QString& title, const QString& details,
+                                     bool warning, const QString& actionCaption)
+{
+    ReportDialog box(m_parent, title, displayText(text), displayText(details), warning, actionCaption);
+    box.exec();
+    return box.actionChosen();
+}
+
 int QtDialogs::askChoice(const QString& text, const QString& title, const QStringList& buttons,
                          int defaultButton, int escapeButton)
 {
@@ -114,9 +122,9 @@ QString QtDialogs::browseForFolder(const QString& title, const QString& startFol
     return QFileDialog::getExistingDirectory(m_parent, title, startFolder, QFileDialog::ShowDirsOnly);
 }
 
-void QtDialogs::openUrl(const QUrl& url)
+bool QtDialogs::openUrl(const QUrl& url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace quillmoor

@@ -15,6 +15,8 @@ public:
     void showMessage(const QString& text, const QString& title) override;
     void showWarning(const QString& text, const QString& title) override;
     void showReport(const QString& text, const QString& title, const QString& details, bool warning) override;
+    bool showReportWithAction(const QString& text, const QString& title, const QString& details, bool warning,
+                              const QString& actionCaption) override;
     int askChoice(const QString& text, const QString& title, const QStringList& buttons, int defaultButton,
                   int escapeButton) override;
     int askChoiceWithCheck(const QString& text, const QString& title, const QStringList& buttons,
@@ -25,7 +27,7 @@ public:
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer) override;
     QStringList openFiles(const QString& title, const QString& filter, const QString& startFolder) override;
     QString browseForFolder(const QString& title, const QString& startFolder) override;
-    void openUrl(const QUrl& url) override;
+    bool openUrl(const QUrl& url) override;
 
     // A bare carriage return breaks the line on screen; the message keeps it.
     static QString displayText(const QString& text);

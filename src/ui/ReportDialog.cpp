@@ -27,7 +27,7 @@ constexpr int DetailLinesShown = 16;
 } // namespace
 
 ReportDialog::ReportDialog(QWidget* parent, const QString& title, const QString& text, const QString& details,
-                           bool warning)
+                           bool warning, const QString& actionCaption)
     : QDialog(parent)
 {
     setWindowTitle(title);
@@ -100,6 +100,14 @@ ReportDialog::ReportDialog(QWidget* parent, const QString& title, const QString&
 
     auto* buttons = new QDialogButtonBox(this);
     m_detailsButton = buttons->addButton(tr("Show &Details..."), QDialogButtonBox::ActionRole);
+    if (!actionCaption.isEmpty()) {
+        m_actionButton = buttons->addButton(actionCaption, QDialogButtonBox::ActionRole);
+        m_actionButton->setAutoDefault(false);
+        connect(m_actionButton, &QPushButton::clicked, this, [this] {
+            m_actionChosen = true;
+            accept();
+        });
+    }
     m_okButton = buttons->addButton(QDialogButtonBox::Ok);
     m_okButton->setDefault(true);
     m_detailsButton->setAutoDefault(false);

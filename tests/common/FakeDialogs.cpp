@@ -20,7 +20,16 @@ void FakeDialogs::showWarning(const QString& text, const QString& title)
 
 void FakeDialogs::showReport(const QString& text, const QString& title, const QString& details, bool warning)
 {
+    reportActions.append(QString());
     record({warning ? Shown::Warning : Shown::Message, text, title, details});
+}
+
+bool FakeDialogs::showReportWithAction(const QString& text, const QString& title, const QString& details,
+                                       bool warning, const QString& actionCaption)
+{
+    reportActions.append(actionCaption);
+    record({warning ? Shown::Warning : Shown::Message, text, title, details});
+    return !reportActionAnswers.isEmpty() && reportActionAnswers.dequeue();
 }
 
 int FakeDialogs::askChoice(const QString& text, const QString& title, const QStringList& buttons,

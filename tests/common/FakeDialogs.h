@@ -22,6 +22,9 @@ public:
 
     QList<Shown> shown;
     QList<QUrl> openedUrls;
+    QQueue<bool> openUrlAnswers;          // default: a program was started for it
+    QStringList reportActions;            // each report's extra button, empty for a report without one
+    QQueue<bool> reportActionAnswers;     // default: OK
     QQueue<bool> yesNoAnswers;            // default: No
     QQueue<int> choiceAnswers;            // default: the default button
     QQueue<bool> checkAnswers;            // a question's check box when it closes; default: as it opened
@@ -35,6 +38,8 @@ public:
     void showMessage(const QString& text, const QString& title) override;
     void showWarning(const QString& text, const QString& title) override;
     void showReport(const QString& text, const QString& title, const QString& details, bool warning) override;
+    bool showReportWithAction(const QString& text, const QString& title, const QString& details, bool warning,
+                              const QString& actionCaption) override;
     int askChoice(const QString& text, const QString& title, const QStringList& buttons, int defaultButton,
                   int escapeButton) override;
     int askChoiceWithCheck(const QString& text, const QString& title, const QStringList& buttons,
@@ -45,7 +50,11 @@ public:
     QString inputBox(const QString& prompt, const QString& title, const QString& defaultAnswer) override;
     QStringList openFiles(const QString& title, const QString& filter, const QString& startFolder) override;
     QString browseForFolder(const QString& title, const QString& startFolder) override;
-    void openUrl(const QUrl& url) override { openedUrls.append(url); }
+    bool openUrl(const QUrl& url) override
+    {
+        openedUrls.append(url);
+        return openUrlAnswers.isEmpty() || openUrlAnswers.dequeue();
+    }
 
     QStringList texts(Shown::Kind kind) const;
     // Message boxes with or without the warning icon, in the order shown.

@@ -86,6 +86,16 @@ wait_until "$hang_limit" main_window_shown || true
 # Checked once the program handles events, so that start-up is over.
 /usr/bin/python3 "$here/../../tools/xready.py" "$win" || fail "the window does not handle events"
 
+# Window managers and task bars read the window's icon from _NET_WM_ICON: width, height, then
+# ARGB pixels, for each size the program carries.
+command -v xprop >/dev/null || fail "xprop is not installed"
+# xprop draws each size it finds as "Icon (W x H):".
+sizes=$(xprop -id "$win" _NET_WM_ICON | grep -ao 'Icon ([0-9]* x [0-9]*)' | tr '\n' ' ' || true)
+case "$sizes" in
+    *"Icon (16 x 16)"*"Icon (48 x 48)"*) echo "window icon sizes: $sizes" ;;
+    *) fail "the window carries no icon of 16 and 48 pixels: ${sizes:-none}" ;;
+esac
+
 info=$(xwininfo -id "$win")
 field() { echo "$info" | awk -F: -v k="$1" '$1 ~ k {gsub(/ /, "", $2); print $2}'; }
 width=$(field "Width")

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -37,6 +38,9 @@ class TestCursorFile : public QObject {
 private Q_SLOTS:
     void shippedPointers_data();
     void shippedPointers();
+    void handKeepsItsSizeOnDenserScreens_data();
+    void handKeepsItsSizeOnDenserScreens();
+    void windowDrawsTheHandForItsScreen();
     void hotspotOutsideThePictureStaysOnIt();
     void unreadableFileGivesTheFallback_data();
     void unreadableFileGivesTheFallback();
@@ -71,6 +75,42 @@ void TestCursorFile::shippedPointers()
     QCOMPARE(shown.size(), QSize(32, 32));
     QCOMPARE(qAlpha(shown.pixel(hotspot)), 255); // the hotspot is on the drawing, not beside it
     QCOMPARE(qAlpha(shown.pixel(31, 0)), 0);     // and the rest shows through
+}
+
+void TestCursorFile::handKeepsItsSizeOnDenserScreens_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("scale 1") << 1.0;
+    QTest::newRow("scale 1.5") << 1.5;
+    QTest::newRow("scale 2") << 2.0;
+    QTest::newRow("scale 3") << 3.0;
+}
+
+void TestCursorFile::handKeepsItsSizeOnDenserScreens()
+{
+    QFETCH(qreal, ratio);
+
+    const std::optional<QCursor> cursor = readCursorFile(sourceResource(QStringLiteral("HAND-M.CUR")), ratio);
+    QVERIFY(cursor);
+    const QPixmap pixmap = cursor->pixmap();
+    // 32 logical pixels whatever the screen, drawn with its device pixels.
+    QCOMPARE(pixmap.devicePixelRatio(), ratio);
+    QCOMPARE(pixmap.size(), QSize(qRound(32 * ratio), qRound(32 * ratio)));
+    QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(32, 32));
+    // The fingertip still points: the hotspot in logical pixels, on the drawing in device pixels.
+    QCOMPARE(cursor->hotSpot(), QPoint(11, 1));
+    const QImage shown = pixmap.toImage();
+    const QPoint tip(qRound(11.5 * ratio), qRound(1.5 * ratio));
+    QCOMPARE(qAlpha(shown.pixel(tip.x(), tip.y())), 255);
+    QCOMPARE(qAlpha(shown.pixel(shown.width() - 1, 0)), 0);
+}
+
+void TestCursorFile::windowDrawsTheHandForItsScreen()
+{
+    TestWindow w; // the build's application folder ships HAND-M.CUR
+    w->startUp();
+    QCOMPARE(w->handCursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(w->handCursor().pixmap().devicePixelRatio(), w->screen()->devicePixelRatio());
 }
 
 void TestCursorFile::hotspotOutsideThePictureStaysOnIt()

@@ -66,6 +66,8 @@ private slots:
     void summary_data();
     void summary();
     void stoppedRunFitsTheScreen();
+    void actionButtonClosesTheMessage_data();
+    void actionButtonClosesTheMessage();
 };
 
 void TestEndSummary::summary_data()
@@ -161,6 +163,46 @@ void TestEndSummary::stoppedRunFitsTheScreen()
     });
     dialogs.showReport(endSummary(outcomes, true), QStringLiteral("Quillmoor"), details, true);
     QVERIFY(looked);
+}
+
+void TestEndSummary::actionButtonClosesTheMessage_data()
+{
+    QTest::addColumn<bool>("pressAction");
+    QTest::newRow("Open Output Folder") << true;
+    QTest::newRow("OK") << false;
+}
+
+// The real box: the extra button stands beside OK, takes no Enter from it, and closes the box.
+void TestEndSummary::actionButtonClosesTheMessage()
+{
+    QFETCH(bool, pressAction);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QtDialogs dialogs;
+    dialogs.setParentWidget(&window);
+    bool looked = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* box = qobject_cast<ReportDialog*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        auto close = qScopeGuard([&] { box->reject(); });
+        QVERIFY(box->actionButton());
+        QCOMPARE(box->actionButton()->text(), QStringLiteral("&Open Output Folder"));
+        QVERIFY(box->actionButton()->isVisible());
+        QVERIFY(box->okButton()->isDefault());
+        QVERIFY(!box->actionButton()->isDefault());
+        looked = true;
+        close.dismiss();
+        (pressAction ? box->actionButton() : box->okButton())->click();
+    });
+    const bool chosen = dialogs.showReportWithAction(QStringLiteral("Done.\r2 of 2 files converted."),
+                                                     QStringLiteral("Quillmoor"), QStringLiteral("a\nb"),
+                                                     false, QStringLiteral("&Open Output Folder"));
+    QVERIFY(looked);
+    QCOMPARE(chosen, pressAction);
+
+    ReportDialog plain(&window, QStringLiteral("Quillmoor"), QStringLiteral("Done."), QString(), false);
+    QVERIFY(!plain.actionButton());
 }
 
 QTEST_MAIN(TestEndSummary)

@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace quillmoor;
 using namespace Mp3Fixtures;
@@ -227,7 +228,9 @@ private slots:
         QTest::newRow("Skip Them") << 1 << true << 1
                                    << QStringList{QStringLiteral("Done.\r1 of 1 files converted.")};
         QTest::newRow("Cancel") << 2 << true << 0 << QStringList{};
-        QTest::newRow("Skip Them with nothing else") << 1 << false << 0 << QStringList{};
+        QTest::newRow("Skip Them with nothing else")
+            << 1 << false << 0
+            << QStringList{QStringLiteral("All 2 files in the list are already converted.")};
     }
     void secondStartAsks()
     {
@@ -252,7 +255,8 @@ private slots:
         const int listed = laterRow ? 3 : 2;
         QCOMPARE(w.dialogs.texts(FakeDialogs::Shown::Question),
                  QStringList{QStringLiteral("2 of the %1 files in the list have already been converted.\n\n"
-                                            "Convert them again?")
+                                            "Convert them again? Results of earlier runs in the output "
+                                            "folder are replaced where they are unchanged.")
                                  .arg(listed)});
         QCOMPARE(w.dialogs.shown.first().extra, QStringLiteral("Convert Again|[Skip Them]|Cancel"));
         QCOMPARE(w.dialogs.shown.first().title, QStringLiteral("Quillmoor"));
@@ -262,10 +266,67 @@ private slots:
             QVERIFY(w.dialogs.messages().first().startsWith(messages.first()));
         QVERIFY(!w->isConverting());
         QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
-        if (answer == 0) // the second set of copies in the folder
-            QVERIFY(QFile::exists(out() + QStringLiteral("/a (2).mp3")));
-        else
-            QVERIFY(!QFile::exists(out() + QStringLiteral("/a (2).mp3")));
+        // Convert Again replaced its own results: no second set of copies in the folder.
+        QVERIFY(QFile::exists(out() + QStringLiteral("/a.mp3")));
+        QVERIFY(!QFile::exists(out() + QStringLiteral("/a (2).mp3")));
+    }
+
+    // Convert Again replaces the result it made only while that is still the same file, unchanged;
+    // anything else at its name stays, and the new result takes the next free name.
+    void convertAgainReplacesOnlyItsOwnUnchangedResult_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("unchanged") << "nothing" << true;
+        QTest::newRow("written to since") << "append" << false;
+        QTest::newRow("another file at its name") << "another" << false;
+        QTest::newRow("removed") << "remove" << false;
+    }
+    void convertAgainReplacesOnlyItsOwnUnchangedResult()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(bool, replaced);
+        TestWindow w;
+        prepare(w, {QStringLiteral("a.mp3")});
+        convert(w);
+        const QString result = out() + QStringLiteral("/a.mp3");
+        QVERIFY(QFile::exists(result));
+        const QByteArray firstBytes = readAll(result);
+        if (meanwhile == QLatin1String("append")) {
+            QFile file(result);
+            QVERIFY(file.open(QIODevice::Append));
+            QVERIFY(file.write("x") == 1);
+        } else if (meanwhile == QLatin1String("another")) {
+            QVERIFY(QFile::remove(result));
+            QVERIFY(writeAll(result, QByteArray("someone else's file\n")));
+        } else if (meanwhile == QLatin1String("remove")) {
+            QVERIFY(QFile::remove(result));
+        }
+        const QByteArray before = readAll(result);
+        struct stat first {};
+        const bool existed = ::stat(QFile::encodeName(result).constData(), &first) == 0;
+
+        w.dialogs.choiceAnswers.enqueue(0); // Convert Again
+        convert(w);
+        QVERIFY2(w.dialogs.shown.last().text.startsWith(QStringLiteral("Done.\r1 of 1 files converted.")),
+                 qPrintable(w.dialogs.shown.last().text));
+        const QString second = out() + QStringLiteral("/a (2).mp3");
+        if (replaced) {
+            QVERIFY(!QFile::exists(second));
+            struct stat now {};
+            QCOMPARE(::stat(QFile::encodeName(result).constData(), &now), 0);
+            QVERIFY(existed && now.st_ino != first.st_ino); // a new file took the name
+            QCOMPARE(readAll(result).size(), firstBytes.size());
+            QCOMPARE(w->fileList()->status(0).resultPath, result);
+        } else if (meanwhile == QLatin1String("remove")) {
+            // The name is free again: the result takes it, nothing is replaced.
+            QVERIFY(QFile::exists(result));
+            QVERIFY(!QFile::exists(second));
+        } else {
+            QCOMPARE(readAll(result), before); // left exactly as it was
+            QVERIFY(QFile::exists(second));
+            QCOMPARE(w->fileList()->status(0).resultPath, second);
+        }
     }
 
     // The refusals come before the question.
@@ -371,6 +432,84 @@ private slots:
         QCOMPARE(w->fileList()->count(), 2);
         w->m_startButton->click(); // Stop
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 120000);
+    }
+
+    // A folder that is gone, or that no program could be started for, is not opened in silence.
+    void folderThatCannotBeOpenedIsReported_data()
+    {
+        QTest::addColumn<bool>("folderGone");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("folder gone") << true << QStringLiteral("The folder \"%1\" does not exist any more.");
+        QTest::newRow("no program for folders")
+            << false << QStringLiteral("No program could be started to show the folder \"%1\".");
+    }
+    void folderThatCannotBeOpenedIsReported()
+    {
+        QFETCH(bool, folderGone);
+        QFETCH(QString, expected);
+        TestWindow w;
+        const QString folder = work(QStringLiteral("inside"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeAll(folder + QStringLiteral("/a.mp3"), QByteArray("text\n")));
+        w->fileList()->addFileRow(folder + QStringLiteral("/a.mp3"));
+        if (folderGone)
+            QVERIFY(QDir(folder).removeRecursively());
+        else
+            w.dialogs.openUrlAnswers.enqueue(false);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
+        w->m_fileListView->setFocus();
+        w->m_fileListView->selectionModel()->setCurrentIndex(
+            w->fileList()->index(0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+
+        QMenu* menu = openMenu(w);
+        QVERIFY(menu);
+        choose(w, menu, QStringLiteral("Open Containing Folder"));
+        QCOMPARE(w.dialogs.shown.size(), 1);
+        QCOMPARE(w.dialogs.shown.last().kind, FakeDialogs::Shown::Warning);
+        QCOMPARE(w.dialogs.shown.last().text, expected.arg(folder));
+        QCOMPARE(w.dialogs.openedUrls.size(), folderGone ? 0 : 1);
+    }
+
+    // Results that went to one folder can be looked at from the end message, the same way
+    // "Open Containing Folder" opens a folder.
+    void endMessageOpensTheOutputFolder_data()
+    {
+        QTest::addColumn<bool>("pressed");
+        QTest::newRow("Open Output Folder") << true;
+        QTest::newRow("OK") << false;
+    }
+    void endMessageOpensTheOutputFolder()
+    {
+        QFETCH(bool, pressed);
+        TestWindow w;
+        prepare(w, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
+        w.dialogs.reportActionAnswers.enqueue(pressed);
+        convert(w);
+        QCOMPARE(w.dialogs.reportActions, QStringList{QStringLiteral("&Open Output Folder")});
+        QCOMPARE(w.dialogs.openedUrls, pressed ? QList<QUrl>{QUrl::fromLocalFile(out())} : QList<QUrl>());
+
+        // Nothing converted: nothing to look at.
+        QVERIFY(writeAll(work(QStringLiteral("bad.mp3")), QByteArray("text\n").repeated(100)));
+        w->fileList()->removeAllRows();
+        w->fileList()->addFileRow(work(QStringLiteral("bad.mp3")));
+        convert(w);
+        QCOMPARE(w.dialogs.reportActions.size(), 2);
+        QCOMPARE(w.dialogs.reportActions.last(), QString());
+
+        // Results beside their originals in two folders: no one folder to open.
+        w->fileList()->removeAllRows();
+        for (const QString& name : {QStringLiteral("x/c.mp3"), QStringLiteral("y/d.mp3")}) {
+            QVERIFY(QDir().mkpath(QFileInfo(work(name)).absolutePath()));
+            QVERIFY(QFile::copy(m_vbr, work(name)));
+            w->fileList()->addFileRow(work(name));
+        }
+        w->m_saveBesideOriginalOption->setChecked(true);
+        w.dialogs.choiceAnswers.enqueue(0); // Replace Originals
+        convert(w);
+        QVERIFY(w.dialogs.shown.last().text.startsWith(QStringLiteral("Done.")));
+        QCOMPARE(w.dialogs.reportActions.size(), 3);
+        QCOMPARE(w.dialogs.reportActions.last(), QString());
     }
 };
 

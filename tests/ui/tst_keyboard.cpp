@@ -239,7 +239,7 @@ void TestKeyboard::mnemonicsDoNotClash()
     QSet<QChar> letters;
     for (const Mnemonic& entry : mnemonicTable()) {
         names.insert(entry.objectName);
-        letters.insert(entry.letter.toUpper());
+        letters.insert(entry.key().toUpper());
     }
     QCOMPARE(names.size(), mnemonicTable().size());
     QCOMPARE(letters.size(), mnemonicTable().size());

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void firstStartFolderExists();
     void outputOptionsStoreEveryChange();
     void skinOnlyWhenItsFileExists();
+    void windowCarriesTheProgramsIcon();
     void vendorSiteOnlyOnSeven();
     void closeEndsTheProgramWithoutQuestions();
     void closeRequestWhileABoxIsOpenEndsTheProgram();
@@ -336,6 +337,19 @@ void TestStartup::skinOnlyWhenItsFileExists()
     QVERIFY(skinned->styleSheet().contains(QStringLiteral("QPushButton")));
     QCOMPARE(skinned->handCursor().shape(), Qt::BitmapCursor);
     QVERIFY(skinned.dialogs.shown.isEmpty());
+}
+
+void TestStartup::windowCarriesTheProgramsIcon()
+{
+    // From the program itself when no theme has it: window managers read every size of it.
+    TestWindow w;
+    w->startUp();
+    const QIcon icon = w->windowIcon();
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.pixmap(QSize(48, 48)).size(), QSize(48, 48));
+    QCOMPARE(icon.pixmap(QSize(16, 16)).toImage(),
+             QImage(QStringLiteral(QUILLMOOR_SOURCE_DIR "/packaging/icons/quillmoor-16.png"))
+                 .convertToFormat(icon.pixmap(QSize(16, 16)).toImage().format()));
 }
 
 void TestStartup::vendorSiteOnlyOnSeven()

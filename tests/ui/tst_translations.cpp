@@ -10,6 +10,7 @@
 #include "filelist/FileListModel.h"
 #include "ui/Mnemonics.h"
 #include "ui/ProgressBar.h"
+#include "ui/ReportDialog.h"
 
 #include <QGroupBox>
 #include <QHeaderView>
@@ -36,7 +37,9 @@ const char ChildLanguage[] = "QUILLMOOR_TEST_LANGUAGE";
 struct Expected {
     QString start;
     QString noFiles;
-    QString endMessage;
+    QString endMessage; // one file, converted: the singular where the language has one
+    QString endOfTwo;   // the start of the end message for one of two files converted
+    QString bigNumber;  // 24000 as the language writes it
     QString helpLine;
     QString qtYes; // a standard button, from Qt's own translation
 };
@@ -44,19 +47,34 @@ struct Expected {
 Expected expected(const QString& language)
 {
     if (language == QLatin1String("de"))
-        return {QStringLiteral("Konvertierung starten"), QStringLiteral("Keine Dateien hinzugefügt."),
-                QStringLiteral("Fertig.\r1 von 1 Dateien konvertiert."),
-                QStringLiteral("Konvertiert MP3-Dateien mit variabler Bitrate"), QStringLiteral("&Ja")};
+        return {QStringLiteral("Konvertierung starten"),
+                QStringLiteral("Keine Dateien hinzugefügt."),
+                QStringLiteral("Fertig.\r1 von 1 Datei konvertiert."),
+                QStringLiteral("Fertig.\r1 von 2 Dateien konvertiert."),
+                QStringLiteral("24.000"),
+                QStringLiteral("Konvertiert MP3-Dateien mit variabler Bitrate"),
+                QStringLiteral("&Ja")};
     if (language == QLatin1String("fr"))
-        return {QStringLiteral("Lancer la conversion"), QStringLiteral("Aucun fichier ajouté."),
-                QStringLiteral("Terminé.\r1 fichiers sur 1 convertis."),
-                QStringLiteral("Convertit des fichiers MP3 à débit variable"), QStringLiteral("&Oui")};
+        return {QStringLiteral("Lancer la conversion"),
+                QStringLiteral("Aucun fichier ajouté."),
+                QStringLiteral("Terminé.\r1 sur 1 fichier converti."),
+                QStringLiteral("Terminé.\r1 sur 2 fichiers convertis."),
+                QStringLiteral("24\u202f000"),
+                QStringLiteral("Convertit des fichiers MP3 à débit variable"),
+                QStringLiteral("&Oui")};
     if (language == QLatin1String("es"))
-        return {QStringLiteral("Iniciar la conversión"), QStringLiteral("No se ha añadido ningún archivo."),
-                QStringLiteral("Listo.\r1 de 1 archivos convertidos."),
-                QStringLiteral("Convierte archivos MP3 de tasa de bits variable"), QStringLiteral("&Sí")};
-    return {QStringLiteral("Start Converting"), QStringLiteral("No files added."),
+        return {QStringLiteral("Iniciar la conversión"),
+                QStringLiteral("No se ha añadido ningún archivo."),
+                QStringLiteral("Listo.\r1 de 1 archivo convertido."),
+                QStringLiteral("Listo.\r1 de 2 archivos convertidos."),
+                QStringLiteral("24.000"),
+                QStringLiteral("Convierte archivos MP3 de tasa de bits variable"),
+                QStringLiteral("&Sí")};
+    return {QStringLiteral("Start Converting"),
+            QStringLiteral("No files added."),
             QStringLiteral("Done.\r1 of 1 files converted."),
+            QStringLiteral("Done.\r1 of 2 files converted."),
+            QStringLiteral("24,000"),
             QStringLiteral("Converts variable bit rate MP3 files to MP3 files at one constant bit rate."),
             QStringLiteral("&Yes")};
 }
@@ -203,6 +221,55 @@ QList<TsMessage> readTs(const QString& path, QString* error)
     return messages;
 }
 
+// Every button and titled frame of the window, and the buttons of the end message, with an Alt+letter
+// of its own, marked in its caption where the caption has the letter; "Stop Converting" keeps
+// "Start Converting"'s. As "object: problem".
+QStringList controlsWithoutTheirOwnKey(MainWindow& window)
+{
+    QStringList problems;
+    QHash<QKeySequence, QString> owners;
+    auto take = [&](QWidget* control, const QString& caption, const QKeySequence& shortcut) {
+        const QKeySequence marked = QKeySequence::mnemonic(caption);
+        // Only the "..." button, whose caption holds no letter, is reached by a shortcut instead.
+        const bool letterless = !caption.contains(QRegularExpression(QStringLiteral("\\w")));
+        const QKeySequence key = marked.isEmpty() && letterless ? shortcut : marked;
+        if (key.isEmpty()) {
+            problems.append(control->objectName() + QStringLiteral(": no Alt+letter in \"") + caption +
+                            QLatin1Char('"'));
+            return;
+        }
+        if (owners.contains(key))
+            problems.append(control->objectName() + QStringLiteral(": ") + key.toString() +
+                            QStringLiteral(" also belongs to ") + owners.value(key));
+        owners.insert(key, control->objectName());
+    };
+    for (QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        take(button, button->text(), button->shortcut());
+    for (QGroupBox* frame : window.findChildren<QGroupBox*>())
+        if (!frame->title().isEmpty())
+            take(frame, frame->title(), {});
+    const QKeySequence startKey = QKeySequence::mnemonic(window.m_startButton->text());
+    setButtonCaption(window.m_startButton, MainWindow::tr("Stop Converting"));
+    if (QKeySequence::mnemonic(window.m_startButton->text()) != startKey)
+        problems.append(QStringLiteral("Stop Converting: ") + window.m_startButton->text() +
+                        QStringLiteral(" has not the key of Start Converting"));
+    setButtonCaption(window.m_startButton, MainWindow::tr("Start Converting"));
+
+    ReportDialog report(&window, QStringLiteral("Quillmoor"), QStringLiteral("Done."), QStringLiteral("a"),
+                        false, MainWindow::tr("&Open Output Folder"));
+    QHash<QKeySequence, QString> reportOwners;
+    for (QPushButton* button : {report.detailsButton(), report.actionButton()}) {
+        const QKeySequence key = QKeySequence::mnemonic(button->text());
+        if (key.isEmpty() || reportOwners.contains(key))
+            problems.append(QStringLiteral("end message: ") + button->text());
+        reportOwners.insert(key, button->text());
+    }
+    report.setDetailsShown(true);
+    if (QKeySequence::mnemonic(report.detailsButton()->text()).isEmpty())
+        problems.append(QStringLiteral("end message: ") + report.detailsButton()->text());
+    return problems;
+}
+
 } // namespace
 
 class TestTranslations : public QObject {
@@ -263,6 +330,8 @@ void TestTranslations::inChildProcess()
     QCOMPARE(stripMnemonic(w->m_startButton->text()), texts.start);
     const QStringList tooWide = captionsThatDoNotFit(*w.form);
     QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(QLatin1Char('\n'))));
+    const QStringList keyless = controlsWithoutTheirOwnKey(*w.form);
+    QVERIFY2(keyless.isEmpty(), qPrintable(keyless.join(QLatin1Char('\n'))));
     // A message box: Start with an empty list.
     w->startConverting();
     QCOMPARE(w.dialogs.messages(), QStringList{texts.noFiles});
@@ -273,6 +342,25 @@ void TestTranslations::inChildProcess()
     outcome.result = QStringLiteral("/out/a.mp3");
     outcome.converted = true;
     QCOMPARE(endMessage({outcome}, false), texts.endMessage);
+    FileOutcome failed;
+    failed.index = 1;
+    failed.source = QStringLiteral("/music/b.mp3");
+    failed.reason = QStringLiteral("not an MP3 file");
+    const QString ofTwo = endMessage({outcome, failed}, false);
+    QVERIFY2(ofTwo.startsWith(texts.endOfTwo + QLatin1Char('\r')), qPrintable(ofTwo));
+    // Numbers inside the texts as the language writes them; English keeps its commas.
+    const QString resampled = resampledText(24000, 144);
+    QVERIFY2(resampled.contains(texts.bigNumber + QStringLiteral(" Hz")), qPrintable(resampled));
+    QList<FileOutcome> stoppedRun{outcome};
+    for (int i = 1; i <= 24000; ++i) {
+        FileOutcome notStarted;
+        notStarted.index = i;
+        notStarted.source = QStringLiteral("/music/%1.mp3").arg(i);
+        notStarted.failure = FailureKind::Stopped;
+        stoppedRun.append(notStarted);
+    }
+    const QString stopped = endSummary(stoppedRun, true);
+    QVERIFY2(stopped.contains(texts.bigNumber), qPrintable(stopped.left(200)));
     // Qt's own buttons speak the same language.
     QMessageBox box(QMessageBox::NoIcon, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(box.button(QMessageBox::Yes)->text(), texts.qtYes);
@@ -343,7 +431,7 @@ void TestTranslations::batchSummaryInLanguage()
     const QString err = QString::fromUtf8(run.readAllStandardError());
     QCOMPARE(run.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(run.readAllStandardOutput()),
-             QStringLiteral("Fertig.\n1 von 1 Dateien konvertiert.\n"));
+             QStringLiteral("Fertig.\n1 von 1 Datei konvertiert.\n"));
     QCOMPARE(err, QStringLiteral("[1/1] konvertiert: %1\n").arg(source));
 }
 
@@ -387,6 +475,13 @@ void TestTranslations::translationFilesAreComplete()
                                          return placeholders(form) != placeholders(m.source);
                                      }))
             faults.append(QStringLiteral("placeholders or line breaks differ - ") + where);
+        // French sets a no-break space before a colon, semicolon, question mark and exclamation
+        // mark, in every line alike.
+        static const QRegularExpression unspacedMark(QStringLiteral("[^\\x{a0}\\x{202f}][:;?!]"));
+        if (language == QLatin1String("fr"))
+            for (const QString& text : m.forms.isEmpty() ? QStringList{m.translation} : m.forms)
+                if (text.contains(unspacedMark))
+                    faults.append(QStringLiteral("no no-break space before : ; ? ! - ") + where);
     }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
