@@ -37,6 +37,8 @@ usr="$root/usr"
 file -L "$usr/lib/quillmoor/quillmoor" | grep -q ', stripped$' || fail "the packaged executable is not stripped"
 check_fixed_files "$appdir" "$usr/lib/quillmoor"
 [ -s "$usr/share/applications/quillmoor.desktop" ] || fail "no desktop entry"
+unit="$usr/lib/systemd/user/quillmoor-watch@.service"
+grep -q '^ExecStart=/usr/bin/quillmoor --watch ' "$unit" 2>/dev/null || fail "no user service for watch mode"
 grep -qx 'Exec=quillmoor %F' "$usr/share/applications/quillmoor.desktop" || fail "the desktop entry passes no files"
 # The manual page, compressed, where man finds it, and readable.
 page="$usr/share/man/man1/quillmoor.1.gz"
