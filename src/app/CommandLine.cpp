@@ -45,7 +45,7 @@ QString asTyped(const QStringList& arguments, const QString& name)
             break;
         if (!argument.startsWith(QLatin1Char('-')))
             continue;
-        const QString typed = argument.section(QLatin1Char('='), 0, 0);
+        QString typed = argument.section(QLatin1Char('='), 0, 0);
         qsizetype dashes = 0;
         while (dashes < typed.size() && typed.at(dashes) == QLatin1Char('-'))
             ++dashes;

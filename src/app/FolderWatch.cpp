@@ -4,6 +4,7 @@
 #include "app/BatchConversion.h"
 #include "engine/ConversionRun.h"
 #include "engine/PathHelpers.h"
+#include "engine/QuillmoorError.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -56,7 +57,7 @@ Writers writersOf(int fd)
 QString decoded(const char* name, bool* ok)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(QByteArrayView(name));
+    QString text = utf8(QByteArrayView(name));
     *ok = !utf8.hasError();
     return text;
 }
@@ -94,7 +95,7 @@ void FolderWatch::start()
     m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_inotify < 0) {
         say(m_output.err, QCoreApplication::translate("FolderWatch", "quillmoor: cannot watch folders: %1\n")
-                              .arg(QString::fromLocal8Bit(std::strerror(errno))));
+                              .arg(errnoText(errno)));
         QTimer::singleShot(0, this, [this] { Q_EMIT finished(1); });
         return;
     }
@@ -248,9 +249,8 @@ void FolderWatch::readEvents()
                 continue;
             }
             if (const auto file = m_watchedFiles.constFind(event->wd); file != m_watchedFiles.cend()) {
-                const QString path = *file;
-                if (event->mask & IN_IGNORED)
-                    m_watchedFiles.remove(event->wd);
+                // The watch of a file ends with its IGNORED event: the name is taken out with it.
+                const QString path = (event->mask & IN_IGNORED) ? m_watchedFiles.take(event->wd) : *file;
                 if (event->mask & IN_CLOSE_WRITE)
                     considerFile(path);
                 continue;

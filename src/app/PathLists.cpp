@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PathLists.h"
 
+#include "engine/QuillmoorError.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstring>
@@ -17,7 +19,7 @@ constexpr qsizetype BlockBytes = 64 * 1024;
 
 QString systemError(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return errnoText(error);
 }
 
 } // namespace

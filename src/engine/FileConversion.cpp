@@ -160,13 +160,16 @@ std::shared_ptr<TemporaryResult> createTemporaryResult(const QString& outputPath
 bool completeResult(const TemporaryResult& result, mode_t mode, int& err)
 {
     struct stat st;
-    if (::fstat(result.fd(), &st) != 0)
+    if (::fstat(result.fd(), &st) != 0) {
         err = errno;
-    else if (!S_ISREG(st.st_mode))
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
         err = EINVAL;
-    else if (::fchmod(result.fd(), mode) != 0 && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP)
-        err = errno;
-    else if (::fsync(result.fd()) != 0 && errno != EINVAL && errno != ENOSYS)
+        return false;
+    }
+    if ((::fchmod(result.fd(), mode) != 0 && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOTSUP) ||
+        (::fsync(result.fd()) != 0 && errno != EINVAL && errno != ENOSYS))
         err = errno;
     return err == 0;
 }
