@@ -411,30 +411,8 @@ void BatchConversion::fileFinished(const FileOutcome& finished)
     if ((m_commandLine.quiet || m_output.errIsTerminal) && !failed)
         return;
     clearProgressLine();
-    const FileOutcome outcome = shown(finished);
-    QString line = QStringLiteral("[%1/%2] ").arg(m_filesFinished).arg(m_fileCount);
-    if (outcome.converted) {
-        line += outcome.savedUnderAnotherName
-                    ? QCoreApplication::translate("BatchConversion", "converted: %1 as %2")
-                          .arg(outcome.source, getFileNamePart(outcome.result))
-                    : QCoreApplication::translate("BatchConversion", "converted: %1").arg(outcome.source);
-        if (outcome.alreadyAtRate)
-            line += QCoreApplication::translate("BatchConversion", " (already %1 kbps, not encoded again)")
-                        .arg(outcome.bitRate);
-        else if (outcome.resampledTo > 0)
-            line += QCoreApplication::translate("BatchConversion", " (resampled to %1 Hz)")
-                        .arg(groupedNumber(outcome.resampledTo));
-    } else if (isSkipped(outcome)) {
-        line += QCoreApplication::translate("BatchConversion", "skipped: %1: %2")
-                    .arg(outcome.source, outcome.reason);
-    } else if (isAnotherName(outcome)) {
-        line += outcome.source + QStringLiteral(": ") + outcome.reason;
-    } else {
-        line += QCoreApplication::translate("BatchConversion", "not converted: %1: %2")
-                    .arg(outcome.source, outcome.reason);
-        if (!outcome.detail.isEmpty() && outcome.detail != outcome.reason)
-            line += QStringLiteral(" (") + outcome.detail + QLatin1Char(')');
-    }
+    const QString line =
+        QStringLiteral("[%1/%2] ").arg(m_filesFinished).arg(m_fileCount) + fileLine(finished);
     print(m_output.err, line + QLatin1Char('\n'));
 }
 
@@ -496,6 +474,8 @@ QString BatchConversion::fileLine(const FileOutcome& finished)
     } else if (isSkipped(outcome)) {
         line = QCoreApplication::translate("BatchConversion", "skipped: %1: %2")
                    .arg(outcome.source, outcome.reason);
+    } else if (isAnotherName(outcome)) {
+        line = outcome.source + QStringLiteral(": ") + outcome.reason;
     } else {
         line = QCoreApplication::translate("BatchConversion", "not converted: %1: %2")
                    .arg(outcome.source, outcome.reason);
