@@ -252,13 +252,7 @@ void BatchConversion::start()
                   "quillmoor: %n MP3 file(s) with names that are not valid UTF-8 cannot be converted "
                   "and were left out.\n",
                   nullptr, m_namesNotUtf8));
-    request.bitRate = m_commandLine.bitRate;
-    request.destination = m_commandLine.destination;
-    request.outputFolder = m_commandLine.outputFolder;
-    request.jobs = m_commandLine.jobs > 0 ? m_commandLine.jobs : defaultJobCount();
-    request.ifExists = m_commandLine.ifExists;
-    request.reencodeSameRate = m_commandLine.reencode;
-    request.keepFolders = !m_commandLine.flat;
+    takeChoices(m_commandLine, request);
     m_fileCount = static_cast<int>(request.files.size());
 
     if (m_commandLine.dryRun) {
@@ -454,6 +448,17 @@ void BatchConversion::clearProgressLine()
 QString BatchConversion::escapedForTerminal(const QString& text)
 {
     return escapeControls(text);
+}
+
+void BatchConversion::takeChoices(const CommandLineRequest& commandLine, ConversionRequest& request)
+{
+    request.bitRate = commandLine.bitRate;
+    request.destination = commandLine.destination;
+    request.outputFolder = commandLine.outputFolder;
+    request.jobs = commandLine.jobs > 0 ? commandLine.jobs : defaultJobCount();
+    request.ifExists = commandLine.ifExists;
+    request.reencodeSameRate = commandLine.reencode;
+    request.keepFolders = !commandLine.flat;
 }
 
 QString BatchConversion::fileLine(const FileOutcome& finished)

@@ -60,6 +60,9 @@ public:
     // A finished file as the run's lines tell it ("converted: ...", "skipped: ...: reason",
     // "not converted: ...: reason"), escaped, without a line end.
     static QString fileLine(const FileOutcome& outcome);
+    // The run's choices as the command line gives them (bit rate, destination, jobs, names taken,
+    // same-rate files, folders kept); the files are the caller's.
+    static void takeChoices(const CommandLineRequest& commandLine, ConversionRequest& request);
 
 Q_SIGNALS:
     void finished(int exitStatus);

@@ -374,13 +374,7 @@ void FolderWatch::startRun()
     m_pendingSet.clear();
     if (request.files.isEmpty())
         return;
-    request.bitRate = m_request.bitRate;
-    request.destination = m_request.destination;
-    request.outputFolder = m_request.outputFolder;
-    request.jobs = m_request.jobs > 0 ? m_request.jobs : defaultJobCount();
-    request.ifExists = m_request.ifExists;
-    request.reencodeSameRate = m_request.reencode;
-    request.keepFolders = !m_request.flat;
+    BatchConversion::takeChoices(m_request, request);
     m_run = new ConversionRun(*this, this);
     m_run->start(request);
 }
