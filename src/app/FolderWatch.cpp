@@ -5,6 +5,7 @@
 #include "engine/ConversionRun.h"
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
+#include "engine/ResultPlacement.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -172,7 +173,7 @@ void FolderWatch::watchTree(const QString& top)
             if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             if (S_ISDIR(st.st_mode)) {
-                if (ok && !isOutputFolder(st))
+                if (ok && !isOutputFolder(st) && !isPrivateFolderName(entry->d_name))
                     folders.append(joined(folder, name));
             } else if (S_ISREG(st.st_mode) && isMp3Name(QString::fromLatin1(entry->d_name))) {
                 if (!ok)
@@ -265,7 +266,7 @@ void FolderWatch::readEvents()
             bool ok = false;
             const QString name = decoded(event->name, &ok);
             if (event->mask & IN_ISDIR) {
-                if (!(event->mask & (IN_CREATE | IN_MOVED_TO)) || !ok)
+                if (!(event->mask & (IN_CREATE | IN_MOVED_TO)) || !ok || isPrivateFolderName(event->name))
                     continue;
                 const QString path = joined(*folder, name);
                 struct stat st;
@@ -319,8 +320,8 @@ void FolderWatch::rescanUnwatched()
                 continue;
             const QString path = joined(folder, name);
             if (S_ISDIR(st.st_mode)) {
-                if (!isOutputFolder(st) && !m_unwatched.contains(path) &&
-                    !m_watchedFolders.values().contains(path))
+                if (!isOutputFolder(st) && !isPrivateFolderName(entry->d_name) &&
+                    !m_unwatched.contains(path) && !m_watchedFolders.values().contains(path))
                     watchTree(path);
                 continue;
             }
@@ -402,6 +403,13 @@ void FolderWatch::progressChanged(const RunProgress&) {}
 
 void FolderWatch::fileFinished(const FileOutcome& outcome)
 {
+    if (outcome.failure == FailureKind::SourceChanged && !m_stopping) {
+        // Its writer was not done after all (a copy that sets the file's mode or times after
+        // closing it, a file written again): it is an arrival still, converted once it is complete.
+        m_handled.remove(outcome.source);
+        considerFile(outcome.source);
+        return;
+    }
     if (outcome.converted && !outcome.result.isEmpty()) {
         struct stat st;
         if (::stat(QFile::encodeName(outcome.result).constData(), &st) == 0)

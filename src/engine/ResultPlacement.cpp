@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <algorithm>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -22,11 +23,14 @@ bool unsupported(int err)
     return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP;
 }
 
+constexpr char PrivateFolderPrefix[] = ".quillmoor-";
+constexpr int PrivateFolderLetters = 6;
+
 QByteArray privateFolderName()
 {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QByteArray name = ".quillmoor-" + QByteArray::number(qint64(::getpid())) + '-';
-    for (int i = 0; i < 6; ++i)
+    QByteArray name = PrivateFolderPrefix + QByteArray::number(qint64(::getpid())) + '-';
+    for (int i = 0; i < PrivateFolderLetters; ++i)
         name += letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)];
     return name;
 }
@@ -37,6 +41,23 @@ bool sameFile(const struct stat& a, const struct stat& b)
 }
 
 } // namespace
+
+bool isPrivateFolderName(QByteArrayView name)
+{
+    const QByteArrayView prefix(PrivateFolderPrefix);
+    if (!name.startsWith(prefix))
+        return false;
+    qsizetype at = prefix.size();
+    const qsizetype digitsStart = at;
+    while (at < name.size() && name[at] >= '0' && name[at] <= '9')
+        ++at;
+    if (at == digitsStart || at >= name.size() || name[at] != '-')
+        return false;
+    const QByteArrayView letters = name.sliced(at + 1);
+    return letters.size() == PrivateFolderLetters && std::all_of(letters.begin(), letters.end(), [](char c) {
+               return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+           });
+}
 
 UniqueFd openFolder(const QString& path, int& err)
 {

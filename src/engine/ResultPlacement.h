@@ -4,6 +4,7 @@
 #include "engine/UniqueFd.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -17,6 +18,10 @@ namespace quillmoor {
 // Opens a folder once for work inside it: readable where allowed (so that its entries can be put on
 // the disk), else as a bare place. Returns the descriptor, or an invalid one with `err` set.
 UniqueFd openFolder(const QString& path, int& err);
+
+// Whether a folder's name is one that a run gives the private folder of a result being placed:
+// what appears inside is some run's unfinished work, never a file of the user's.
+bool isPrivateFolderName(QByteArrayView name);
 
 // How a result can take its name when the file system lacks the first choice; the later methods
 // serve file systems without hard links or without renames that refuse to replace.

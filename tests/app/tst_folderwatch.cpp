@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <memory>
@@ -41,12 +42,17 @@ public:
         }
     }
 
-    // Waits until standard output holds `count` lines containing `text`.
+    // Waits until standard output holds `count` lines that start with `text` ("converted: x" is not
+    // "not converted: x").
     bool waitFor(const QString& text, int count = 1)
     {
-        while (out().count(text) < count) {
-            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(Patience))
+        while (linesStarting(text) < count) {
+            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(Patience)) {
+                // What it said tells why, when a test fails here.
+                qWarning().noquote() << "waited for" << text << "; the watch said:\n"
+                                     << out() << m_process.readAllStandardError();
                 return false;
+            }
         }
         return true;
     }
@@ -54,6 +60,12 @@ public:
     {
         m_out += QString::fromUtf8(m_process.readAllStandardOutput());
         return m_out;
+    }
+    int linesStarting(const QString& text)
+    {
+        const QStringList lines = out().split(QLatin1Char('\n'));
+        return int(std::count_if(lines.cbegin(), lines.cend(),
+                                 [&text](const QString& line) { return line.startsWith(text); }));
     }
     int linesAbout(const QString& path) { return int(out().count(QStringLiteral(": ") + path)); }
     // SIGTERM, then the exit status once it has ended.
@@ -86,6 +98,9 @@ private Q_SLOTS:
     void ownResultsAreNotConvertedAgain_data();
     void ownResultsAreNotConvertedAgain();
     void restartConvertsWhatArrivedMeanwhile();
+    void fileChangedWhileConvertedIsConvertedAgain();
+    void terminateMidFileLeavesNothingHalfWritten_data();
+    void terminateMidFileLeavesNothingHalfWritten();
     void usageErrors_data();
     void usageErrors();
 
@@ -240,8 +255,14 @@ void TestFolderWatch::ownResultsAreNotConvertedAgain()
     // The results (the files themselves, where they replaced their originals).
     for (const QString& name : expected)
         if (destination.contains(QStringLiteral("--replace-originals")) ||
-            name.startsWith(QStringLiteral("out/")))
+            name.startsWith(QStringLiteral("out/"))) {
+            const Mp3Scan scan = readMp3Frames(work(QStringLiteral("in/") + name));
+            if (!isCompleteResult(work(QStringLiteral("in/") + name), 1.0))
+                qWarning() << "DBG" << name << scan.valid << scan.problem << scan.bitRates
+                           << scan.durationSeconds << watcher.out()
+                           << watcher.process().readAllStandardError();
             QVERIFY2(isCompleteResult(work(QStringLiteral("in/") + name), 1.0), qPrintable(name));
+        }
 }
 
 // What arrived while no watch was running is converted at the start; what was converted before is
@@ -271,6 +292,54 @@ void TestFolderWatch::restartConvertsWhatArrivedMeanwhile()
              QStringList({"in/first.mp3", "in/sub/meanwhile.mp3"}));
     QVERIFY(readAll(work(QStringLiteral("out/in/first.mp3"))) == firstResult);
     QVERIFY(isCompleteResult(work(QStringLiteral("out/in/sub/meanwhile.mp3")), 1.0));
+}
+
+// A copy that sets the file's mode after closing it (as some tools do) changes it while it is being
+// converted: that conversion is dropped and the file converted again, once, with no failure said.
+void TestFolderWatch::fileChangedWhileConvertedIsConvertedAgain()
+{
+    Watcher watcher(m_work->path(), {"in", "--bitrate", "128", "--jobs", "1", "--output-folder", "out"});
+    QVERIFY(watcher.waitFor(QStringLiteral("Watching ")));
+    const QString arrival = work(QStringLiteral("in/long.mp3"));
+    QVERIFY(QFile::copy(m_long, arrival));
+    // The encoder is writing its result.
+    QTRY_VERIFY_WITH_TIMEOUT(ProgramRuns::unnamedFilesHeldIn(work(QStringLiteral("out/in"))) >= 1, Patience);
+    QVERIFY(QFile::setPermissions(arrival, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    QVERIFY(watcher.waitFor(QStringLiteral("converted: ") + arrival));
+    QVERIFY(sendMarker(watcher, QStringLiteral("last.mp3")));
+    QCOMPARE(watcher.linesAbout(arrival), 1);
+    QCOMPARE(watcher.terminate(), 0);
+    QVERIFY(isCompleteResult(work(QStringLiteral("out/in/long.mp3")), 60));
+}
+
+// SIGTERM while a long file is being converted ends the watch as Stop does: the original is as it
+// was, and no result, whole or half, is left.
+void TestFolderWatch::terminateMidFileLeavesNothingHalfWritten_data()
+{
+    QTest::addColumn<QStringList>("destination");
+    QTest::addColumn<QString>("resultsFolder");
+    QTest::newRow("output folder") << QStringList{"--output-folder", "out"} << "out/in";
+    QTest::newRow("replacing originals") << QStringList{"--replace-originals"} << "in";
+}
+
+void TestFolderWatch::terminateMidFileLeavesNothingHalfWritten()
+{
+    QFETCH(QStringList, destination);
+    QFETCH(QString, resultsFolder);
+    Watcher watcher(m_work->path(), QStringList{"in", "--bitrate", "128", "--jobs", "1"} + destination);
+    QVERIFY(watcher.waitFor(QStringLiteral("Watching ")));
+    const QString arrival = work(QStringLiteral("in/long.mp3"));
+    QVERIFY(QFile::copy(m_long, arrival));
+    QTRY_VERIFY_WITH_TIMEOUT(ProgramRuns::unnamedFilesHeldIn(work(resultsFolder)) >= 1, Patience);
+    QCOMPARE(watcher.terminate(), 0);
+    QVERIFY2(watcher.linesAbout(arrival) <= 1, qPrintable(watcher.out()));
+    QVERIFY(!watcher.out().contains(QStringLiteral("\nconverted: ")));
+    QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("in"))), QStringList{"long.mp3"});
+    QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("out"))), QStringList());
+    QVERIFY(readAll(arrival) == readAll(m_long));
+    // Nor anything of the run's in the temporary folder.
+    QCOMPARE(ProgramRuns::filesBelow(m_temp->path() + QStringLiteral("/quillmoor-%1").arg(::getuid())),
+             QStringList());
 }
 
 void TestFolderWatch::usageErrors_data()
