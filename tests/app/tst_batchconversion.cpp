@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Mp3Fixtures.h"
 #include "ProgramRuns.h"
+#include "TestPaths.h"
 #include "TestWindow.h"
 #include "filelist/FileListModel.h"
 #include "mp3/Mp3FrameReader.h"
@@ -25,7 +26,7 @@ using namespace Mp3Fixtures;
 
 namespace {
 
-const QString Program = QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor");
+const QString Program = TestPaths::program();
 
 using ProgramRuns::Finished;
 
@@ -560,7 +561,7 @@ void TestBatchConversion::fileSystemWithoutModesConverts()
     QVERIFY(!copyOf(m_short, QStringLiteral("a.mp3")).isEmpty());
     QProcess process;
     QProcessEnvironment env = noDisplay();
-    env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QUILLMOOR_SHIM_NO_MODES));
+    env.insert(QStringLiteral("LD_PRELOAD"), TestPaths::noModesShim());
     // A sanitized program wants its runtime first; the stand-in changes no memory.
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
     process.setProcessEnvironment(env);

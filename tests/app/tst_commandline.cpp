@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestPaths.h"
 #include "app/CommandLine.h"
 #include "ui/MainWindow.h"
 
@@ -254,7 +255,7 @@ void TestCommandLine::realProgramNeedsNoDisplay()
     // A platform that cannot start: any attempt to open a window would fail loudly.
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor"), arguments);
+    program.start(TestPaths::program(), arguments);
     QVERIFY(program.waitForFinished(120000));
     const QString stdOut = QString::fromUtf8(program.readAllStandardOutput());
     const QString stdErr = QString::fromUtf8(program.readAllStandardError());
@@ -344,7 +345,7 @@ void TestCommandLine::windowWithoutDisplaySaysSo()
     if (!display.isEmpty())
         env.insert(QStringLiteral("DISPLAY"), display);
     program.setProcessEnvironment(env);
-    program.start(QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor"), QStringList());
+    program.start(TestPaths::program(), QStringList());
     QVERIFY(program.waitForFinished(120000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 1);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Mp3Fixtures.h"
 #include "ProgramRuns.h"
+#include "TestPaths.h"
 #include "mp3/Mp3FrameReader.h"
 
 #include <QDir>
@@ -19,7 +20,7 @@ using namespace Mp3Fixtures;
 
 namespace {
 
-const QString Program = QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor");
+const QString Program = TestPaths::program();
 constexpr int Patience = 120000;
 
 // A running `quillmoor --watch`, and what it has said so far.

@@ -3,6 +3,7 @@
 // alone, re-runs that skip what is there, and plans printed before a run.
 #include "Mp3Fixtures.h"
 #include "ProgramRuns.h"
+#include "TestPaths.h"
 #include "engine/EncoderStaging.h"
 #include "engine/RunJournal.h"
 #include "mp3/Mp3FrameReader.h"
@@ -24,7 +25,7 @@ using namespace Mp3Fixtures;
 
 namespace {
 
-const QString Program = QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor");
+const QString Program = TestPaths::program();
 
 using ProgramRuns::Finished;
 

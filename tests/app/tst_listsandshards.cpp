@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Mp3Fixtures.h"
 #include "ProgramRuns.h"
+#include "TestPaths.h"
 #include "app/CommandLine.h"
 #include "app/PathLists.h"
 #include "mp3/Mp3FrameReader.h"
@@ -18,7 +19,7 @@ using namespace Mp3Fixtures;
 
 namespace {
 
-const QString Program = QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor");
+const QString Program = TestPaths::program();
 
 using ProgramRuns::Finished;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestWindow.h"
 
+#include "TestPaths.h"
+
 TestWindow::TestWindow(const QString& applicationFolder, const QString& settingsFile)
 {
     settings = std::make_unique<quillmoor::SettingsStore>(
@@ -20,5 +22,5 @@ TestWindow::TestWindow(const QString& applicationFolder, const QString& settings
 
 QString buildApplicationFolder()
 {
-    return QStringLiteral(QUILLMOOR_TEST_APP_DIR);
+    return TestPaths::appDir();
 }

@@ -5,6 +5,7 @@
 #include "Mp3Fixtures.h"
 #include "ProgramRuns.h"
 #include "RunRecorder.h"
+#include "TestPaths.h"
 #include "engine/ConversionRun.h"
 #include "engine/FileConversion.h"
 #include "engine/OutputNames.h"
@@ -635,9 +636,8 @@ private slots:
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
                                QStringLiteral("trace=%file"), QStringLiteral("-o"), trace,
-                               QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor"), QStringLiteral("--convert"),
-                               QStringLiteral("--bitrate"), QStringLiteral("128"),
-                               QStringLiteral("--output-folder"), m_out, a});
+                               TestPaths::program(), QStringLiteral("--convert"), QStringLiteral("--bitrate"),
+                               QStringLiteral("128"), QStringLiteral("--output-folder"), m_out, a});
         QVERIFY(program.waitForFinished(120000));
         QVERIFY2(program.exitCode() == 0, program.readAll().constData());
         QCOMPARE(namesIn(m_out), QStringList{QStringLiteral("traced-song.mp3")});

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestPaths.h"
 #include "TestWindow.h"
 #include "ui/CursorFile.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 QString sourceResource(const QString& name)
 {
-    return QStringLiteral(QUILLMOOR_SOURCE_DIR "/resources/") + name;
+    return TestPaths::sourceDir() + QStringLiteral("/resources/") + name;
 }
 
 QByteArray readAll(const QString& path)
@@ -171,7 +172,7 @@ void TestCursorFile::drawingToolReproducesTheShippedFiles()
         QSKIP("python3 is not installed");
     QTemporaryDir out;
     QProcess tool;
-    tool.start(python, {QStringLiteral(QUILLMOOR_SOURCE_DIR "/tools/make-pointers.py"), out.path()});
+    tool.start(python, {TestPaths::sourceDir() + QStringLiteral("/tools/make-pointers.py"), out.path()});
     QVERIFY(tool.waitForFinished(120000));
     QCOMPARE(tool.exitCode(), 0);
     for (const char* name : {"HAND-M.CUR", "drag.ico"})

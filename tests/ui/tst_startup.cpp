@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "TestPaths.h"
 #include "TestWindow.h"
 #include "app/SampleFiles.h"
 #include "app/SettingsStore.h"
@@ -348,7 +349,7 @@ void TestStartup::windowCarriesTheProgramsIcon()
     QVERIFY(!icon.isNull());
     QCOMPARE(icon.pixmap(QSize(48, 48)).size(), QSize(48, 48));
     QCOMPARE(icon.pixmap(QSize(16, 16)).toImage(),
-             QImage(QStringLiteral(QUILLMOOR_SOURCE_DIR "/packaging/icons/quillmoor-16.png"))
+             QImage(TestPaths::sourceDir() + QStringLiteral("/packaging/icons/quillmoor-16.png"))
                  .convertToFormat(icon.pixmap(QSize(16, 16)).toImage().format()));
 }
 

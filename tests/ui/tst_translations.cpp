@@ -3,6 +3,7 @@
 // every caption still fits its control, and the translation files hold a finished translation of
 // every source text. English (LANG=C) shows the source texts unchanged.
 #include "Mp3Fixtures.h"
+#include "TestPaths.h"
 #include "TestWindow.h"
 #include "app/CommandLine.h"
 #include "app/Translations.h"
@@ -450,9 +451,9 @@ void TestTranslations::translationFilesAreComplete()
     QTemporaryDir dir;
     const QString name = QStringLiteral("quillmoor_%1.ts").arg(language);
     const QString copy = dir.filePath(name);
-    QVERIFY(QFile::copy(QStringLiteral(QUILLMOOR_SOURCE_DIR "/translations/") + name, copy));
+    QVERIFY(QFile::copy(TestPaths::sourceDir() + QStringLiteral("/translations/") + name, copy));
     QProcess lupdate;
-    lupdate.setWorkingDirectory(QStringLiteral(QUILLMOOR_SOURCE_DIR));
+    lupdate.setWorkingDirectory(TestPaths::sourceDir());
     lupdate.start(QStringLiteral(QUILLMOOR_LUPDATE),
                   {QStringLiteral("-silent"), QStringLiteral("-locations"), QStringLiteral("none"),
                    QStringLiteral("src"), QStringLiteral("-ts"), copy});
