@@ -71,7 +71,10 @@ FolderWatch::FolderWatch(const CommandLineRequest& request, Output output, QObje
     m_root = normalizeSeparators(request.watchFolder);
     while (m_root.size() > 1 && m_root.endsWith(QLatin1Char('/')))
         m_root.chop(1);
-    m_rescanTimer.setInterval(DefaultRescanMs);
+    // A test, or a user who wants sooner, may set how often unwatched folders are read again.
+    bool ok = false;
+    const int seconds = qEnvironmentVariableIntValue("QUILLMOOR_RESCAN_SECONDS", &ok);
+    m_rescanTimer.setInterval(ok && seconds > 0 ? seconds * 1000 : DefaultRescanMs);
     connect(&m_rescanTimer, &QTimer::timeout, this, &FolderWatch::rescanUnwatched);
 }
 

@@ -26,11 +26,14 @@ constexpr int Patience = 120000;
 // A running `quillmoor --watch`, and what it has said so far.
 class Watcher {
 public:
-    Watcher(const QString& workingFolder, const QStringList& arguments)
+    Watcher(const QString& workingFolder, const QStringList& arguments,
+            const QProcessEnvironment& extra = QProcessEnvironment())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QUILLMOOR_SOX"})
             env.remove(QString::fromLatin1(name));
+        for (const QString& name : extra.keys())
+            env.insert(name, extra.value(name));
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(workingFolder);
         m_process.start(Program, QStringList{"--watch"} + arguments);
@@ -50,8 +53,7 @@ public:
         while (linesStarting(text) < count) {
             if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(Patience)) {
                 // What it said tells why, when a test fails here.
-                qWarning().noquote() << "waited for" << text << "; the watch said:\n"
-                                     << out() << m_process.readAllStandardError();
+                qWarning().noquote() << "waited for" << text << "; the watch said:\n" << out() << err();
                 return false;
             }
         }
@@ -61,6 +63,11 @@ public:
     {
         m_out += QString::fromUtf8(m_process.readAllStandardOutput());
         return m_out;
+    }
+    QString err()
+    {
+        m_err += QString::fromUtf8(m_process.readAllStandardError());
+        return m_err;
     }
     int linesStarting(const QString& text)
     {
@@ -83,6 +90,7 @@ public:
 private:
     QProcess m_process;
     QString m_out;
+    QString m_err;
 };
 
 } // namespace
@@ -102,6 +110,7 @@ private Q_SLOTS:
     void fileChangedWhileConvertedIsConvertedAgain();
     void terminateMidFileLeavesNothingHalfWritten_data();
     void terminateMidFileLeavesNothingHalfWritten();
+    void foldersBeyondTheWatchLimitAreReadAgain();
     void usageErrors_data();
     void usageErrors();
 
@@ -341,6 +350,37 @@ void TestFolderWatch::terminateMidFileLeavesNothingHalfWritten()
     // Nor anything of the run's in the temporary folder.
     QCOMPARE(ProgramRuns::filesBelow(m_temp->path() + QStringLiteral("/quillmoor-%1").arg(::getuid())),
              QStringList());
+}
+
+// Where the system allows no more watches, the watch says so once and reads the folders it could not
+// watch again every little while: what arrives there, or in a folder made there later, is converted.
+void TestFolderWatch::foldersBeyondTheWatchLimitAreReadAgain()
+{
+    QVERIFY(QDir().mkpath(work(QStringLiteral("in/sub/deep"))));
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("LD_PRELOAD"), TestPaths::oneFolderWatchShim());
+    // A sanitized program wants its runtime first; the stand-in changes no memory.
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+    env.insert(QStringLiteral("QUILLMOOR_RESCAN_SECONDS"), QStringLiteral("1"));
+    Watcher watcher(m_work->path(), {"in", "--bitrate", "128", "--output-folder", "out"}, env);
+    QVERIFY(watcher.waitFor(QStringLiteral("Watching ")));
+    const QStringList arrivals = {work(QStringLiteral("in/sub/deep/a.mp3")),
+                                  work(QStringLiteral("in/b.mp3"))};
+    for (const QString& arrival : arrivals) {
+        QVERIFY(QFile::copy(m_short, arrival));
+        QVERIFY(watcher.waitFor(QStringLiteral("converted: ") + arrival));
+    }
+    QVERIFY(QDir().mkpath(work(QStringLiteral("in/sub/later"))));
+    const QString later = work(QStringLiteral("in/sub/later/c.mp3"));
+    QVERIFY(QFile::copy(m_short, later));
+    QVERIFY(watcher.waitFor(QStringLiteral("converted: ") + later));
+    QCOMPARE(watcher.terminate(), 0);
+    QCOMPARE(watcher.err().count(QStringLiteral("limit of watched folders is reached")), 1);
+    QVERIFY2(watcher.err().contains(QStringLiteral("every 1 seconds")), qPrintable(watcher.err()));
+    for (const QString& arrival : arrivals + QStringList{later})
+        QCOMPARE(watcher.linesAbout(arrival), 1);
+    QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("out"))),
+             QStringList({"in/b.mp3", "in/sub/deep/a.mp3", "in/sub/later/c.mp3"}));
 }
 
 void TestFolderWatch::usageErrors_data()

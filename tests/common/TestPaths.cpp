@@ -23,4 +23,9 @@ QString noModesShim()
     return QStringLiteral(QUILLMOOR_TEST_SHIM_NO_MODES);
 }
 
+QString oneFolderWatchShim()
+{
+    return QStringLiteral(QUILLMOOR_TEST_SHIM_ONE_FOLDER_WATCH);
+}
+
 } // namespace TestPaths

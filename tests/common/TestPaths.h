@@ -7,9 +7,10 @@
 // test's own compilation is the same in every checkout and a compiler cache filled by one serves all.
 namespace TestPaths {
 
-QString appDir();      // the folder of the built program and its fixed files
-QString program();     // the built program itself
-QString sourceDir();   // the project's root
-QString noModesShim(); // the preloaded stand-in for a file system without modes
+QString appDir();             // the folder of the built program and its fixed files
+QString program();            // the built program itself
+QString sourceDir();          // the project's root
+QString noModesShim();        // the preloaded stand-in for a file system without modes
+QString oneFolderWatchShim(); // the preloaded stand-in for a limit of one watched folder
 
 } // namespace TestPaths
