@@ -81,6 +81,9 @@ struct MusicSpan {
 // a tag (a VBRI header's delay is taken by no decoder) the whole decoded stream counts. Nothing
 // when the source does not read as clean MP3 frames (it then converts as it is).
 std::optional<MusicSpan> readMusicSpan(const QString& path, const Mp3Scan& scan);
+// The same from the tag frame's bytes (header included; empty when there is none), whatever else
+// the scan found.
+MusicSpan musicSpanOf(const Mp3Scan& scan, const QByteArray& tagFrame);
 
 // The music's length in samples at the result's sample rate: the source's, or scaled to the rate
 // the encoder resamples to (to the nearest sample, as sox's rate effect gives it).
