@@ -18,13 +18,14 @@ qint64 estimatedResultBytes(const SourceFacts& facts, int bitRate, bool reencode
     const int sampleRate = resampled.value_or(facts.sampleRate);
     const qint64 frameSamples = sampleRate >= 32000 ? 1152 : 576;
     const qint64 music = resultMusicSamples({facts.sampleRate, 0, facts.musicSamples}, resampled);
-    // libmp3lame writes the fewest frames that hold its delay, the music and its least padding; the
-    // Info frame goes before them.
-    const qint64 frames =
-        (LameEncoderDelay + music + LameMinimumPadding + frameSamples - 1) / frameSamples + 1;
+    // libmp3lame writes the fewest frames that hold its delay, the music and its least padding.
+    const qint64 frames = (LameEncoderDelay + music + LameMinimumPadding + frameSamples - 1) / frameSamples;
     // A frame holds samples/8 bytes per bit per second; the padding bytes make up the fraction.
     const qint64 audio = frames * frameSamples * bitRate * 125 / sampleRate;
-    return audio + facts.tagBytes;
+    const MpegVersion version = mpegVersionOfSampleRate(sampleRate).value_or(MpegVersion::Mpeg1);
+    const int infoFrame = infoFrameLength(version, bitRate, sampleRate, facts.channels);
+    // The tags move over without the padding of the leading one.
+    return audio + infoFrame + facts.tagBytes - facts.tagPadding;
 }
 
 QString roundedSizeText(qint64 bytes)

@@ -289,6 +289,20 @@ std::optional<MusicSpan> readMusicSpan(const QString& path, const Mp3Scan& scan)
     return musicSpanOf(scan, head + file.read(header->frameLength - 4));
 }
 
+int infoFrameLength(MpegVersion version, int bitRate, int sampleRate, int channels)
+{
+    // The stream's own bit rate when the tag fits in such a frame, else the lowest rate whose frame
+    // holds it.
+    const int sideInfo = version == MpegVersion::Mpeg1 ? (channels == 1 ? 17 : 32) : (channels == 1 ? 9 : 17);
+    const int needed = 4 + sideInfo + XingSize + LameTagSize;
+    if (frameLengthAt(version, bitRate, sampleRate) >= needed)
+        return frameLengthAt(version, bitRate, sampleRate);
+    for (int rate : mp3BitRates(version))
+        if (frameLengthAt(version, rate, sampleRate) >= needed)
+            return frameLengthAt(version, rate, sampleRate);
+    return 0;
+}
+
 MusicSpan musicSpanOf(const Mp3Scan& scan, const QByteArray& tagFrame)
 {
     const qint64 decoded = scan.frameCount * samplesPerFrame(scan.version);
@@ -433,7 +447,7 @@ std::optional<InfoFramePlacement> infoFrameFor(ResultBytes& result, qint64 music
     }
 
     // The Info frame: the stream's own bit rate when the tag fits in such a frame, else the lowest
-    // rate whose frame holds it.
+    // rate whose frame holds it (infoFrameLength tells its length).
     const int needed = 4 + audio->sideInfoLength + XingSize + LameTagSize;
     int bitRate = audio->bitRate;
     if (frameLengthAt(audio->version, bitRate, audio->sampleRate) < needed) {

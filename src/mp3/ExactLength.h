@@ -128,6 +128,10 @@ using EncoderVersion = std::function<QByteArray()>;
 std::optional<QByteArray> withInfoFrame(const QByteArray& result, qint64 musicSamples,
                                         const EncoderVersion& encoderVersion = {});
 
+// The length of the Info frame withInfoFrame writes before frames of this kind (0 when no frame
+// can hold it).
+int infoFrameLength(MpegVersion version, int bitRate, int sampleRate, int channels);
+
 // What writing the Info frame gave.
 struct InfoFrameOutcome {
     bool written = false;

@@ -405,6 +405,18 @@ Mp3Scan scanSource(ByteSource& source, bool headersOnly = false)
         return scan;
     }
     scan.leadingTagEnd = pos;
+    // The padding is counted back from the tag's end, a part at a time, as far as it goes.
+    for (qint64 at = pos; at > 10;) {
+        const qint64 part = std::min<qint64>(at - 10, 4096);
+        const unsigned char* bytes = source.at(at - part, part);
+        qint64 zeros = 0;
+        while (bytes && zeros < part && bytes[part - 1 - zeros] == 0)
+            ++zeros;
+        scan.leadingTagPadding += zeros;
+        if (zeros < part)
+            break;
+        at -= part;
+    }
     scan.trailingTags = trailingTagsOf(source, pos);
     const qint64 audioEnd = scan.trailingTags.isEmpty() ? source.size() : scan.trailingTags.first().offset;
 

@@ -68,8 +68,9 @@ struct Mp3Scan {
     // The frame count and the audio's end were taken from the tag frame, not from a walk over the
     // frames (readMp3Headers): bitRates then holds the first audio frame's rate alone.
     bool fromTagFrame = false;
-    // Where the leading ID3v2 tags end (0 without one).
+    // Where the leading ID3v2 tags end (0 without one), and the zero bytes that pad their end.
     qint64 leadingTagEnd = 0;
+    qint64 leadingTagPadding = 0;
 
     qint64 firstAudioFrameOffset = -1; // the first frame that carries audio
     qint64 audioEnd = 0;               // where the last frame ends

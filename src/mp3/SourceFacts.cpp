@@ -88,6 +88,7 @@ SourceFacts sourceFactsOf(const Mp3Scan& scan)
     for (const TrailingTag& tag : scan.trailingTags)
         trailing += tag.length;
     facts.tagBytes = scan.leadingTagEnd + trailing;
+    facts.tagPadding = scan.leadingTagPadding;
     // The rate of the frames that carry audio: the tag frame is left out.
     const qint64 frameBytes = scan.audioEnd - scan.firstAudioFrameOffset;
     const double frameSeconds = double(scan.frameCount) * facts.samplesPerFrame / scan.sampleRate;

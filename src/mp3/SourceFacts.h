@@ -27,6 +27,7 @@ struct SourceFacts {
     qint64 audioFrames = 0;  // the tag frame is not one
     qint64 musicSamples = 0; // what decoders give: the frames less the encoder's delay and padding
     qint64 tagBytes = 0;     // leading and trailing tags
+    qint64 tagPadding = 0;   // of tagBytes, the zero bytes that end the leading tag
     qint64 audioBytes = 0;   // the frames, the tag frame included
     qint64 fileSize = 0;
     // The frame count came from the tag frame, not from a walk over every frame.
