@@ -77,13 +77,13 @@ QString FileListModel::sourceTotalsText() const
 {
     const SourceTotals totals = sourceTotals(m_chosenBitRate);
     QStringList lines;
-    lines.append(tr("%n file(s): %1 VBR, %2 CBR", nullptr, totals.files).arg(totals.variable).arg(totals.constant));
+    lines.append(tr("%n files: %1 VBR, %2 CBR", nullptr, totals.files).arg(totals.variable).arg(totals.constant));
     lines.append(tr("Total length: %1").arg(lengthText(totals.seconds)));
     lines.append(tr("Total size now: %1").arg(roundedSizeText(totals.bytesNow)));
     if (m_chosenBitRate > 0)
         lines.append(tr("Results at %1 kbps: about %2").arg(m_chosenBitRate).arg(roundedSizeText(totals.estimatedBytes)));
     if (totals.read < totals.files)
-        lines.append(tr("%n file(s) still being read", nullptr, totals.files - totals.read));
+        lines.append(tr("%n files still being read", nullptr, totals.files - totals.read));
     return lines.join(QLatin1Char('\n'));
 }
 
