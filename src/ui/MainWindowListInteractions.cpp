@@ -187,7 +187,7 @@ void MainWindow::undoRemove()
     QItemSelection selection;
     for (int p : restored)
         selection.select(m_fileList->index(p, FileListModel::PathColumn),
-                         m_fileList->index(p, FileListModel::StatusColumn));
+                         m_fileList->index(p, FileListModel::SourceColumn));
     m_fileListView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     if (!restored.isEmpty()) {
         m_fileListView->selectionModel()->setCurrentIndex(m_fileList->index(restored.first()),
