@@ -347,15 +347,17 @@ int BatchConversion::printPlan(const ConversionRequest& request)
             if (converts) {
                 bytes += st.st_size;
                 // A copy keeps the source's size; an encode is estimated from the source's music.
-                const qint64 resultBytes = copies ? qint64(st.st_size)
-                                             : estimatedResultBytes(sourceFactsOf(scan), request.bitRate, true);
+                const qint64 resultBytes =
+                    copies ? qint64(st.st_size)
+                           : estimatedResultBytes(sourceFactsOf(scan), request.bitRate, true);
                 estimated += resultBytes;
                 if (const std::optional<int> rate = outputSampleRateFor(request.bitRate, scan.sampleRate);
                     rate && !copies)
                     action += say(QT_TRANSLATE_NOOP("BatchConversion", ", resampled to %1 Hz for %2 kbps"))
                                   .arg(groupedNumber(*rate))
                                   .arg(request.bitRate);
-                action += say(QT_TRANSLATE_NOOP("BatchConversion", " (about %1)")).arg(roundedSizeText(resultBytes));
+                action += say(QT_TRANSLATE_NOOP("BatchConversion", " (about %1)"))
+                              .arg(roundedSizeText(resultBytes));
             }
         }
         if (converts)

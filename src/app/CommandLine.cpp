@@ -306,11 +306,12 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
 
     if (parser.isSet(infoOption)) {
         for (const QCommandLineOption& option :
-             {convert, watch, newWindow, bitRate, outputFolder, replaceOriginals, jobs, ifExists, quiet, reencode,
-              flat, dryRun, filesFrom, nulSeparated, shard})
+             {convert, watch, newWindow, bitRate, outputFolder, replaceOriginals, jobs, ifExists, quiet,
+              reencode, flat, dryRun, filesFrom, nulSeparated, shard})
             if (parser.isSet(option))
-                return usageError(QCoreApplication::translate("CommandLine", "--%1 cannot be used with --info.")
-                                      .arg(option.names().constLast()));
+                return usageError(
+                    QCoreApplication::translate("CommandLine", "--%1 cannot be used with --info.")
+                        .arg(option.names().constLast()));
         if (!tooLongPaths.isEmpty())
             return usageError(
                 QCoreApplication::translate("CommandLine", "'%1' is longer than a path can be (%2 bytes).")

@@ -55,13 +55,15 @@ int printLibraryInfo(const QStringList& paths, std::FILE* out, std::FILE* err)
     int namesNotUtf8 = 0;
     const QStringList files = BatchConversion::gatherFiles(existing, err, &namesNotUtf8);
     if (namesNotUtf8 > 0) {
-        print(err, QCoreApplication::translate("LibraryInfo",
-                                               "quillmoor: %n MP3 file(s) with names that are not valid UTF-8 "
-                                               "were left out.\n",
-                                               nullptr, namesNotUtf8));
+        print(err,
+              QCoreApplication::translate("LibraryInfo",
+                                          "quillmoor: %n MP3 file(s) with names that are not valid UTF-8 "
+                                          "were left out.\n",
+                                          nullptr, namesNotUtf8));
         allRead = false;
     }
-    print(out, QStringLiteral("path\tencoding\tkbps\tseconds\tsample_rate\tchannels\ttag_bytes\taudio_bytes\treason\n"));
+    print(out, QStringLiteral(
+                   "path\tencoding\tkbps\tseconds\tsample_rate\tchannels\ttag_bytes\taudio_bytes\treason\n"));
     for (const QString& file : files) {
         const QString line = libraryInfoLine(file);
         if (!line.endsWith(QLatin1Char('\t')))

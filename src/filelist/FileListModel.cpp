@@ -77,11 +77,14 @@ QString FileListModel::sourceTotalsText() const
 {
     const SourceTotals totals = sourceTotals(m_chosenBitRate);
     QStringList lines;
-    lines.append(tr("%n files: %1 VBR, %2 CBR", nullptr, totals.files).arg(totals.variable).arg(totals.constant));
+    lines.append(
+        tr("%n files: %1 VBR, %2 CBR", nullptr, totals.files).arg(totals.variable).arg(totals.constant));
     lines.append(tr("Total length: %1").arg(lengthText(totals.seconds)));
     lines.append(tr("Total size now: %1").arg(roundedSizeText(totals.bytesNow)));
     if (m_chosenBitRate > 0)
-        lines.append(tr("Results at %1 kbps: about %2").arg(m_chosenBitRate).arg(roundedSizeText(totals.estimatedBytes)));
+        lines.append(tr("Results at %1 kbps: about %2")
+                         .arg(m_chosenBitRate)
+                         .arg(roundedSizeText(totals.estimatedBytes)));
     if (totals.read < totals.files)
         lines.append(tr("%n files still being read", nullptr, totals.files - totals.read));
     return lines.join(QLatin1Char('\n'));
@@ -135,6 +138,8 @@ void FileListModel::removeAllRows()
         for (size_t p = 0; p < m_marks.size(); ++p)
             m_removed.push_back({int(p), m_rows.at(qsizetype(p)), *m_marks[p]});
     }
+    // Files of the emptied list are not read any more; those added again are asked for again.
+    m_sourceFacts->dropWaiting();
     beginResetModel();
     m_rows.clear();
     for (const auto& mark : m_marks)
@@ -255,6 +260,10 @@ QList<int> FileListModel::restoreRemovedRows()
     m_rows = std::move(rows);
     m_marks = std::move(marks);
     endResetModel();
+    // Rows cleared before their files were read are read now.
+    for (int p : std::as_const(restored))
+        if (!sourceFacts(p))
+            m_sourceFacts->read(m_rows.at(p));
     return restored;
 }
 

@@ -54,6 +54,21 @@ void SourceFactsReader::readFirst(const QStringList& paths)
             m_first.push_back(path);
 }
 
+void SourceFactsReader::dropWaiting()
+{
+    int dropped = 0;
+    {
+        const std::lock_guard lock(m_mutex);
+        dropped = int(m_pending.size());
+        m_pending.clear();
+        m_queue.clear();
+        m_first.clear();
+    }
+    m_outstanding = std::max(0, m_outstanding - dropped);
+    if (dropped > 0 && m_outstanding == 0)
+        Q_EMIT allRead();
+}
+
 int SourceFactsReader::pendingCount() const
 {
     return m_outstanding;
@@ -124,8 +139,8 @@ SourceFacts SourceFactsReader::factsOf(const QString& path)
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return unreadableSourceFacts(errno);
-    const FileIdentity id{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size), qint64(st.st_ctim.tv_sec),
-                          qint64(st.st_ctim.tv_nsec)};
+    const FileIdentity id{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                          qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
     {
         const std::lock_guard lock(m_mutex);
         const auto kept = m_kept.constFind(id);
@@ -136,7 +151,8 @@ SourceFacts SourceFactsReader::factsOf(const QString& path)
     // Read again while it was read: what was read may be neither the old file nor the new one.
     struct stat after {};
     const bool unchanged = ::fstat(fd, &after) == 0 && after.st_size == st.st_size &&
-                           after.st_ctim.tv_sec == st.st_ctim.tv_sec && after.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
+                           after.st_ctim.tv_sec == st.st_ctim.tv_sec &&
+                           after.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
     const std::lock_guard lock(m_mutex);
     ++m_filesRead;
     if (unchanged && facts.kind != SourceFacts::Kind::Unreadable) {

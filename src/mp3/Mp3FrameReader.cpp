@@ -385,7 +385,8 @@ bool takeTagFrameCount(ByteSource& source, qint64 audioEnd, const Mp3FrameHeader
     scan.durationSeconds = scan.declaredDurationSeconds();
     // The stream's own byte count, where it fits, leaves out what follows the audio that is no tag.
     const qint64 declaredEnd = scan.firstFrameOffset + scan.declaredBytes;
-    scan.audioEnd = scan.declaredBytes > stream.frameLength && declaredEnd <= audioEnd ? declaredEnd : audioEnd;
+    scan.audioEnd =
+        scan.declaredBytes > stream.frameLength && declaredEnd <= audioEnd ? declaredEnd : audioEnd;
     scan.trailingJunkBytes = audioEnd - scan.audioEnd;
     scan.valid = scan.problem.isEmpty();
     return true;

@@ -38,7 +38,9 @@ QString SourceFacts::summary() const
         break;
     }
     if (constantBitRate)
-        return QCoreApplication::translate("SourceFacts", "CBR %1 kbps, %2").arg(bitRate).arg(lengthText(seconds()));
+        return QCoreApplication::translate("SourceFacts", "CBR %1 kbps, %2")
+            .arg(bitRate)
+            .arg(lengthText(seconds()));
     return QCoreApplication::translate("SourceFacts", "VBR, about %1 kbps, %2")
         .arg(qRound(averageKbps))
         .arg(lengthText(seconds()));
@@ -76,7 +78,8 @@ SourceFacts sourceFactsOf(const Mp3Scan& scan)
     }
     facts.kind = SourceFacts::Kind::Mp3;
     facts.fromHeader = scan.fromTagFrame;
-    facts.constantBitRate = scan.fromTagFrame ? scan.tagFrame == QLatin1String("Info") : scan.isConstantBitRate();
+    facts.constantBitRate =
+        scan.fromTagFrame ? scan.tagFrame == QLatin1String("Info") : scan.isConstantBitRate();
     facts.bitRate = scan.bitRates.isEmpty() ? 0 : scan.bitRates.first();
     facts.sampleRate = scan.sampleRate;
     facts.channels = scan.channels;
@@ -100,7 +103,8 @@ SourceFacts sourceFactsOf(const Mp3Scan& scan)
 
 SourceFacts readSourceFacts(QIODevice& device, FactsReading reading)
 {
-    return sourceFactsOf(reading == FactsReading::EveryFrame ? readMp3Frames(device) : readMp3Headers(device));
+    return sourceFactsOf(reading == FactsReading::EveryFrame ? readMp3Frames(device)
+                                                             : readMp3Headers(device));
 }
 
 SourceFacts readSourceFacts(const QString& path, FactsReading reading)

@@ -19,7 +19,7 @@ struct SourceFacts {
     // Every audio frame has one bit rate (bitRate). A Xing or VBRI frame says the rate varies, an
     // Info frame that it does not; without one every frame is looked at.
     bool constantBitRate = false;
-    int bitRate = 0;         // kbps, of every frame when constant, else of the first audio frame
+    int bitRate = 0;         // kbps, of every frame when constant (otherwise one of the frames' rates)
     double averageKbps = 0;  // the audio frames' bytes over their length
     int sampleRate = 0;      // Hz
     int channels = 0;        // 1 or 2

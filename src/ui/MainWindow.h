@@ -108,8 +108,8 @@ public:
     // The list's context menu, at a point on the screen; it acts on the selected rows and, for the
     // folders, on the current row.
     void listContextMenu(const QPoint& globalPos);
-    void removeSelectedRows();   // "Remove", Delete
-    void removeConvertedRows();  // "Remove Converted Files"
+    void removeSelectedRows();        // "Remove", Delete
+    void removeConvertedRows();       // "Remove Converted Files"
     void removeConstantBitRateRows(); // "Remove Constant Bit Rate Files"
     // The rows in view are read before the others; once per turn of the event loop.
     void readVisibleSourcesFirst();

@@ -269,7 +269,8 @@ QString MainWindow::resultsEstimateText(int bitRate) const
                    tr("Converting them again makes about %1 of results; skipping them, about %2.")
                        .arg(roundedSizeText(all.estimatedBytes), roundedSizeText(others.estimatedBytes));
     if (all.read < all.files)
-        text += QLatin1Char(' ') + tr("%n files still being read are not counted.", nullptr, all.files - all.read);
+        text += QLatin1Char(' ') +
+                tr("%n files still being read are not counted.", nullptr, all.files - all.read);
     return text;
 }
 

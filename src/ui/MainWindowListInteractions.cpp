@@ -172,8 +172,10 @@ void MainWindow::readVisibleSourcesFirst()
             const QModelIndex top = m_fileListView->indexAt(QPoint(0, 0));
             if (!top.isValid())
                 return;
-            const QModelIndex bottom = m_fileListView->indexAt(QPoint(0, m_fileListView->viewport()->height() - 1));
-            m_fileList->readSourcesFirst(top.row(), bottom.isValid() ? bottom.row() : m_fileList->count() - 1);
+            const QModelIndex bottom =
+                m_fileListView->indexAt(QPoint(0, m_fileListView->viewport()->height() - 1));
+            m_fileList->readSourcesFirst(top.row(),
+                                         bottom.isValid() ? bottom.row() : m_fileList->count() - 1);
         },
         Qt::QueuedConnection);
 }

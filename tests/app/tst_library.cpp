@@ -457,7 +457,9 @@ void TestLibrary::dryRun()
     QCOMPARE(printed.mid(0, expected.size()), expected);
     QCOMPARE(printed.at(expected.size()), QStringLiteral("%1 files would be converted.").arg(converted));
     QVERIFY(printed.at(expected.size() + 1).startsWith(QStringLiteral("Total size of the sources: ")));
-    QVERIFY2(QRegularExpression(QStringLiteral("^About [0-9.]+ (kB|bytes) of results\\.$")).match(printed.last()).hasMatch(),
+    QVERIFY2(QRegularExpression(QStringLiteral("^About [0-9.]+ (kB|bytes) of results\\.$"))
+                 .match(printed.last())
+                 .hasMatch(),
              qPrintable(printed.last()));
     QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("out"))), QStringList{"lib/taken.mp3"});
     QCOMPARE(readAll(work(QStringLiteral("lib/a.mp3"))), before);

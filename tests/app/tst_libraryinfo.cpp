@@ -67,8 +67,9 @@ private slots:
             QCOMPARE(fields.at(8), QString());
         }
         // A tab in a name is escaped, so that the fields stay apart.
-        QCOMPARE(paths, (QStringList{path(QStringLiteral("lib/track2.mp3")), path(QStringLiteral("lib/track10.mp3")),
-                                     path(QStringLiteral("lib/sub/tag\\tname.mp3"))}));
+        QCOMPARE(paths,
+                 (QStringList{path(QStringLiteral("lib/track2.mp3")), path(QStringLiteral("lib/track10.mp3")),
+                              path(QStringLiteral("lib/sub/tag\\tname.mp3"))}));
         const QStringList cbr = lines.at(1).split(QLatin1Char('\t'));
         QCOMPARE(cbr.mid(1, 2), (QStringList{"CBR", "128.0"}));
         QCOMPARE(cbr.mid(4, 2), (QStringList{"22050", "1"}));
@@ -90,8 +91,8 @@ private slots:
     {
         const QString text = path(QStringLiteral("text.mp3"));
         QVERIFY(writeAll(text, "These are not the notes you are looking for."));
-        const Finished info = runInfo({text, path(QStringLiteral("lib/track2.mp3")), path(QStringLiteral("gone.mp3"))},
-                                      m_dir.path());
+        const Finished info = runInfo(
+            {text, path(QStringLiteral("lib/track2.mp3")), path(QStringLiteral("gone.mp3"))}, m_dir.path());
         QCOMPARE(info.exitCode, 1);
         QVERIFY2(info.err.contains(QStringLiteral("gone.mp3: no such file or folder")), qPrintable(info.err));
         const QStringList lines = info.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);

@@ -60,8 +60,9 @@ private slots:
 
         QTemporaryDir out;
         QProcess program;
-        program.start(Program, {QStringLiteral("--convert"), QStringLiteral("--quiet"), QStringLiteral("--bitrate"),
-                                QString::number(bitRate), QStringLiteral("--output-folder"), out.path(), source});
+        program.start(Program,
+                      {QStringLiteral("--convert"), QStringLiteral("--quiet"), QStringLiteral("--bitrate"),
+                       QString::number(bitRate), QStringLiteral("--output-folder"), out.path(), source});
         const ProgramRuns::Finished finished = ProgramRuns::waitForProgram(program);
         QVERIFY2(finished.exitCode == 0, qPrintable(finished.err));
         const qint64 real = QFileInfo(out.filePath(name)).size();

@@ -54,7 +54,8 @@ private slots:
         QVERIFY(writeAll(file, readAll(m_vbr)));
         list.readSourcesAgain();
         QVERIFY(waitUntilAllRead(list));
-        QVERIFY2(sourceText(list, 0).startsWith(QStringLiteral("VBR, about ")), qPrintable(sourceText(list, 0)));
+        QVERIFY2(sourceText(list, 0).startsWith(QStringLiteral("VBR, about ")),
+                 qPrintable(sourceText(list, 0)));
         QVERIFY(list.constantBitRateRows().isEmpty());
     }
 
@@ -75,6 +76,27 @@ private slots:
         QVERIFY(waitUntilAllRead(list));
         QCOMPARE(sourceText(list, 2), sourceText(list, 0));
         QCOMPARE(list.sourceFactsReader().filesRead(), read);
+    }
+
+    // Clear List drops the files still waiting to be read; Undo Remove asks for them again.
+    void clearedRowsAreNotReadUntilTheyComeBack()
+    {
+        FileListModel list;
+        QStringList paths;
+        for (int i = 0; i < 50; ++i) {
+            paths.append(path(QStringLiteral("many%1.mp3").arg(i)));
+            QFile::remove(paths.last());
+            QVERIFY(QFile::copy(m_vbr, paths.last()));
+            list.addFileRow(paths.last());
+        }
+        // The reader starts from the event loop: nothing was taken up yet.
+        list.removeAllRows();
+        QCOMPARE(list.sourceFactsReader().pendingCount(), 0);
+        QVERIFY(waitUntilAllRead(list));
+        QCOMPARE(list.restoreRemovedRows().size(), 50);
+        QVERIFY(waitUntilAllRead(list));
+        for (int p = 0; p < 50; ++p)
+            QVERIFY(sourceText(list, p).startsWith(QStringLiteral("VBR, about ")));
     }
 
     // The list's totals and its constant-rate rows, once every file is read.
@@ -99,9 +121,11 @@ private slots:
         QVERIFY(totals.estimatedBytes > 2 * QFileInfo(m_cbr).size());
 
         list.setChosenBitRate(128);
-        const QString tip = list.headerData(FileListModel::SourceColumn, Qt::Horizontal, Qt::ToolTipRole).toString();
-        QVERIFY2(tip.startsWith(QStringLiteral("4 files: 1 VBR, 2 CBR\nTotal length: 0:09\nTotal size now: ")),
-                 qPrintable(tip));
+        const QString tip =
+            list.headerData(FileListModel::SourceColumn, Qt::Horizontal, Qt::ToolTipRole).toString();
+        QVERIFY2(
+            tip.startsWith(QStringLiteral("4 files: 1 VBR, 2 CBR\nTotal length: 0:09\nTotal size now: ")),
+            qPrintable(tip));
         QVERIFY2(tip.contains(QStringLiteral("\nResults at 128 kbps: about ")), qPrintable(tip));
     }
 };

@@ -16,9 +16,10 @@ namespace {
 qint64 ffmpegSamples(const QString& path)
 {
     QByteArray pcm;
-    if (!runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
-                                            path, QStringLiteral("-ac"), QStringLiteral("1"),
-                                            QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")},
+    if (!runTool(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                  QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("s16le"),
+                  QStringLiteral("-")},
                  &pcm))
         return -1;
     return pcm.size() / 2;
@@ -39,19 +40,23 @@ private slots:
         QVERIFY(m_dir.isValid());
         QVERIFY(makeVbrMp3(path(QStringLiteral("xing.mp3"))));
         const QString wav = path(QStringLiteral("tone.wav"));
-        QVERIFY(runSox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
-                        QStringLiteral("2"), wav, QStringLiteral("synth"), QStringLiteral("3"),
-                        QStringLiteral("sine"), QStringLiteral("200-3000"), QStringLiteral("synth"),
-                        QStringLiteral("3"), QStringLiteral("pinknoise"), QStringLiteral("mix")}));
+        QVERIFY(
+            runSox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+                    QStringLiteral("2"), wav, QStringLiteral("synth"), QStringLiteral("3"),
+                    QStringLiteral("sine"), QStringLiteral("200-3000"), QStringLiteral("synth"),
+                    QStringLiteral("3"), QStringLiteral("pinknoise"), QStringLiteral("mix")}));
         // LAME's -t leaves the Xing frame out.
-        QVERIFY(makeLameMp3(wav, path(QStringLiteral("noxing.mp3")), {QStringLiteral("-V2"), QStringLiteral("-t")}));
-        QVERIFY(makeLameMp3(wav, path(QStringLiteral("info.mp3")), {QStringLiteral("-b"), QStringLiteral("128")}));
+        QVERIFY(makeLameMp3(wav, path(QStringLiteral("noxing.mp3")),
+                            {QStringLiteral("-V2"), QStringLiteral("-t")}));
+        QVERIFY(makeLameMp3(wav, path(QStringLiteral("info.mp3")),
+                            {QStringLiteral("-b"), QStringLiteral("128")}));
         QVERIFY(makeCbrMp3(path(QStringLiteral("cbr.mp3")), 128));
         QVERIFY(makeVbrMp3(path(QStringLiteral("mono22.mp3")), 22050, 1));
         QVERIFY(makeVbrMp3(path(QStringLiteral("mpeg25.mp3")), 8000, 1));
         const QByteArray vbr = readAll(path(QStringLiteral("xing.mp3")));
         QVERIFY(writeAll(path(QStringLiteral("tagged.mp3")), id3v2Tag(300) + vbr + apeTag() + id3v1Tag()));
-        QVERIFY(writeAll(path(QStringLiteral("junk.mp3")), vbr + QByteArray("left over by a tool ").repeated(150)));
+        QVERIFY(writeAll(path(QStringLiteral("junk.mp3")),
+                         vbr + QByteArray("left over by a tool ").repeated(150)));
         QVERIFY(writeAll(path(QStringLiteral("text.mp3")), "These are not the notes you are looking for.\n"));
         QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.mp3"))).constData(), 0600), 0);
     }
@@ -66,24 +71,24 @@ private slots:
         QTest::addColumn<bool>("fromHeader");
         QTest::addColumn<QString>("summary"); // a pattern
         using Kind = SourceFacts::Kind;
-        QTest::newRow("VBR with a Xing frame") << "xing.mp3" << Kind::Mp3 << true << 44100 << 2 << true
-                                               << "^VBR, about \\d+ kbps, 0:03$";
+        QTest::newRow("VBR with a Xing frame")
+            << "xing.mp3" << Kind::Mp3 << true << 44100 << 2 << true << "^VBR, about \\d+ kbps, 0:03$";
         QTest::newRow("VBR without a Xing frame")
             << "noxing.mp3" << Kind::Mp3 << true << 44100 << 2 << false << "^VBR, about \\d+ kbps, 0:03$";
         QTest::newRow("CBR with an Info frame")
             << "info.mp3" << Kind::Mp3 << false << 44100 << 2 << true << "^CBR 128 kbps, 0:03$";
         QTest::newRow("CBR without a tag frame")
             << "cbr.mp3" << Kind::Mp3 << false << 44100 << 2 << false << "^CBR 128 kbps, 0:03$";
-        QTest::newRow("mono 22.05 kHz") << "mono22.mp3" << Kind::Mp3 << true << 22050 << 1 << true
-                                        << "^VBR, about \\d+ kbps, 0:03$";
+        QTest::newRow("mono 22.05 kHz")
+            << "mono22.mp3" << Kind::Mp3 << true << 22050 << 1 << true << "^VBR, about \\d+ kbps, 0:03$";
         QTest::newRow("MPEG-2.5") << "mpeg25.mp3" << Kind::Mp3 << true << 8000 << 1 << true
                                   << "^VBR, about \\d+ kbps, 0:03$";
-        QTest::newRow("tags before and after") << "tagged.mp3" << Kind::Mp3 << true << 44100 << 2 << true
-                                               << "^VBR, about \\d+ kbps, 0:03$";
-        QTest::newRow("junk after the audio") << "junk.mp3" << Kind::Mp3 << true << 44100 << 2 << true
-                                              << "^VBR, about \\d+ kbps, 0:03$";
-        QTest::newRow("text named .mp3") << "text.mp3" << Kind::NotMp3 << false << 0 << 0 << false
-                                         << "^Not an MP3 file$";
+        QTest::newRow("tags before and after")
+            << "tagged.mp3" << Kind::Mp3 << true << 44100 << 2 << true << "^VBR, about \\d+ kbps, 0:03$";
+        QTest::newRow("junk after the audio")
+            << "junk.mp3" << Kind::Mp3 << true << 44100 << 2 << true << "^VBR, about \\d+ kbps, 0:03$";
+        QTest::newRow("text named .mp3")
+            << "text.mp3" << Kind::NotMp3 << false << 0 << 0 << false << "^Not an MP3 file$";
         QTest::newRow("missing") << "gone.mp3" << Kind::Unreadable << false << 0 << 0 << false
                                  << "^Cannot be read: the file does not exist$";
         QTest::newRow("named pipe") << "pipe.mp3" << Kind::Unreadable << false << 0 << 0 << false
@@ -124,8 +129,8 @@ private slots:
                  qPrintable(QStringLiteral("%1 %2").arg(walked.averageKbps).arg(facts.averageKbps)));
         if (!variable)
             QCOMPARE(walked.bitRate, 128);
-        QCOMPARE(facts.fileSize, facts.tagBytes + facts.audioBytes +
-                                     (name == QLatin1String("junk.mp3") ? 20 * 150 : 0));
+        QCOMPARE(facts.fileSize,
+                 facts.tagBytes + facts.audioBytes + (name == QLatin1String("junk.mp3") ? 20 * 150 : 0));
 
         const qint64 decoded = ffmpegSamples(file);
         QVERIFY(decoded > 0);

@@ -94,9 +94,10 @@ private slots:
         const int firstRead = int(paths.indexOf(arrivalOrder.first()));
         const QModelIndex top = w->m_fileListView->indexAt(QPoint(0, 0));
         QVERIFY(top.isValid());
-        QVERIFY2(firstRead >= top.row() && firstRead < top.row() + 40, qPrintable(QString::number(firstRead)));
-        QVERIFY(sourceText(*list, middle).startsWith(middle % 2 ? QStringLiteral("CBR 128 kbps")
-                                                                : QStringLiteral("VBR, about ")));
+        QVERIFY2(firstRead >= top.row() && firstRead < top.row() + 40,
+                 qPrintable(QString::number(firstRead)));
+        QVERIFY(sourceText(*list, middle)
+                    .startsWith(middle % 2 ? QStringLiteral("CBR 128 kbps") : QStringLiteral("VBR, about ")));
     }
 
     // "Remove Constant Bit Rate Files" leaves the VBR files and those not read as MP3.
@@ -129,7 +130,8 @@ private slots:
         menu->close();
 
         // The header's tooltip counts what is left.
-        const QString tip = list->headerData(FileListModel::SourceColumn, Qt::Horizontal, Qt::ToolTipRole).toString();
+        const QString tip =
+            list->headerData(FileListModel::SourceColumn, Qt::Horizontal, Qt::ToolTipRole).toString();
         QVERIFY2(tip.startsWith(QStringLiteral("2 files: 1 VBR, 0 CBR\n")), qPrintable(tip));
         QVERIFY2(tip.contains(QStringLiteral("\nResults at 128 kbps: about ")), qPrintable(tip));
     }

@@ -87,7 +87,8 @@ void TestStartup::firstStartOnEmptyStore()
     QCOMPARE(w->m_fileListView->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Status"));
     // Every column in sight, also beside a scroll bar.
     const int sections = w->m_fileListView->header()->sectionSize(0) +
-                         w->m_fileListView->header()->sectionSize(1) + w->m_fileListView->header()->sectionSize(2);
+                         w->m_fileListView->header()->sectionSize(1) +
+                         w->m_fileListView->header()->sectionSize(2);
     QVERIFY(sections <= w->m_fileListView->width() - 2 * w->m_fileListView->frameWidth() -
                             w->m_fileListView->verticalScrollBar()->sizeHint().width());
 
