@@ -176,7 +176,7 @@ void SourceFactsReader::takeArrivals()
     paths.reserve(qsizetype(arrivals.size()));
     for (Arrival& arrival : arrivals) {
         paths.append(arrival.path);
-        m_known.insert(arrival.path, std::move(arrival.facts));
+        m_known.insert(arrival.path, arrival.facts);
     }
     m_outstanding = std::max(0, m_outstanding - int(arrivals.size()));
     Q_EMIT factsArrived(paths);
