@@ -9,11 +9,14 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QtTest>
 
 #include <unistd.h>
@@ -129,9 +132,16 @@ private slots:
         QCOMPARE(list->rows(), (QStringList{m_vbr, text}));
         menu->close();
 
-        // The header's tooltip counts what is left.
-        const QString tip =
-            list->headerData(FileListModel::SourceColumn, Qt::Horizontal, Qt::ToolTipRole).toString();
+        // The Source header's tooltip counts what is left.
+        QHeaderView* header = w->m_fileListView->header();
+        const QPoint onSource(header->sectionViewportPosition(FileListModel::SourceColumn) + 10,
+                              header->height() / 2);
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, onSource, header->viewport()->mapToGlobal(onSource));
+        QCoreApplication::sendEvent(header->viewport(), &help);
+        QVERIFY(QToolTip::isVisible());
+        const QString tip = QToolTip::text();
+        QToolTip::hideText();
         QVERIFY2(tip.startsWith(QStringLiteral("2 files: 1 VBR, 0 CBR\n")), qPrintable(tip));
         QVERIFY2(tip.contains(QStringLiteral("\nResults at 128 kbps: about ")), qPrintable(tip));
     }
