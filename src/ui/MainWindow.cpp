@@ -41,9 +41,9 @@ constexpr int SingleStepLine = 100;
 
 // The list's columns at the design size: the paths, and the status and the source's facts beside
 // them in sight.
-constexpr int DesignPathColumn = 250;
+constexpr int DesignPathColumn = 215;
 constexpr int DesignStatusColumn = 110;
-constexpr int DesignSourceColumn = 140;
+constexpr int DesignSourceColumn = 175;
 constexpr int DesignListWidth = 520;
 // A column is never made narrower by a resize of the window than this.
 constexpr int NarrowestColumn = 40;

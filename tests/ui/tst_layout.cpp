@@ -265,9 +265,9 @@ void TestLayout::fileList()
              QStringLiteral("Status"));
     QCOMPARE(form->m_fileListView->model()->headerData(2, Qt::Horizontal).toString(),
              QStringLiteral("Source"));
-    QCOMPARE(header->sectionSize(0), 250);
+    QCOMPARE(header->sectionSize(0), 215);
     QCOMPARE(header->sectionSize(1), 110);
-    QCOMPARE(header->sectionSize(2), 140);
+    QCOMPARE(header->sectionSize(2), 175);
     QCOMPARE(form->fileList()->count(), 0);
 }
 
@@ -358,9 +358,9 @@ void TestLayout::slackGoesToTheList()
     QCOMPARE(geometryOf("PushButton2"), QRect(8, 568, 720, 27));
     QCOMPARE(geometryOf("ProgressBar1"), QRect(8, 603, 720, 27));
     // Every column gets its share of the width.
-    QCOMPARE(header->sectionSize(0), 250 + 100);
+    QCOMPARE(header->sectionSize(0), 215 + 86);
     QCOMPARE(header->sectionSize(1), 110 + 44);
-    QCOMPARE(header->sectionSize(2), 140 + 56);
+    QCOMPARE(header->sectionSize(2), 175 + 70);
 
     // Back at the design size, everything is where the design puts it.
     form->resize(536, 538);
@@ -368,9 +368,9 @@ void TestLayout::slackGoesToTheList()
     QCOMPARE(geometryOf("PushButton3"), QRect(272, 217, 256, 27));
     QCOMPARE(geometryOf("PushButton7"), QRect(400, 20, 40, 23));
     QCOMPARE(geometryOf("ProgressBar1"), QRect(8, 503, 520, 27));
-    QCOMPARE(header->sectionSize(0), 250);
+    QCOMPARE(header->sectionSize(0), 215);
     QCOMPARE(header->sectionSize(1), 110);
-    QCOMPARE(header->sectionSize(2), 140);
+    QCOMPARE(header->sectionSize(2), 175);
 }
 
 QTEST_MAIN(TestLayout)
