@@ -45,7 +45,8 @@ QList<int> FileListModel::constantBitRateRows() const
     return rows;
 }
 
-FileListModel::SourceTotals FileListModel::sourceTotals(int bitRate, bool skipConverted) const
+FileListModel::SourceTotals FileListModel::sourceTotals(int bitRate, bool skipConverted,
+                                                        bool reencodeSameRate) const
 {
     SourceTotals totals;
     totals.files = count();
@@ -60,7 +61,7 @@ FileListModel::SourceTotals FileListModel::sourceTotals(int bitRate, bool skipCo
         ++(facts->constantBitRate ? totals.constant : totals.variable);
         totals.seconds += facts->seconds();
         if (!(skipConverted && isConverted(p)))
-            totals.estimatedBytes += estimatedResultBytes(*facts, bitRate);
+            totals.estimatedBytes += estimatedResultBytes(*facts, bitRate, reencodeSameRate);
     }
     return totals;
 }
@@ -139,7 +140,7 @@ void FileListModel::removeAllRows()
             m_removed.push_back({int(p), m_rows.at(qsizetype(p)), *m_marks[p]});
     }
     // Files of the emptied list are not read any more; those added again are asked for again.
-    m_sourceFacts->dropWaiting();
+    m_sourceFacts->forgetPaths();
     beginResetModel();
     m_rows.clear();
     for (const auto& mark : m_marks)
@@ -260,7 +261,7 @@ QList<int> FileListModel::restoreRemovedRows()
     m_rows = std::move(rows);
     m_marks = std::move(marks);
     endResetModel();
-    // Rows cleared before their files were read are read now.
+    // Rows of a cleared list are looked at again (without reading a file that is unchanged).
     for (int p : std::as_const(restored))
         if (!sourceFacts(p))
             m_sourceFacts->read(m_rows.at(p));

@@ -112,8 +112,9 @@ public:
         qint64 bytesNow = 0;
         qint64 estimatedBytes = 0; // of the results at the bit rate
     };
-    // skipConverted: rows converted already count for nothing (the second Start's "Skip Them").
-    SourceTotals sourceTotals(int bitRate, bool skipConverted = false) const;
+    // skipConverted: rows converted already count for nothing (the second Start's "Skip Them");
+    // reencodeSameRate: files already at the rate are encoded too, not copied.
+    SourceTotals sourceTotals(int bitRate, bool skipConverted = false, bool reencodeSameRate = false) const;
     // The bit rate the Source header's totals estimate the results at.
     void setChosenBitRate(int kbps);
 

@@ -54,8 +54,9 @@ void SourceFactsReader::readFirst(const QStringList& paths)
             m_first.push_back(path);
 }
 
-void SourceFactsReader::dropWaiting()
+void SourceFactsReader::forgetPaths()
 {
+    m_known.clear();
     int dropped = 0;
     {
         const std::lock_guard lock(m_mutex);

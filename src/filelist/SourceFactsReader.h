@@ -32,8 +32,9 @@ public:
     void read(const QString& path);
     // The paths that are still to be read go first, in this order.
     void readFirst(const QStringList& paths);
-    // Paths not yet taken up are not read (the list was emptied); what is being read still arrives.
-    void dropWaiting();
+    // The list was emptied: paths not yet taken up are not read, and the facts that arrived are let go
+    // (those kept per file stay, so a path asked for again is not read again while unchanged).
+    void forgetPaths();
 
     // The facts last read for a path, or null while none have arrived.
     const SourceFacts* facts(const QString& path) const

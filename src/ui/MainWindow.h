@@ -182,7 +182,7 @@ private:
     // Offers to make the missing output folder; true once it exists.
     bool createdOutputFolder(StepRunner& steps);
     // The second Start's words on the results' size at the bit rate.
-    QString resultsEstimateText(int bitRate) const;
+    QString resultsEstimateText(int bitRate, bool reencodeSameRate) const;
     // Asks before a run that replaces originals; false when the user keeps them.
     bool mayReplaceOriginals(const ConversionRequest& request);
     // How the conversion run reports to the window.

@@ -196,7 +196,7 @@ void MainWindow::startConverting()
                "of earlier runs in the output folder are replaced where they are unchanged.",
                nullptr, m_fileList->count())
                     .arg(converted) +
-                resultsEstimateText(request.bitRate),
+                resultsEstimateText(request.bitRate, request.reencodeSameRate),
             m_applicationTitle, {tr("Convert Again"), tr("Skip Them"), tr("Cancel")}, SkipThem, Cancel);
         if (answer != ConvertAgain && answer != SkipThem) {
             steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
@@ -261,10 +261,10 @@ void MainWindow::startConverting()
 }
 
 // What the results of the second Start's answers will weigh, as far as the files have been read.
-QString MainWindow::resultsEstimateText(int bitRate) const
+QString MainWindow::resultsEstimateText(int bitRate, bool reencodeSameRate) const
 {
-    const FileListModel::SourceTotals all = m_fileList->sourceTotals(bitRate);
-    const FileListModel::SourceTotals others = m_fileList->sourceTotals(bitRate, true);
+    const FileListModel::SourceTotals all = m_fileList->sourceTotals(bitRate, false, reencodeSameRate);
+    const FileListModel::SourceTotals others = m_fileList->sourceTotals(bitRate, true, reencodeSameRate);
     QString text = QStringLiteral("\n\n") +
                    tr("Converting them again makes about %1 of results; skipping them, about %2.")
                        .arg(roundedSizeText(all.estimatedBytes), roundedSizeText(others.estimatedBytes));
