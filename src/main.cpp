@@ -2,6 +2,7 @@
 #include "app/BatchConversion.h"
 #include "app/CommandLine.h"
 #include "app/FolderWatch.h"
+#include "app/LibraryInfo.h"
 #include "app/SettingsStore.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
@@ -246,6 +247,12 @@ int main(int argc, char* argv[])
         return runBatch(*early, request);
     case CommandLineRequest::Mode::Watch:
         return runWatch(*early, request);
+    case CommandLineRequest::Mode::Info: {
+        // Names left out as not UTF-8 were said in the message; they count as files not read.
+        std::fputs(request.message.toLocal8Bit().constData(), stderr);
+        const int status = quillmoor::printLibraryInfo(request.paths, stdout, stderr);
+        return request.message.isEmpty() ? status : 1;
+    }
     case CommandLineRequest::Mode::Window:
         std::fputs(request.message.toLocal8Bit().constData(), stderr);
         break;

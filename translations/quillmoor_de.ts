@@ -147,6 +147,16 @@ Gesamtgröße der Quellen: %1 Bytes.
         <translation>quillmoor: %1 MP3-Datei(en) mit Namen, die kein gültiges UTF-8 sind, können nicht konvertiert werden und wurden ausgelassen.
 </translation>
     </message>
+    <message>
+        <source> (about %1)</source>
+        <translation> (etwa %1)</translation>
+    </message>
+    <message>
+        <source>About %1 of results.
+</source>
+        <translation>Etwa %1 an Ergebnissen.
+</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -279,6 +289,22 @@ Gesamtgröße der Quellen: %1 Bytes.
         <translation>Der Ausgabeordner kann nicht der überwachte Ordner sein; wählen Sie einen anderen.</translation>
     </message>
     <message>
+        <source>--%1 cannot be used with --watch.</source>
+        <translation>--%1 kann nicht mit --watch verwendet werden.</translation>
+    </message>
+    <message>
+        <source>--watch takes one FOLDER, given with it; no other files or folders.</source>
+        <translation>--watch nimmt einen ORDNER, mit der Option angegeben; keine weiteren Dateien oder Ordner.</translation>
+    </message>
+    <message>
+        <source>--watch needs --bitrate KBPS.</source>
+        <translation>--watch braucht --bitrate KBPS.</translation>
+    </message>
+    <message>
+        <source>--watch needs --output-folder DIR or --replace-originals.</source>
+        <translation>--watch braucht --output-folder DIR oder --replace-originals.</translation>
+    </message>
+    <message>
         <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
        quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                  [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
@@ -287,6 +313,7 @@ Gesamtgröße der Quellen: %1 Bytes.
        quillmoor --watch FOLDER --bitrate KBPS (--output-folder DIR |
                  --replace-originals) [--jobs N] [--if-exists MODE] [--flat]
                  [--reencode]
+       quillmoor --info FILE|FOLDER ...
 
 Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
 
@@ -327,6 +354,14 @@ Watching a folder:
                             per file on standard output (--if-exists defaults
                             to skip here)
 
+Looking at files:
+  --info                    print one line per file, tab-separated, after a header
+                            line: path, VBR or CBR, average kbps, length in
+                            seconds, sample rate, channels, tag bytes, audio bytes
+                            and why it cannot be read; folders are searched as
+                            with --convert; nothing is written (exit status 1 when
+                            any file cannot be read)
+
   -h, --help                show this help and exit
   -v, --version             show the version and exit
 
@@ -341,6 +376,7 @@ error, 130 when stopped by Ctrl-C or SIGTERM.
         quillmoor --watch ORDNER --bitrate KBPS (--output-folder DIR |
                   --replace-originals) [--jobs N] [--if-exists MODUS] [--flat]
                   [--reencode]
+        quillmoor --info DATEI|ORDNER ...
 
 Konvertiert MP3-Dateien mit variabler Bitrate in MP3-Dateien mit einer konstanten
 Bitrate.
@@ -389,6 +425,15 @@ Einen Ordner überwachen:
                             oder SIGTERM; eine Zeile je Datei auf der
                             Standardausgabe (--if-exists ist hier skip)
 
+Dateien ansehen:
+  --info                    eine Zeile je Datei ausgeben, durch Tabulatoren
+                            getrennt, nach einer Kopfzeile: Pfad, VBR oder CBR,
+                            mittlere kbps, Länge in Sekunden, Abtastrate, Kanäle,
+                            Tag-Bytes, Audio-Bytes und der Grund, wenn sie nicht
+                            lesbar ist; Ordner werden wie bei --convert
+                            durchsucht; nichts wird geschrieben (Rückgabewert 1,
+                            wenn eine Datei nicht lesbar ist)
+
   -h, --help                diese Hilfe anzeigen und beenden
   -v, --version             die Version anzeigen und beenden
 
@@ -397,20 +442,12 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
 </translation>
     </message>
     <message>
-        <source>--%1 cannot be used with --watch.</source>
-        <translation>--%1 kann nicht mit --watch verwendet werden.</translation>
+        <source>--%1 cannot be used with --info.</source>
+        <translation>--%1 kann nicht mit --info verwendet werden.</translation>
     </message>
     <message>
-        <source>--watch takes one FOLDER, given with it; no other files or folders.</source>
-        <translation>--watch nimmt einen ORDNER, mit der Option angegeben; keine weiteren Dateien oder Ordner.</translation>
-    </message>
-    <message>
-        <source>--watch needs --bitrate KBPS.</source>
-        <translation>--watch braucht --bitrate KBPS.</translation>
-    </message>
-    <message>
-        <source>--watch needs --output-folder DIR or --replace-originals.</source>
-        <translation>--watch braucht --output-folder DIR oder --replace-originals.</translation>
+        <source>--info needs at least one FILE or FOLDER.</source>
+        <translation>--info braucht mindestens eine DATEI oder einen ORDNER.</translation>
     </message>
 </context>
 <context>
@@ -859,6 +896,29 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
     </message>
 </context>
 <context>
+    <name>LibraryInfo</name>
+    <message>
+        <source>not an MP3 file</source>
+        <translation>keine MP3-Datei</translation>
+    </message>
+    <message>
+        <source>quillmoor: %1: no such file or folder
+</source>
+        <translation>quillmoor: %1: keine solche Datei und kein solcher Ordner
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>quillmoor: %n MP3 file(s) with names that are not valid UTF-8 were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor: %n MP3-Datei mit einem Namen, der kein gültiges UTF-8 ist, wurde ausgelassen.
+</numerusform>
+            <numerusform>quillmoor: %n MP3-Dateien mit Namen, die kein gültiges UTF-8 sind, wurden ausgelassen.
+</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SettingsStore</name>
     <message>
         <source>every spare name is taken</source>
@@ -941,6 +1001,25 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
     </message>
 </context>
 <context>
+    <name>SourceFacts</name>
+    <message>
+        <source>Not an MP3 file</source>
+        <translation>Keine MP3-Datei</translation>
+    </message>
+    <message>
+        <source>Cannot be read: %1</source>
+        <translation>Nicht lesbar: %1</translation>
+    </message>
+    <message>
+        <source>CBR %1 kbps, %2</source>
+        <translation>CBR %1 kbps, %2</translation>
+    </message>
+    <message>
+        <source>VBR, about %1 kbps, %2</source>
+        <translation>VBR, etwa %1 kbps, %2</translation>
+    </message>
+</context>
+<context>
     <name>StepRunner</name>
     <message>
         <source>Unknown failure</source>
@@ -1019,6 +1098,36 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
     <message>
         <source>Result: %1</source>
         <translation>Ergebnis: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files: %1 VBR, %2 CBR</source>
+        <translation>
+            <numerusform>%n Datei: %1 VBR, %2 CBR</numerusform>
+            <numerusform>%n Dateien: %1 VBR, %2 CBR</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Total length: %1</source>
+        <translation>Gesamtlänge: %1</translation>
+    </message>
+    <message>
+        <source>Total size now: %1</source>
+        <translation>Gesamtgröße jetzt: %1</translation>
+    </message>
+    <message>
+        <source>Results at %1 kbps: about %2</source>
+        <translation>Ergebnisse bei %1 kbps: etwa %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files still being read</source>
+        <translation>
+            <numerusform>%n Datei wird noch gelesen</numerusform>
+            <numerusform>%n Dateien werden noch gelesen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Quelle</translation>
     </message>
 </context>
 <context>
@@ -1256,6 +1365,21 @@ Soll sie erneut konvertiert werden? Ergebnisse früherer Durchgänge im Zielordn
 
 Sollen sie erneut konvertiert werden? Ergebnisse früherer Durchgänge im Zielordner werden ersetzt, wo sie unverändert sind.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Converting them again makes about %1 of results; skipping them, about %2.</source>
+        <translation>Erneut konvertiert ergeben sie etwa %1 an Ergebnissen; übersprungen etwa %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files still being read are not counted.</source>
+        <translation>
+            <numerusform>%n Datei, die noch gelesen wird, ist nicht mitgezählt.</numerusform>
+            <numerusform>%n Dateien, die noch gelesen werden, sind nicht mitgezählt.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Remove Constant Bit Rate Files</source>
+        <translation>Dateien mit konstanter Bitrate entfernen</translation>
     </message>
 </context>
 <context>

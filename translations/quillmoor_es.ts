@@ -147,6 +147,16 @@ Tamaño total de los originales: %1 bytes.
         <translation>quillmoor: %1 archivo(s) MP3 cuyo nombre no es UTF-8 válido no se pueden convertir y se han omitido.
 </translation>
     </message>
+    <message>
+        <source> (about %1)</source>
+        <translation> (unos %1)</translation>
+    </message>
+    <message>
+        <source>About %1 of results.
+</source>
+        <translation>Unos %1 de resultados.
+</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -279,6 +289,22 @@ Tamaño total de los originales: %1 bytes.
         <translation>La carpeta de salida no puede ser la carpeta vigilada; elija otra.</translation>
     </message>
     <message>
+        <source>--%1 cannot be used with --watch.</source>
+        <translation>--%1 no se puede usar con --watch.</translation>
+    </message>
+    <message>
+        <source>--watch takes one FOLDER, given with it; no other files or folders.</source>
+        <translation>--watch toma una CARPETA, indicada con la opción; ningún otro archivo ni carpeta.</translation>
+    </message>
+    <message>
+        <source>--watch needs --bitrate KBPS.</source>
+        <translation>--watch necesita --bitrate KBPS.</translation>
+    </message>
+    <message>
+        <source>--watch needs --output-folder DIR or --replace-originals.</source>
+        <translation>--watch necesita --output-folder DIR o --replace-originals.</translation>
+    </message>
+    <message>
         <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
        quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                  [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
@@ -287,6 +313,7 @@ Tamaño total de los originales: %1 bytes.
        quillmoor --watch FOLDER --bitrate KBPS (--output-folder DIR |
                  --replace-originals) [--jobs N] [--if-exists MODE] [--flat]
                  [--reencode]
+       quillmoor --info FILE|FOLDER ...
 
 Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
 
@@ -327,6 +354,14 @@ Watching a folder:
                             per file on standard output (--if-exists defaults
                             to skip here)
 
+Looking at files:
+  --info                    print one line per file, tab-separated, after a header
+                            line: path, VBR or CBR, average kbps, length in
+                            seconds, sample rate, channels, tag bytes, audio bytes
+                            and why it cannot be read; folders are searched as
+                            with --convert; nothing is written (exit status 1 when
+                            any file cannot be read)
+
   -h, --help                show this help and exit
   -v, --version             show the version and exit
 
@@ -341,6 +376,7 @@ error, 130 when stopped by Ctrl-C or SIGTERM.
      quillmoor --watch CARPETA --bitrate KBPS (--output-folder DIR |
                --replace-originals) [--jobs N] [--if-exists MODO] [--flat]
                [--reencode]
+     quillmoor --info ARCHIVO|CARPETA ...
 
 Convierte archivos MP3 de tasa de bits variable en archivos MP3 de tasa de bits
 constante.
@@ -388,6 +424,15 @@ Vigilar una carpeta:
                             por archivo en la salida estándar (--if-exists es skip
                             por omisión aquí)
 
+Examinar archivos:
+  --info                    mostrar una línea por archivo, separada por
+                            tabuladores, tras una línea de cabecera: ruta, VBR o
+                            CBR, kbps medios, duración en segundos, frecuencia de
+                            muestreo, canales, bytes de etiquetas, bytes de audio
+                            y el motivo si no se puede leer; las carpetas se
+                            recorren como con --convert; no se escribe nada
+                            (estado 1 si algún archivo no se puede leer)
+
   -h, --help                mostrar esta ayuda y salir
   -v, --version             mostrar la versión y salir
 
@@ -396,20 +441,12 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
 </translation>
     </message>
     <message>
-        <source>--%1 cannot be used with --watch.</source>
-        <translation>--%1 no se puede usar con --watch.</translation>
+        <source>--%1 cannot be used with --info.</source>
+        <translation>--%1 no se puede usar con --info.</translation>
     </message>
     <message>
-        <source>--watch takes one FOLDER, given with it; no other files or folders.</source>
-        <translation>--watch toma una CARPETA, indicada con la opción; ningún otro archivo ni carpeta.</translation>
-    </message>
-    <message>
-        <source>--watch needs --bitrate KBPS.</source>
-        <translation>--watch necesita --bitrate KBPS.</translation>
-    </message>
-    <message>
-        <source>--watch needs --output-folder DIR or --replace-originals.</source>
-        <translation>--watch necesita --output-folder DIR o --replace-originals.</translation>
+        <source>--info needs at least one FILE or FOLDER.</source>
+        <translation>--info necesita al menos un ARCHIVO o CARPETA.</translation>
     </message>
 </context>
 <context>
@@ -858,6 +895,29 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
     </message>
 </context>
 <context>
+    <name>LibraryInfo</name>
+    <message>
+        <source>not an MP3 file</source>
+        <translation>no es un archivo MP3</translation>
+    </message>
+    <message>
+        <source>quillmoor: %1: no such file or folder
+</source>
+        <translation>quillmoor: %1: no existe ese archivo o carpeta
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>quillmoor: %n MP3 file(s) with names that are not valid UTF-8 were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor: se omitió %n archivo MP3 cuyo nombre no es UTF-8 válido.
+</numerusform>
+            <numerusform>quillmoor: se omitieron %n archivos MP3 cuyos nombres no son UTF-8 válido.
+</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SettingsStore</name>
     <message>
         <source>every spare name is taken</source>
@@ -940,6 +1000,25 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
     </message>
 </context>
 <context>
+    <name>SourceFacts</name>
+    <message>
+        <source>Not an MP3 file</source>
+        <translation>No es un archivo MP3</translation>
+    </message>
+    <message>
+        <source>Cannot be read: %1</source>
+        <translation>No se puede leer: %1</translation>
+    </message>
+    <message>
+        <source>CBR %1 kbps, %2</source>
+        <translation>CBR %1 kbps, %2</translation>
+    </message>
+    <message>
+        <source>VBR, about %1 kbps, %2</source>
+        <translation>VBR, unos %1 kbps, %2</translation>
+    </message>
+</context>
+<context>
     <name>StepRunner</name>
     <message>
         <source>Unknown failure</source>
@@ -1018,6 +1097,36 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
     <message>
         <source>Result: %1</source>
         <translation>Resultado: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files: %1 VBR, %2 CBR</source>
+        <translation>
+            <numerusform>%n archivo: %1 VBR, %2 CBR</numerusform>
+            <numerusform>%n archivos: %1 VBR, %2 CBR</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Total length: %1</source>
+        <translation>Duración total: %1</translation>
+    </message>
+    <message>
+        <source>Total size now: %1</source>
+        <translation>Tamaño total actual: %1</translation>
+    </message>
+    <message>
+        <source>Results at %1 kbps: about %2</source>
+        <translation>Resultados a %1 kbps: unos %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files still being read</source>
+        <translation>
+            <numerusform>%n archivo aún se está leyendo</numerusform>
+            <numerusform>%n archivos aún se están leyendo</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Origen</translation>
     </message>
 </context>
 <context>
@@ -1255,6 +1364,21 @@ Convert them again? Results of earlier runs in the output folder are replaced wh
 
 ¿Convertirlos de nuevo? Los resultados de conversiones anteriores en la carpeta de destino se sustituyen si no han cambiado.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Converting them again makes about %1 of results; skipping them, about %2.</source>
+        <translation>Convertirlos de nuevo da unos %1 de resultados; omitirlos, unos %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files still being read are not counted.</source>
+        <translation>
+            <numerusform>No se cuenta %n archivo que aún se está leyendo.</numerusform>
+            <numerusform>No se cuentan %n archivos que aún se están leyendo.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Remove Constant Bit Rate Files</source>
+        <translation>Quitar los archivos de tasa de bits constante</translation>
     </message>
 </context>
 <context>

@@ -147,6 +147,16 @@ Taille totale des sources&#xa0;: %1 octets.
         <translation>quillmoor&#xa0;: %1 fichier(s) MP3 dont le nom n&apos;est pas en UTF-8 valide ne peuvent pas être convertis et ont été ignorés.
 </translation>
     </message>
+    <message>
+        <source> (about %1)</source>
+        <translation> (environ %1)</translation>
+    </message>
+    <message>
+        <source>About %1 of results.
+</source>
+        <translation>Environ %1 de résultats.
+</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -279,6 +289,22 @@ Taille totale des sources&#xa0;: %1 octets.
         <translation>Le dossier de sortie ne peut pas être le dossier surveillé&#xa0;; choisissez-en un autre.</translation>
     </message>
     <message>
+        <source>--%1 cannot be used with --watch.</source>
+        <translation>--%1 ne peut pas s&apos;utiliser avec --watch.</translation>
+    </message>
+    <message>
+        <source>--watch takes one FOLDER, given with it; no other files or folders.</source>
+        <translation>--watch prend un DOSSIER, donné avec l&apos;option&#xa0;; aucun autre fichier ni dossier.</translation>
+    </message>
+    <message>
+        <source>--watch needs --bitrate KBPS.</source>
+        <translation>--watch demande --bitrate KBPS.</translation>
+    </message>
+    <message>
+        <source>--watch needs --output-folder DIR or --replace-originals.</source>
+        <translation>--watch demande --output-folder DIR ou --replace-originals.</translation>
+    </message>
+    <message>
         <source>Usage: quillmoor [--new-window] [FILE|FOLDER ...]
        quillmoor --convert --bitrate KBPS (--output-folder DIR | --replace-originals)
                  [--jobs N] [--if-exists rename|skip|overwrite] [--flat] [--reencode]
@@ -287,6 +313,7 @@ Taille totale des sources&#xa0;: %1 octets.
        quillmoor --watch FOLDER --bitrate KBPS (--output-folder DIR |
                  --replace-originals) [--jobs N] [--if-exists MODE] [--flat]
                  [--reencode]
+       quillmoor --info FILE|FOLDER ...
 
 Converts variable bit rate MP3 files to MP3 files at one constant bit rate.
 
@@ -327,6 +354,14 @@ Watching a folder:
                             per file on standard output (--if-exists defaults
                             to skip here)
 
+Looking at files:
+  --info                    print one line per file, tab-separated, after a header
+                            line: path, VBR or CBR, average kbps, length in
+                            seconds, sample rate, channels, tag bytes, audio bytes
+                            and why it cannot be read; folders are searched as
+                            with --convert; nothing is written (exit status 1 when
+                            any file cannot be read)
+
   -h, --help                show this help and exit
   -v, --version             show the version and exit
 
@@ -341,6 +376,7 @@ error, 130 when stopped by Ctrl-C or SIGTERM.
               quillmoor --watch DOSSIER --bitrate KBPS (--output-folder DIR |
                         --replace-originals) [--jobs N] [--if-exists MODE] [--flat]
                         [--reencode]
+              quillmoor --info FICHIER|DOSSIER ...
 
 Convertit des fichiers MP3 à débit variable en fichiers MP3 à débit constant.
 
@@ -387,6 +423,16 @@ Surveillance d&apos;un dossier&#xa0;:
                             SIGTERM&#xa0;; une ligne par fichier sur la sortie standard
                             (--if-exists vaut skip par défaut ici)
 
+Examiner des fichiers&#xa0;:
+  --info                    afficher une ligne par fichier, séparée par des
+                            tabulations, après une ligne d&apos;en-tête&#xa0;: chemin,
+                            VBR ou CBR, kbps moyens, durée en secondes,
+                            fréquence d&apos;échantillonnage, canaux, octets de tags,
+                            octets audio et raison d&apos;un échec de lecture&#xa0;; les
+                            dossiers sont parcourus comme avec --convert&#xa0;; rien
+                            n&apos;est écrit (code de sortie 1 si un fichier est
+                            illisible)
+
   -h, --help                afficher cette aide et quitter
   -v, --version             afficher la version et quitter
 
@@ -395,20 +441,12 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
 </translation>
     </message>
     <message>
-        <source>--%1 cannot be used with --watch.</source>
-        <translation>--%1 ne peut pas s&apos;utiliser avec --watch.</translation>
+        <source>--%1 cannot be used with --info.</source>
+        <translation>--%1 ne peut pas s&apos;utiliser avec --info.</translation>
     </message>
     <message>
-        <source>--watch takes one FOLDER, given with it; no other files or folders.</source>
-        <translation>--watch prend un DOSSIER, donné avec l&apos;option&#xa0;; aucun autre fichier ni dossier.</translation>
-    </message>
-    <message>
-        <source>--watch needs --bitrate KBPS.</source>
-        <translation>--watch demande --bitrate KBPS.</translation>
-    </message>
-    <message>
-        <source>--watch needs --output-folder DIR or --replace-originals.</source>
-        <translation>--watch demande --output-folder DIR ou --replace-originals.</translation>
+        <source>--info needs at least one FILE or FOLDER.</source>
+        <translation>--info nécessite au moins un FICHIER ou un DOSSIER.</translation>
     </message>
 </context>
 <context>
@@ -857,6 +895,29 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
 </context>
 <context>
+    <name>LibraryInfo</name>
+    <message>
+        <source>not an MP3 file</source>
+        <translation>pas un fichier MP3</translation>
+    </message>
+    <message>
+        <source>quillmoor: %1: no such file or folder
+</source>
+        <translation>quillmoor&#xa0;: %1&#xa0;: aucun fichier ni dossier de ce nom
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>quillmoor: %n MP3 file(s) with names that are not valid UTF-8 were left out.
+</source>
+        <translation>
+            <numerusform>quillmoor&#xa0;: %n fichier MP3 dont le nom n&apos;est pas en UTF-8 valide a été ignoré.
+</numerusform>
+            <numerusform>quillmoor&#xa0;: %n fichiers MP3 dont le nom n&apos;est pas en UTF-8 valide ont été ignorés.
+</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>SettingsStore</name>
     <message>
         <source>every spare name is taken</source>
@@ -939,6 +1000,25 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     </message>
 </context>
 <context>
+    <name>SourceFacts</name>
+    <message>
+        <source>Not an MP3 file</source>
+        <translation>Pas un fichier MP3</translation>
+    </message>
+    <message>
+        <source>Cannot be read: %1</source>
+        <translation>Illisible&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>CBR %1 kbps, %2</source>
+        <translation>CBR %1 kbps, %2</translation>
+    </message>
+    <message>
+        <source>VBR, about %1 kbps, %2</source>
+        <translation>VBR, environ %1 kbps, %2</translation>
+    </message>
+</context>
+<context>
     <name>StepRunner</name>
     <message>
         <source>Unknown failure</source>
@@ -1017,6 +1097,36 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
     <message>
         <source>Result: %1</source>
         <translation>Résultat&#xa0;: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files: %1 VBR, %2 CBR</source>
+        <translation>
+            <numerusform>%n fichier&#xa0;: %1 VBR, %2 CBR</numerusform>
+            <numerusform>%n fichiers&#xa0;: %1 VBR, %2 CBR</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Total length: %1</source>
+        <translation>Durée totale&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Total size now: %1</source>
+        <translation>Taille totale actuelle&#xa0;: %1</translation>
+    </message>
+    <message>
+        <source>Results at %1 kbps: about %2</source>
+        <translation>Résultats à %1 kbps&#xa0;: environ %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files still being read</source>
+        <translation>
+            <numerusform>%n fichier en cours de lecture</numerusform>
+            <numerusform>%n fichiers en cours de lecture</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Source</source>
+        <translation>Source</translation>
     </message>
 </context>
 <context>
@@ -1254,6 +1364,21 @@ Le convertir à nouveau&#xa0;? Les résultats des conversions précédentes dans
 
 Les convertir à nouveau&#xa0;? Les résultats des conversions précédentes dans le dossier de destination sont remplacés s&apos;ils n&apos;ont pas changé.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Converting them again makes about %1 of results; skipping them, about %2.</source>
+        <translation>Les convertir à nouveau donne environ %1 de résultats&#xa0;; les ignorer, environ %2.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n files still being read are not counted.</source>
+        <translation>
+            <numerusform>%n fichier en cours de lecture n&apos;est pas compté.</numerusform>
+            <numerusform>%n fichiers en cours de lecture ne sont pas comptés.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Remove Constant Bit Rate Files</source>
+        <translation>Retirer les fichiers à débit constant</translation>
     </message>
 </context>
 <context>

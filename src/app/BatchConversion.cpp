@@ -9,9 +9,11 @@
 #include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
+#include "engine/ResultEstimate.h"
 #include "filelist/FileGathering.h"
 #include "filelist/FolderScanner.h"
 #include "mp3/Mp3FrameReader.h"
+#include "mp3/SourceFacts.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -298,6 +300,7 @@ int BatchConversion::printPlan(const ConversionRequest& request)
     int converted = 0;
     bool someFail = m_namesNotUtf8 > 0 || m_pathsMissing > 0 || m_foldersLeftOut > 0 || m_listUnread;
     qint64 bytes = 0;
+    qint64 estimated = 0;
     for (qsizetype i = 0; i < request.files.size() && !m_interrupted; ++i) {
         const QString& source = request.files.at(i);
         const PlannedOutput plan = plans.value(i);
@@ -343,11 +346,18 @@ int BatchConversion::printPlan(const ConversionRequest& request)
             }
             if (converts) {
                 bytes += st.st_size;
+                // A copy keeps the source's size; an encode is estimated from the source's music.
+                const qint64 resultBytes =
+                    copies ? qint64(st.st_size)
+                           : estimatedResultBytes(sourceFactsOf(scan), request.bitRate, true);
+                estimated += resultBytes;
                 if (const std::optional<int> rate = outputSampleRateFor(request.bitRate, scan.sampleRate);
                     rate && !copies)
                     action += say(QT_TRANSLATE_NOOP("BatchConversion", ", resampled to %1 Hz for %2 kbps"))
                                   .arg(groupedNumber(*rate))
                                   .arg(request.bitRate);
+                action += say(QT_TRANSLATE_NOOP("BatchConversion", " (about %1)"))
+                              .arg(roundedSizeText(resultBytes));
             }
         }
         if (converts)
@@ -363,6 +373,8 @@ int BatchConversion::printPlan(const ConversionRequest& request)
                                       "%n files would be converted.\nTotal size of the sources: %1 bytes.\n",
                                       nullptr, int(converted))
               .arg(groupedNumber(bytes)));
+    print(m_output.out, QCoreApplication::translate("BatchConversion", "About %1 of results.\n")
+                            .arg(roundedSizeText(estimated)));
     if (m_interrupted)
         return Interrupted;
     return someFail ? SomeNotConverted : 0;

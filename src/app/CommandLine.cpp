@@ -181,6 +181,7 @@ QString helpText()
                "       quillmoor --watch FOLDER --bitrate KBPS (--output-folder DIR |\n"
                "                 --replace-originals) [--jobs N] [--if-exists MODE] [--flat]\n"
                "                 [--reencode]\n"
+               "       quillmoor --info FILE|FOLDER ...\n"
                "\n"
                "Converts variable bit rate MP3 files to MP3 files at one constant bit rate.\n"
                "\n"
@@ -221,6 +222,14 @@ QString helpText()
                "                            per file on standard output (--if-exists defaults\n"
                "                            to skip here)\n"
                "\n"
+               "Looking at files:\n"
+               "  --info                    print one line per file, tab-separated, after a header\n"
+               "                            line: path, VBR or CBR, average kbps, length in\n"
+               "                            seconds, sample rate, channels, tag bytes, audio bytes\n"
+               "                            and why it cannot be read; folders are searched as\n"
+               "                            with --convert; nothing is written (exit status 1 when\n"
+               "                            any file cannot be read)\n"
+               "\n"
                "  -h, --help                show this help and exit\n"
                "  -v, --version             show the version and exit\n"
                "\n"
@@ -251,9 +260,10 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
     const QCommandLineOption nulSeparated(QStringList{QStringLiteral("0"), QStringLiteral("null")});
     const QCommandLineOption shard(QStringLiteral("shard"), QString(), QStringLiteral("K/N"));
     const QCommandLineOption watch(QStringLiteral("watch"), QString(), QStringLiteral("FOLDER"));
+    const QCommandLineOption infoOption(QStringLiteral("info"));
     parser.addOptions({help, version, newWindow, convert, bitRate, outputFolder, replaceOriginals, jobs,
                        ifExists, quiet, reencode, flat, dryRun});
-    parser.addOptions({filesFrom, nulSeparated, shard, watch});
+    parser.addOptions({filesFrom, nulSeparated, shard, watch, infoOption});
 
     if (!parser.parse(arguments)) {
         const QStringList unknown = parser.unknownOptionNames();
@@ -292,6 +302,26 @@ CommandLineRequest parse(const QStringList& arguments, const QString& workingFol
             tooLongPaths.append(path);
         else
             request.paths.append(absolute);
+    }
+
+    if (parser.isSet(infoOption)) {
+        for (const QCommandLineOption& option :
+             {convert, watch, newWindow, bitRate, outputFolder, replaceOriginals, jobs, ifExists, quiet,
+              reencode, flat, dryRun, filesFrom, nulSeparated, shard})
+            if (parser.isSet(option))
+                return usageError(
+                    QCoreApplication::translate("CommandLine", "--%1 cannot be used with --info.")
+                        .arg(option.names().constLast()));
+        if (!tooLongPaths.isEmpty())
+            return usageError(
+                QCoreApplication::translate("CommandLine", "'%1' is longer than a path can be (%2 bytes).")
+                    .arg(shortened(tooLongPaths.first()))
+                    .arg(PathMaxBytes));
+        if (request.paths.isEmpty())
+            return usageError(
+                QCoreApplication::translate("CommandLine", "--info needs at least one FILE or FOLDER."));
+        request.mode = CommandLineRequest::Mode::Info;
+        return request;
     }
 
     if (!parser.isSet(convert) && !parser.isSet(watch)) {

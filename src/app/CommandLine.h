@@ -19,6 +19,7 @@ struct CommandLineRequest {
         Window,     // open the window (or hand the paths to the one already open)
         Convert,    // convert without a window
         Watch,      // convert what arrives in a folder, until stopped
+        Info,       // print each file's facts, change nothing
         Help,       // print `message` on standard output, exit 0
         Version,    // print `message` on standard output, exit 0
         UsageError, // print `message` on standard error, exit 2

@@ -2,12 +2,94 @@
 #include "filelist/FileListModel.h"
 
 #include "engine/QuillmoorError.h"
+#include "engine/ResultEstimate.h"
 
 #include <algorithm>
 
 namespace quillmoor {
 
-FileListModel::FileListModel(QObject* parent) : QAbstractTableModel(parent) {}
+FileListModel::FileListModel(QObject* parent)
+    : QAbstractTableModel(parent), m_sourceFacts(new SourceFactsReader(this))
+{
+    connect(m_sourceFacts, &SourceFactsReader::factsArrived, this, &FileListModel::sourceFactsArrived);
+}
+
+void FileListModel::sourceFactsArrived()
+{
+    // One change for the whole column: the view repaints only the rows in sight.
+    if (count() > 0)
+        Q_EMIT dataChanged(index(0, SourceColumn), index(count() - 1, SourceColumn), {Qt::DisplayRole});
+    Q_EMIT headerDataChanged(Qt::Horizontal, SourceColumn, SourceColumn);
+}
+
+void FileListModel::readSourcesFirst(int first, int last)
+{
+    QStringList paths;
+    for (int p = std::max(0, first); p <= last && p < count(); ++p)
+        paths.append(m_rows.at(p));
+    m_sourceFacts->readFirst(paths);
+}
+
+void FileListModel::readSourcesAgain()
+{
+    for (const QString& path : std::as_const(m_rows))
+        m_sourceFacts->read(path);
+}
+
+QList<int> FileListModel::constantBitRateRows() const
+{
+    QList<int> rows;
+    for (int p = 0; p < count(); ++p)
+        if (const SourceFacts* facts = sourceFacts(p); facts && facts->isMp3() && facts->constantBitRate)
+            rows.append(p);
+    return rows;
+}
+
+FileListModel::SourceTotals FileListModel::sourceTotals(int bitRate, bool skipConverted,
+                                                        bool reencodeSameRate) const
+{
+    SourceTotals totals;
+    totals.files = count();
+    for (int p = 0; p < count(); ++p) {
+        const SourceFacts* facts = sourceFacts(p);
+        if (!facts)
+            continue;
+        ++totals.read;
+        totals.bytesNow += facts->fileSize;
+        if (!facts->isMp3())
+            continue;
+        ++(facts->constantBitRate ? totals.constant : totals.variable);
+        totals.seconds += facts->seconds();
+        if (!(skipConverted && isConverted(p)))
+            totals.estimatedBytes += estimatedResultBytes(*facts, bitRate, reencodeSameRate);
+    }
+    return totals;
+}
+
+void FileListModel::setChosenBitRate(int kbps)
+{
+    if (kbps == m_chosenBitRate)
+        return;
+    m_chosenBitRate = kbps;
+    Q_EMIT headerDataChanged(Qt::Horizontal, SourceColumn, SourceColumn);
+}
+
+QString FileListModel::sourceTotalsText() const
+{
+    const SourceTotals totals = sourceTotals(m_chosenBitRate);
+    QStringList lines;
+    lines.append(
+        tr("%n files: %1 VBR, %2 CBR", nullptr, totals.files).arg(totals.variable).arg(totals.constant));
+    lines.append(tr("Total length: %1").arg(lengthText(totals.seconds)));
+    lines.append(tr("Total size now: %1").arg(roundedSizeText(totals.bytesNow)));
+    if (m_chosenBitRate > 0)
+        lines.append(tr("Results at %1 kbps: about %2")
+                         .arg(m_chosenBitRate)
+                         .arg(roundedSizeText(totals.estimatedBytes)));
+    if (totals.read < totals.files)
+        lines.append(tr("%n files still being read", nullptr, totals.files - totals.read));
+    return lines.join(QLatin1Char('\n'));
+}
 
 QString FileListModel::outcomeText(const FileOutcome& outcome)
 {
@@ -46,6 +128,7 @@ void FileListModel::addFileRow(const QString& path, const QString& baseFolder)
     mark->baseFolder = baseFolder;
     m_marks.push_back(std::move(mark));
     endInsertRows();
+    m_sourceFacts->read(path);
 }
 
 void FileListModel::removeAllRows()
@@ -56,6 +139,8 @@ void FileListModel::removeAllRows()
         for (size_t p = 0; p < m_marks.size(); ++p)
             m_removed.push_back({int(p), m_rows.at(qsizetype(p)), *m_marks[p]});
     }
+    // Files of the emptied list are not read any more; those added again are asked for again.
+    m_sourceFacts->forgetPaths();
     beginResetModel();
     m_rows.clear();
     for (const auto& mark : m_marks)
@@ -74,8 +159,7 @@ void FileListModel::setRowText(int i, const QString& text)
 {
     checkRow(i);
     m_rows[i - 1] = text;
-    const QModelIndex changed = index(i - 1);
-    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+    Q_EMIT dataChanged(index(i - 1, PathColumn), index(i - 1, SourceColumn), {Qt::DisplayRole});
 }
 
 void FileListModel::removeFileRow(int i)
@@ -177,6 +261,10 @@ QList<int> FileListModel::restoreRemovedRows()
     m_rows = std::move(rows);
     m_marks = std::move(marks);
     endResetModel();
+    // Rows of a cleared list are looked at again (without reading a file that is unchanged).
+    for (int p : std::as_const(restored))
+        if (!sourceFacts(p))
+            m_sourceFacts->read(m_rows.at(p));
     return restored;
 }
 
@@ -191,7 +279,7 @@ void FileListModel::swapRows(int i, int j)
     m_marks[size_t(i - 1)]->position = i - 1;
     m_marks[size_t(j - 1)]->position = j - 1;
     for (int row : {i - 1, j - 1})
-        Q_EMIT dataChanged(index(row, PathColumn), index(row, StatusColumn));
+        Q_EMIT dataChanged(index(row, PathColumn), index(row, SourceColumn));
 }
 
 int FileListModel::convertedCount() const
@@ -260,6 +348,10 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     }
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
+    if (index.column() == SourceColumn) {
+        const SourceFacts* facts = sourceFacts(index.row());
+        return facts ? facts->summary() : QString();
+    }
     return statusText(index.row());
 }
 
@@ -297,12 +389,16 @@ QString FileListModel::statusText(int position) const
 
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (orientation == Qt::Horizontal && section == SourceColumn && role == Qt::ToolTipRole)
+        return sourceTotalsText();
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     if (section == PathColumn)
         return tr("MP3 File(s)");
     if (section == StatusColumn)
         return tr("Status");
+    if (section == SourceColumn)
+        return tr("Source");
     return {};
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/ConversionRequest.h"
+#include "filelist/SourceFactsReader.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -12,13 +13,14 @@ namespace quillmoor {
 
 // The ordered list of input paths: appended at the end, never sorted, duplicates allowed.
 // Rows are numbered from 1 in the program's own calls (rowText, setRowText, removeFileRow).
-// Column 0 is the path; column 1 is what the last run made of the row.
+// Column 0 is the path; column 1 is what the last run made of the row; column 2 the source's facts,
+// read in the background after the row is added.
 class FileListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     explicit FileListModel(QObject* parent = nullptr);
 
-    enum Column { PathColumn = 0, StatusColumn = 1, ColumnCount = 2 };
+    enum Column { PathColumn = 0, StatusColumn = 1, SourceColumn = 2, ColumnCount = 3 };
 
     // A row's state in a run. Empty until a run takes the row.
     enum class State : quint8 { None, Waiting, Converting, Converted, NotConverted, Stopped };
@@ -90,6 +92,32 @@ public:
     void setConverting(const RowHandle& row, int percent);
     void setOutcome(const RowHandle& row, const FileOutcome& outcome);
 
+    // The facts of the file of the row at position (from 0), or null while they are being read.
+    const SourceFacts* sourceFacts(int position) const { return m_sourceFacts->facts(m_rows.at(position)); }
+    SourceFactsReader& sourceFactsReader() const { return *m_sourceFacts; }
+    // The rows from first to last (positions from 0) are read before the others.
+    void readSourcesFirst(int first, int last);
+    // Every row's file is looked at again (after a run that may have replaced some).
+    void readSourcesAgain();
+    // Rows whose every frame has one bit rate, by position, ascending.
+    QList<int> constantBitRateRows() const;
+
+    // What the list holds, as far as its files have been read.
+    struct SourceTotals {
+        int files = 0;    // rows
+        int read = 0;     // rows whose facts are in
+        int variable = 0; // VBR rows
+        int constant = 0; // CBR rows
+        double seconds = 0;
+        qint64 bytesNow = 0;
+        qint64 estimatedBytes = 0; // of the results at the bit rate
+    };
+    // skipConverted: rows converted already count for nothing (the second Start's "Skip Them");
+    // reencodeSameRate: files already at the rate are encoded too, not copied.
+    SourceTotals sourceTotals(int bitRate, bool skipConverted = false, bool reencodeSameRate = false) const;
+    // The bit rate the Source header's totals estimate the results at.
+    void setChosenBitRate(int kbps);
+
     using QAbstractTableModel::index;
     QModelIndex index(int row) const { return QAbstractTableModel::index(row, PathColumn); }
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -105,6 +133,8 @@ private:
     QString rowToolTip(int position) const;
     void setStatus(const RowHandle& row, Status status);
     void checkRow(int i) const;
+    void sourceFactsArrived();
+    QString sourceTotalsText() const;
 
     QStringList m_rows;
     // One per row, in row order, each knowing its position.
@@ -116,6 +146,8 @@ private:
         RowHandle::Row row;
     };
     std::vector<RemovedRow> m_removed;
+    SourceFactsReader* m_sourceFacts = nullptr; // a child
+    int m_chosenBitRate = 0;
 };
 
 } // namespace quillmoor

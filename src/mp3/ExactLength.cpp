@@ -274,10 +274,8 @@ std::optional<MusicSpan> readMusicSpan(const QString& path, const Mp3Scan& scan)
 {
     if (!scan.valid || !scan.hasAudio() || scan.firstFrameOffset < 0)
         return std::nullopt;
-    const qint64 decoded = scan.frameCount * samplesPerFrame(scan.version);
-    MusicSpan span{scan.sampleRate, 0, decoded};
     if (scan.tagFrame.isEmpty())
-        return span;
+        return musicSpanOf(scan, {});
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || !file.seek(scan.firstFrameOffset))
@@ -288,7 +286,30 @@ std::optional<MusicSpan> readMusicSpan(const QString& path, const Mp3Scan& scan)
                             : std::nullopt;
     if (!header)
         return std::nullopt;
-    const std::optional<Mp3GaplessInfo> info = readGaplessInfo(head + file.read(header->frameLength - 4));
+    return musicSpanOf(scan, head + file.read(header->frameLength - 4));
+}
+
+int infoFrameLength(MpegVersion version, int bitRate, int sampleRate, int channels)
+{
+    // The stream's own bit rate when the tag fits in such a frame, else the lowest rate whose frame
+    // holds it.
+    const int sideInfo = version == MpegVersion::Mpeg1 ? (channels == 1 ? 17 : 32) : (channels == 1 ? 9 : 17);
+    const int needed = 4 + sideInfo + XingSize + LameTagSize;
+    if (frameLengthAt(version, bitRate, sampleRate) >= needed)
+        return frameLengthAt(version, bitRate, sampleRate);
+    for (int rate : mp3BitRates(version))
+        if (frameLengthAt(version, rate, sampleRate) >= needed)
+            return frameLengthAt(version, rate, sampleRate);
+    return 0;
+}
+
+MusicSpan musicSpanOf(const Mp3Scan& scan, const QByteArray& tagFrame)
+{
+    const qint64 decoded = scan.frameCount * samplesPerFrame(scan.version);
+    MusicSpan span{scan.sampleRate, 0, decoded};
+    if (scan.tagFrame.isEmpty() || tagFrame.isEmpty())
+        return span;
+    const std::optional<Mp3GaplessInfo> info = readGaplessInfo(tagFrame);
     // FFmpeg and mpg123 take no delay from a VBRI header (measured: headers announcing 0, 576 and
     // 1105 samples decode alike): the music is every audio frame. FFmpeg passes over the VBRI frame,
     // mpg123 gives it as a frame of silence; a result with an Info frame decodes alike in both.
@@ -426,7 +447,7 @@ std::optional<InfoFramePlacement> infoFrameFor(ResultBytes& result, qint64 music
     }
 
     // The Info frame: the stream's own bit rate when the tag fits in such a frame, else the lowest
-    // rate whose frame holds it.
+    // rate whose frame holds it (infoFrameLength tells its length).
     const int needed = 4 + audio->sideInfoLength + XingSize + LameTagSize;
     int bitRate = audio->bitRate;
     if (frameLengthAt(audio->version, bitRate, audio->sampleRate) < needed) {

@@ -81,6 +81,9 @@ struct MusicSpan {
 // a tag (a VBRI header's delay is taken by no decoder) the whole decoded stream counts. Nothing
 // when the source does not read as clean MP3 frames (it then converts as it is).
 std::optional<MusicSpan> readMusicSpan(const QString& path, const Mp3Scan& scan);
+// The same from the tag frame's bytes (header included; empty when there is none), whatever else
+// the scan found.
+MusicSpan musicSpanOf(const Mp3Scan& scan, const QByteArray& tagFrame);
 
 // The music's length in samples at the result's sample rate: the source's, or scaled to the rate
 // the encoder resamples to (to the nearest sample, as sox's rate effect gives it).
@@ -124,6 +127,10 @@ using EncoderVersion = std::function<QByteArray()>;
 // libmp3lame writes for musicSamples samples.
 std::optional<QByteArray> withInfoFrame(const QByteArray& result, qint64 musicSamples,
                                         const EncoderVersion& encoderVersion = {});
+
+// The length of the Info frame withInfoFrame writes before frames of this kind (0 when no frame
+// can hold it).
+int infoFrameLength(MpegVersion version, int bitRate, int sampleRate, int channels);
 
 // What writing the Info frame gave.
 struct InfoFrameOutcome {

@@ -215,9 +215,15 @@ void readTagFrame(ByteSource& source, qint64 pos, const Mp3FrameHeader& header, 
         if (xing || source.matches(at, "Info")) {
             scan.tagFrame = QString::fromLatin1(xing ? "Xing" : "Info");
             const unsigned char* flags = source.at(at + 4, 4);
+            qint64 field = at + 8;
             if (flags && (flags[3] & 0x01)) {
-                if (const unsigned char* frames = source.at(at + 8, 4))
+                if (const unsigned char* frames = source.at(field, 4))
                     scan.declaredFrames = bigEndian32(frames);
+                field += 4;
+            }
+            if (flags && (flags[3] & 0x02)) {
+                if (const unsigned char* bytes = source.at(field, 4))
+                    scan.declaredBytes = bigEndian32(bytes);
             }
             return;
         }
@@ -228,6 +234,8 @@ void readTagFrame(ByteSource& source, qint64 pos, const Mp3FrameHeader& header, 
     const qint64 vbri = pos + 4 + 32;
     if (vbri + 18 <= pos + header.frameLength && source.matches(vbri, "VBRI")) {
         scan.tagFrame = QStringLiteral("VBRI");
+        if (const unsigned char* bytes = source.at(vbri + 10, 4))
+            scan.declaredBytes = bigEndian32(bytes);
         if (const unsigned char* frames = source.at(vbri + 14, 4))
             scan.declaredFrames = bigEndian32(frames);
     }
@@ -359,7 +367,32 @@ void noteProblem(Mp3Scan& scan, const QString& problem)
         scan.problem = problem;
 }
 
-Mp3Scan scanSource(ByteSource& source)
+// readMp3Headers' short way: the count of a tag frame stands for the walk. False when the frame
+// after the tag frame is no audio frame of the same stream (the walk then tells what is there).
+bool takeTagFrameCount(ByteSource& source, qint64 audioEnd, const Mp3FrameHeader& stream, Mp3Scan& scan)
+{
+    if (scan.declaredFrames <= 0)
+        return false;
+    const qint64 audio = scan.firstFrameOffset + stream.frameLength;
+    const auto header = headerAt(source, audio);
+    if (!header || !sameStream(*header, stream) || audio + header->frameLength > audioEnd)
+        return false;
+    scan.fromTagFrame = true;
+    scan.firstAudioFrameOffset = audio;
+    scan.firstMainDataBegin = mainDataBegin(source.at(audio, 4 + 2 + 2), *header);
+    scan.frameCount = scan.declaredFrames;
+    scan.bitRates = {header->bitRate};
+    scan.durationSeconds = scan.declaredDurationSeconds();
+    // The stream's own byte count, where it fits, leaves out what follows the audio that is no tag.
+    const qint64 declaredEnd = scan.firstFrameOffset + scan.declaredBytes;
+    scan.audioEnd =
+        scan.declaredBytes > stream.frameLength && declaredEnd <= audioEnd ? declaredEnd : audioEnd;
+    scan.trailingJunkBytes = audioEnd - scan.audioEnd;
+    scan.valid = scan.problem.isEmpty();
+    return true;
+}
+
+Mp3Scan scanSource(ByteSource& source, bool headersOnly = false)
 {
     Mp3Scan scan;
     scan.fileSize = source.size();
@@ -371,6 +404,19 @@ Mp3Scan scanSource(ByteSource& source)
             QCoreApplication::translate("FileConversion", "its ID3v2 tag runs past the end of the file");
         scan.tagRunsPastAudio = true;
         return scan;
+    }
+    scan.leadingTagEnd = pos;
+    // The padding is counted back from the tag's end, a part at a time, as far as it goes.
+    for (qint64 at = pos; at > 10;) {
+        const qint64 part = std::min<qint64>(at - 10, 4096);
+        const unsigned char* bytes = source.at(at - part, part);
+        qint64 zeros = 0;
+        while (bytes && zeros < part && bytes[part - 1 - zeros] == 0)
+            ++zeros;
+        scan.leadingTagPadding += zeros;
+        if (zeros < part)
+            break;
+        at -= part;
     }
     scan.trailingTags = trailingTagsOf(source, pos);
     const qint64 audioEnd = scan.trailingTags.isEmpty() ? source.size() : scan.trailingTags.first().offset;
@@ -408,6 +454,12 @@ Mp3Scan scanSource(ByteSource& source)
     scan.sampleRate = stream->sampleRate;
     scan.channels = stream->channels;
     readTagFrame(source, first, *stream, scan);
+    if (!scan.tagFrame.isEmpty()) {
+        if (const unsigned char* bytes = source.at(first, stream->frameLength))
+            scan.tagFrameBytes = QByteArray(reinterpret_cast<const char*>(bytes), stream->frameLength);
+        if (headersOnly && takeTagFrameCount(source, audioEnd, *stream, scan))
+            return scan;
+    }
 
     QList<int> rates;
     ReservoirModel reservoir;
@@ -548,6 +600,18 @@ Mp3Scan readMp3Frames(const QByteArray& bytes)
 {
     ByteSource source(bytes);
     return scanSource(source);
+}
+
+Mp3Scan readMp3Headers(QIODevice& device)
+{
+    ByteSource source(device);
+    return scanSource(source, true);
+}
+
+Mp3Scan readMp3Headers(const QByteArray& bytes)
+{
+    ByteSource source(bytes);
+    return scanSource(source, true);
 }
 
 Mp3Scan readMp3Frames(const QString& path)

@@ -61,6 +61,16 @@ struct Mp3Scan {
     QString tagFrame;
     // Frame count the tag frame announces for the audio frames, -1 when it gives none.
     qint64 declaredFrames = -1;
+    // Byte count a Xing/Info or VBRI block announces for the stream, -1 when it gives none.
+    qint64 declaredBytes = -1;
+    // The whole tag frame, header included, when there is one (its LAME tag tells the music's span).
+    QByteArray tagFrameBytes;
+    // The frame count and the audio's end were taken from the tag frame, not from a walk over the
+    // frames (readMp3Headers): bitRates then holds the first audio frame's rate alone.
+    bool fromTagFrame = false;
+    // Where the leading ID3v2 tags end (0 without one), and the zero bytes that pad their end.
+    qint64 leadingTagEnd = 0;
+    qint64 leadingTagPadding = 0;
 
     qint64 firstAudioFrameOffset = -1; // the first frame that carries audio
     qint64 audioEnd = 0;               // where the last frame ends
@@ -107,5 +117,10 @@ struct Mp3Scan {
 Mp3Scan readMp3Frames(const QString& path);
 Mp3Scan readMp3Frames(QIODevice& device);
 Mp3Scan readMp3Frames(const QByteArray& bytes);
+// As readMp3Frames, but when the first frame is a Xing/Info/VBRI frame that counts the audio frames,
+// only the tags, that frame and the first audio frame are read: the count and the audio's end are
+// taken from it. Otherwise every frame is walked.
+Mp3Scan readMp3Headers(QIODevice& device);
+Mp3Scan readMp3Headers(const QByteArray& bytes);
 
 } // namespace quillmoor

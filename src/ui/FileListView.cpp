@@ -19,7 +19,7 @@ namespace quillmoor {
 
 namespace {
 
-// A status is cut at its end: its start says what happened.
+// A status, or a source's facts, is cut at its end: its start says what happened, or what the file is.
 class StatusDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -48,6 +48,7 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent)
     // A long path loses its middle, so that the file's own name stays in sight.
     setTextElideMode(Qt::ElideMiddle);
     setItemDelegateForColumn(FileListModel::StatusColumn, new StatusDelegate(this));
+    setItemDelegateForColumn(FileListModel::SourceColumn, new StatusDelegate(this));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true); // keeps layout cheap with hundreds of thousands of rows

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -38,9 +39,11 @@ namespace {
 // The error report's line for a command done in one step (Help, Clear List).
 constexpr int SingleStepLine = 100;
 
-// The list's columns at the design size: the paths, and the status beside them in sight.
-constexpr int DesignPathColumn = 340;
-constexpr int DesignStatusColumn = 160;
+// The list's columns at the design size: the paths, and the status and the source's facts beside
+// them in sight.
+constexpr int DesignPathColumn = 215;
+constexpr int DesignStatusColumn = 110;
+constexpr int DesignSourceColumn = 175;
 constexpr int DesignListWidth = 520;
 // A column is never made narrower by a resize of the window than this.
 constexpr int NarrowestColumn = 40;
@@ -247,6 +250,10 @@ void MainWindow::connectReactions()
     connect(m_saveBesideOriginalOption, &QRadioButton::clicked, this, &MainWindow::saveOptionChosen);
     connect(m_outputFolderEdit, &QLineEdit::textChanged, this, &MainWindow::outputFolderChanged);
     connect(m_bitRateBox, &QComboBox::currentTextChanged, this, &MainWindow::bitRateChosen);
+    connect(m_fileList, &QAbstractItemModel::rowsInserted, this, &MainWindow::readVisibleSourcesFirst);
+    connect(m_fileList, &QAbstractItemModel::modelReset, this, &MainWindow::readVisibleSourcesFirst);
+    connect(m_fileListView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &MainWindow::readVisibleSourcesFirst);
 
     FileListView::Reactions reactions;
     reactions.mouseDown = [this](QMouseEvent* e) {
@@ -375,6 +382,7 @@ void MainWindow::sizeColumns()
 {
     m_fileListView->header()->resizeSection(FileListModel::PathColumn, DesignPathColumn);
     m_fileListView->header()->resizeSection(FileListModel::StatusColumn, DesignStatusColumn);
+    m_fileListView->header()->resizeSection(FileListModel::SourceColumn, DesignSourceColumn);
     m_columnsListWidth = DesignListWidth;
     giveColumnsSlack();
 }
@@ -386,12 +394,12 @@ void MainWindow::giveColumnsSlack()
         return;
     m_columnsListWidth = m_fileListView->width();
     QHeaderView* header = m_fileListView->header();
-    const int pathShare = change * DesignPathColumn / (DesignPathColumn + DesignStatusColumn);
-    header->resizeSection(FileListModel::PathColumn,
-                          qMax(NarrowestColumn, header->sectionSize(FileListModel::PathColumn) + pathShare));
-    header->resizeSection(
-        FileListModel::StatusColumn,
-        qMax(NarrowestColumn, header->sectionSize(FileListModel::StatusColumn) + change - pathShare));
+    constexpr int designWidth = DesignPathColumn + DesignStatusColumn + DesignSourceColumn;
+    const int pathShare = change * DesignPathColumn / designWidth;
+    const int statusShare = change * DesignStatusColumn / designWidth;
+    const int shares[] = {pathShare, statusShare, change - pathShare - statusShare};
+    for (int column : {FileListModel::PathColumn, FileListModel::StatusColumn, FileListModel::SourceColumn})
+        header->resizeSection(column, qMax(NarrowestColumn, header->sectionSize(column) + shares[column]));
 }
 
 QMargins MainWindow::frameMargins() const

@@ -108,8 +108,11 @@ public:
     // The list's context menu, at a point on the screen; it acts on the selected rows and, for the
     // folders, on the current row.
     void listContextMenu(const QPoint& globalPos);
-    void removeSelectedRows();   // "Remove", Delete
-    void removeConvertedRows();  // "Remove Converted Files"
+    void removeSelectedRows();        // "Remove", Delete
+    void removeConvertedRows();       // "Remove Converted Files"
+    void removeConstantBitRateRows(); // "Remove Constant Bit Rate Files"
+    // The rows in view are read before the others; once per turn of the event loop.
+    void readVisibleSourcesFirst();
     void openContainingFolder(); // "Open Containing Folder"
     void openResultFolder();     // "Open Result's Folder"
     // Shows a folder in the file manager; says so when it is gone or nothing could open it.
@@ -178,6 +181,8 @@ private:
     void createConversionRun();
     // Offers to make the missing output folder; true once it exists.
     bool createdOutputFolder(StepRunner& steps);
+    // The second Start's words on the results' size at the bit rate.
+    QString resultsEstimateText(int bitRate, bool reencodeSameRate) const;
     // Asks before a run that replaces originals; false when the user keeps them.
     bool mayReplaceOriginals(const ConversionRequest& request);
     // How the conversion run reports to the window.
@@ -210,6 +215,7 @@ private:
     std::vector<PlacedControl> m_placedControls;
     int m_columnsListWidth = 0; // the list's width when its columns were last sized
     bool m_fittedAfterShow = false;
+    bool m_visibleSourcesPosted = false;
     // Where placeOnScreen meant the window to go, met again once the real frame is known.
     QRect m_wantedPlace;
     bool m_wantedCentred = false;

@@ -8,6 +8,7 @@
 #include "engine/OutputNames.h"
 #include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
+#include "engine/ResultEstimate.h"
 #include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
 #include "filelist/IDialogs.h"
@@ -194,7 +195,8 @@ void MainWindow::startConverting()
             tr("%1 of the %n files in the list have already been converted.\n\nConvert them again? Results "
                "of earlier runs in the output folder are replaced where they are unchanged.",
                nullptr, m_fileList->count())
-                .arg(converted),
+                    .arg(converted) +
+                resultsEstimateText(request.bitRate, request.reencodeSameRate),
             m_applicationTitle, {tr("Convert Again"), tr("Skip Them"), tr("Cancel")}, SkipThem, Cancel);
         if (answer != ConvertAgain && answer != SkipThem) {
             steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
@@ -256,6 +258,20 @@ void MainWindow::startConverting()
     steps.run(StartLine::BusyPointer, [&] { setPointer(Pointer::Busy); });
     setButtonCaption(m_startButton, tr("Stop Converting"));
     m_conversionRun->start(request);
+}
+
+// What the results of the second Start's answers will weigh, as far as the files have been read.
+QString MainWindow::resultsEstimateText(int bitRate, bool reencodeSameRate) const
+{
+    const FileListModel::SourceTotals all = m_fileList->sourceTotals(bitRate, false, reencodeSameRate);
+    const FileListModel::SourceTotals others = m_fileList->sourceTotals(bitRate, true, reencodeSameRate);
+    QString text = QStringLiteral("\n\n") +
+                   tr("Converting them again makes about %1 of results; skipping them, about %2.")
+                       .arg(roundedSizeText(all.estimatedBytes), roundedSizeText(others.estimatedBytes));
+    if (all.read < all.files)
+        text += QLatin1Char(' ') +
+                tr("%n files still being read are not counted.", nullptr, all.files - all.read);
+    return text;
 }
 
 // A missing output folder is named, and made when the user says so.
@@ -324,6 +340,8 @@ void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
     for (const FileOutcome& outcome : outcomes)
         fileFinished(outcome);
     m_runRows.clear();
+    // Originals replaced by their results have new facts.
+    m_fileList->readSourcesAgain();
     m_desktop->clearProgress();
     const bool allConverted = std::all_of(outcomes.cbegin(), outcomes.cend(), wentWell);
     const QString text = endSummary(outcomes, stopped);

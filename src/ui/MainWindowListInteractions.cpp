@@ -152,6 +152,34 @@ void MainWindow::removeConvertedRows()
     m_fileList->removeRowsAt(positions);
 }
 
+void MainWindow::removeConstantBitRateRows()
+{
+    if (rowsMayBeRemoved())
+        m_fileList->removeRowsAt(m_fileList->constantBitRateRows());
+}
+
+void MainWindow::readVisibleSourcesFirst()
+{
+    if (m_visibleSourcesPosted)
+        return;
+    // Rows are added many at a time: the view is asked once they are all in (and before the reader
+    // starts on them, which it does from the event loop too).
+    m_visibleSourcesPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_visibleSourcesPosted = false;
+            const QModelIndex top = m_fileListView->indexAt(QPoint(0, 0));
+            if (!top.isValid())
+                return;
+            const QModelIndex bottom =
+                m_fileListView->indexAt(QPoint(0, m_fileListView->viewport()->height() - 1));
+            m_fileList->readSourcesFirst(top.row(),
+                                         bottom.isValid() ? bottom.row() : m_fileList->count() - 1);
+        },
+        Qt::QueuedConnection);
+}
+
 void MainWindow::undoRemove()
 {
     if (!rowsMayBeRemoved() || !m_fileList->hasRemovedRows())
@@ -161,7 +189,7 @@ void MainWindow::undoRemove()
     QItemSelection selection;
     for (int p : restored)
         selection.select(m_fileList->index(p, FileListModel::PathColumn),
-                         m_fileList->index(p, FileListModel::StatusColumn));
+                         m_fileList->index(p, FileListModel::SourceColumn));
     m_fileListView->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     if (!restored.isEmpty()) {
         m_fileListView->selectionModel()->setCurrentIndex(m_fileList->index(restored.first()),
@@ -218,6 +246,8 @@ void MainWindow::listContextMenu(const QPoint& globalPos)
         ->setEnabled(removable && anySelected);
     menu->addAction(tr("Remove Converted Files"), this, &MainWindow::removeConvertedRows)
         ->setEnabled(removable && m_fileList->convertedCount() > 0);
+    menu->addAction(tr("Remove Constant Bit Rate Files"), this, &MainWindow::removeConstantBitRateRows)
+        ->setEnabled(removable && !m_fileList->constantBitRateRows().isEmpty());
     // The window's own Ctrl+Z stays enabled: the menu's entry only shows the key.
     QAction* undo = menu->addAction(m_undoRemoveAction->text(), this, &MainWindow::undoRemove);
     undo->setShortcut(m_undoRemoveAction->shortcut());

@@ -5,6 +5,7 @@
 #include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
 #include "engine/ConversionRun.h"
+#include "engine/EncoderCommand.h"
 #include "engine/FileHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "engine/StepRunner.h"
@@ -289,6 +290,13 @@ void MainWindow::outputFolderChanged()
 void MainWindow::bitRateChosen()
 {
     storeQuietly([&] { m_deps.settings->storeSetting(SettingsKeys::BitRate, m_bitRateBox->currentText()); });
+    int kbps = 0;
+    try {
+        kbps = bitRateFromText(m_bitRateBox->currentText());
+    } catch (const QuillmoorError&) {
+        // No rate to estimate the results at: the header leaves the estimate out.
+    }
+    m_fileList->setChosenBitRate(kbps);
 }
 
 } // namespace quillmoor

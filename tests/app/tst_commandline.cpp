@@ -71,6 +71,13 @@ void TestCommandLine::parse_data()
         Mode::Convert, 0, "");
     row("option after the files", {"--convert", "a.mp3", "--bitrate=320", "--output-folder=OUT"},
         Mode::Convert, 0, "");
+    row("info", {"--info", "a.mp3", "Music"}, Mode::Info, 0, "");
+    row("info without files", {"--info"}, Mode::UsageError, 2,
+        "quillmoor: --info needs at least one FILE or FOLDER.");
+    row("info with convert", {"--info", "--convert", "a.mp3"}, Mode::UsageError, 2,
+        "quillmoor: --convert cannot be used with --info.");
+    row("info with a bit rate", {"--info", "--bitrate", "128", "a.mp3"}, Mode::UsageError, 2,
+        "quillmoor: --bitrate cannot be used with --info.");
 
     row("unknown option", {"--colour"}, Mode::UsageError, 2, "quillmoor: Unknown option '--colour'.");
     row("unknown short option", {"-x", "a.mp3"}, Mode::UsageError, 2, "Unknown option '-x'.");

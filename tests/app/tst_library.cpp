@@ -446,10 +446,22 @@ void TestLibrary::dryRun()
     for (const QString& line : lines)
         expected.append(QString(line).replace(QStringLiteral("W/"), m_work->path() + QLatin1Char('/')));
     QStringList printed = plan.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(printed.size(), expected.size() + 2);
+    QCOMPARE(printed.size(), expected.size() + 3);
+    // Each file converted or copied says what its result will weigh.
+    static const QRegularExpression estimate(QStringLiteral(" \\(about [0-9.]+ (kB|bytes)\\)$"));
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        const bool converts = !expected.at(i).contains(QStringLiteral(": not ")) &&
+                              !expected.at(i).contains(QStringLiteral(": skip"));
+        QCOMPARE(estimate.match(printed.at(i)).hasMatch(), converts);
+        printed[i].remove(estimate);
+    }
     QCOMPARE(printed.mid(0, expected.size()), expected);
     QCOMPARE(printed.at(expected.size()), QStringLiteral("%1 files would be converted.").arg(converted));
-    QVERIFY(printed.last().startsWith(QStringLiteral("Total size of the sources: ")));
+    QVERIFY(printed.at(expected.size() + 1).startsWith(QStringLiteral("Total size of the sources: ")));
+    QVERIFY2(QRegularExpression(QStringLiteral("^About [0-9.]+ (kB|bytes) of results\\.$"))
+                 .match(printed.last())
+                 .hasMatch(),
+             qPrintable(printed.last()));
     QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("out"))), QStringList{"lib/taken.mp3"});
     QCOMPARE(readAll(work(QStringLiteral("lib/a.mp3"))), before);
     QCOMPARE(encoderRuns(), 0);

@@ -253,11 +253,22 @@ private slots:
         convert(w);
 
         const int listed = laterRow ? 3 : 2;
-        QCOMPARE(w.dialogs.texts(FakeDialogs::Shown::Question),
-                 QStringList{QStringLiteral("2 of the %1 files in the list have already been converted.\n\n"
-                                            "Convert them again? Results of earlier runs in the output "
-                                            "folder are replaced where they are unchanged.")
-                                 .arg(listed)});
+        const QStringList questions = w.dialogs.texts(FakeDialogs::Shown::Question);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions.first().startsWith(
+                     QStringLiteral("2 of the %1 files in the list have already been "
+                                    "converted.\n\nConvert them again? Results of earlier "
+                                    "runs in the output folder are replaced where they "
+                                    "are unchanged.\n\nConverting them again makes about ")
+                         .arg(listed)),
+                 qPrintable(questions.first()));
+        // What the results will weigh, as far as the files have been read.
+        QVERIFY2(
+            QRegularExpression(QStringLiteral(" of results; skipping them, about [0-9.]+ (kB|bytes)\\.( \\d "
+                                              "files? still being read (is|are) not counted\\.)?$"))
+                .match(questions.first())
+                .hasMatch(),
+            qPrintable(questions.first()));
         QCOMPARE(w.dialogs.shown.first().extra, QStringLiteral("Convert Again|[Skip Them]|Cancel"));
         QCOMPARE(w.dialogs.shown.first().title, QStringLiteral("Quillmoor"));
         QCOMPARE(encoderRuns(), 2 + runs);

@@ -258,13 +258,16 @@ void TestLayout::fileList()
                  "of window to reveal full names."));
     QHeaderView* header = form->m_fileListView->header();
     QVERIFY(!form->m_fileListView->isHeaderHidden());
-    QCOMPARE(header->count(), 2);
+    QCOMPARE(header->count(), 3);
     QCOMPARE(form->m_fileListView->model()->headerData(0, Qt::Horizontal).toString(),
              QStringLiteral("MP3 File(s)"));
     QCOMPARE(form->m_fileListView->model()->headerData(1, Qt::Horizontal).toString(),
              QStringLiteral("Status"));
-    QCOMPARE(header->sectionSize(0), 340);
-    QCOMPARE(header->sectionSize(1), 160);
+    QCOMPARE(form->m_fileListView->model()->headerData(2, Qt::Horizontal).toString(),
+             QStringLiteral("Source"));
+    QCOMPARE(header->sectionSize(0), 215);
+    QCOMPARE(header->sectionSize(1), 110);
+    QCOMPARE(header->sectionSize(2), 175);
     QCOMPARE(form->fileList()->count(), 0);
 }
 
@@ -354,9 +357,10 @@ void TestLayout::slackGoesToTheList()
     QCOMPARE(geometryOf("Option2"), QRect(16, 94, 241, 17));
     QCOMPARE(geometryOf("PushButton2"), QRect(8, 568, 720, 27));
     QCOMPARE(geometryOf("ProgressBar1"), QRect(8, 603, 720, 27));
-    // Both columns get their share of the width.
-    QCOMPARE(header->sectionSize(0), 340 + 136);
-    QCOMPARE(header->sectionSize(1), 160 + 64);
+    // Every column gets its share of the width.
+    QCOMPARE(header->sectionSize(0), 215 + 86);
+    QCOMPARE(header->sectionSize(1), 110 + 44);
+    QCOMPARE(header->sectionSize(2), 175 + 70);
 
     // Back at the design size, everything is where the design puts it.
     form->resize(536, 538);
@@ -364,8 +368,9 @@ void TestLayout::slackGoesToTheList()
     QCOMPARE(geometryOf("PushButton3"), QRect(272, 217, 256, 27));
     QCOMPARE(geometryOf("PushButton7"), QRect(400, 20, 40, 23));
     QCOMPARE(geometryOf("ProgressBar1"), QRect(8, 503, 520, 27));
-    QCOMPARE(header->sectionSize(0), 340);
-    QCOMPARE(header->sectionSize(1), 160);
+    QCOMPARE(header->sectionSize(0), 215);
+    QCOMPARE(header->sectionSize(1), 110);
+    QCOMPARE(header->sectionSize(2), 175);
 }
 
 QTEST_MAIN(TestLayout)

@@ -165,9 +165,11 @@ void TestListToolTips::pathsLoseTheirMiddle()
     w->m_fileListView->setStyle(recorder);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-    QTRY_VERIFY(recorder->modes.size() == 2);
+    // The Source column's text comes once the file has been looked at.
+    QTRY_VERIFY(recorder->modes.size() == 3);
     QCOMPARE(recorder->modes.value(FileListModel::PathColumn), Qt::ElideMiddle);
     QCOMPARE(recorder->modes.value(FileListModel::StatusColumn), Qt::ElideRight);
+    QCOMPARE(recorder->modes.value(FileListModel::SourceColumn), Qt::ElideRight);
     w->m_fileListView->setStyle(nullptr);
     delete recorder;
 }

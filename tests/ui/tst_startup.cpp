@@ -84,11 +84,12 @@ void TestStartup::firstStartOnEmptyStore()
     QVERIFY(w->m_saveToFolderOption->isChecked());
     QVERIFY(!w->m_saveBesideOriginalOption->isChecked());
     QVERIFY(w->m_outputFolderFrame->isEnabled());
-    QCOMPARE(w->m_fileListView->model()->columnCount(), 2);
+    QCOMPARE(w->m_fileListView->model()->columnCount(), 3);
     QCOMPARE(w->m_fileListView->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Status"));
-    // Both columns in sight, also beside a scroll bar.
-    const int sections =
-        w->m_fileListView->header()->sectionSize(0) + w->m_fileListView->header()->sectionSize(1);
+    // Every column in sight, also beside a scroll bar.
+    const int sections = w->m_fileListView->header()->sectionSize(0) +
+                         w->m_fileListView->header()->sectionSize(1) +
+                         w->m_fileListView->header()->sectionSize(2);
     QVERIFY(sections <= w->m_fileListView->width() - 2 * w->m_fileListView->frameWidth() -
                             w->m_fileListView->verticalScrollBar()->sizeHint().width());
 

@@ -167,8 +167,9 @@ void TestWindowFit::maximisedIsRemembered()
     QTRY_VERIFY(w->isMaximized());
     // The list took the whole screen's slack, and both columns a share of it.
     QTRY_VERIFY(w->m_fileListView->width() > 520);
-    QVERIFY(w->m_fileListView->header()->sectionSize(0) > 340);
-    QVERIFY(w->m_fileListView->header()->sectionSize(1) > 160);
+    QVERIFY(w->m_fileListView->header()->sectionSize(0) > 215);
+    QVERIFY(w->m_fileListView->header()->sectionSize(1) > 110);
+    QVERIFY(w->m_fileListView->header()->sectionSize(2) > 175);
     w->close();
     QCOMPARE(w.settings->loadSetting(SettingsKeys::WindowMaximized, {}), QStringLiteral("True"));
     QCOMPARE(w.settings->loadSetting(SettingsKeys::WindowPlace, {}), QStringLiteral("20,30,540,450"));
