@@ -2,6 +2,7 @@
 // `quillmoor --info`: the real program prints each file's facts and changes nothing.
 #include "Mp3Fixtures.h"
 #include "ProgramRuns.h"
+#include "TestPaths.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,7 +13,7 @@ using ProgramRuns::Finished;
 
 namespace {
 
-const QString Program = QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor");
+const QString Program = TestPaths::program();
 const QString Header =
     QStringLiteral("path\tencoding\tkbps\tseconds\tsample_rate\tchannels\ttag_bytes\taudio_bytes\treason");
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Mp3Fixtures.h"
 #include "ProgramRuns.h"
+#include "TestPaths.h"
 #include "engine/ResultEstimate.h"
 
 #include <QProcess>
@@ -12,7 +13,7 @@ using namespace Mp3Fixtures;
 
 namespace {
 
-const QString Program = QStringLiteral(QUILLMOOR_APP_DIR "/quillmoor");
+const QString Program = TestPaths::program();
 
 } // namespace
 
