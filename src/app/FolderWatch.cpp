@@ -266,10 +266,11 @@ void FolderWatch::readEvents()
             const auto folder = m_watchedFolders.constFind(event->wd);
             if (folder == m_watchedFolders.cend() || event->len == 0)
                 continue;
+            const char* const rawName = event->name;
             bool ok = false;
-            const QString name = decoded(event->name, &ok);
+            const QString name = decoded(rawName, &ok);
             if (event->mask & IN_ISDIR) {
-                if (!(event->mask & (IN_CREATE | IN_MOVED_TO)) || !ok || isPrivateFolderName(event->name))
+                if (!(event->mask & (IN_CREATE | IN_MOVED_TO)) || !ok || isPrivateFolderName(rawName))
                     continue;
                 const QString path = joined(*folder, name);
                 struct stat st;
