@@ -78,10 +78,10 @@ format-check:
 
 # clang-tidy over the program's sources, with the compile commands of the configured build (the
 # sources include nothing generated, so nothing needs building first). One file per run keeps both
-# cores busy to the end; a warning flag only GCC knows must not stop clang.
+# cores busy to the end; a warning flag only GCC knows must not stop clang. A file whose preprocessed
+# text, compile command and checks are those of a run that passed is not checked again.
 lint: setup-checks configure
-	find src -name '*.cpp' | xargs -P $(JOBS) -n 1 clang-tidy -p $(BUILD_DIR) --quiet \
-		--extra-arg=-Wno-unknown-warning-option
+	python3 tools/lint.py $(BUILD_DIR) $(JOBS)
 
 # One clang tree with AddressSanitizer and UndefinedBehaviorSanitizer serves the tests and the fuzz
 # targets (the libraries are built for libFuzzer's coverage, only the fuzz targets link its main).
