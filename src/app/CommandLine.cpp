@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 
-#include "engine/PathHelpers.h"
+#include "base/PathHelpers.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 #include "app/FolderWatch.h"
 
 #include "app/BatchConversion.h"
+#include "base/ErrnoText.h"
+#include "base/PathHelpers.h"
 #include "engine/ConversionRun.h"
-#include "engine/PathHelpers.h"
-#include "engine/QuillmoorError.h"
 #include "engine/ResultPlacement.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/PathLists.h"
 
-#include "engine/QuillmoorError.h"
+#include "base/ErrnoText.h"
 
 #include <QFile>
 #include <cerrno>

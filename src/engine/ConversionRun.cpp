@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/ConversionRun.h"
 
+#include "base/PathHelpers.h"
 #include "engine/EncoderStaging.h"
 #include "engine/FileConversion.h"
 #include "engine/OutputNames.h"
-#include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/EncoderCommand.h"
 
+#include "base/ErrnoText.h"
 #include "engine/QuillmoorError.h"
 
 #include <QCoreApplication>

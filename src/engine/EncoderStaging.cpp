@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/EncoderStaging.h"
 
+#include "base/ErrnoText.h"
+#include "base/FileQueries.h"
 #include "engine/FileHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "engine/RunJournal.h"

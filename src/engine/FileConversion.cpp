@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/FileConversion.h"
 
+#include "base/ErrnoText.h"
+#include "base/PathHelpers.h"
+#include "base/RegularFile.h"
+#include "base/UniqueFd.h"
 #include "engine/EncoderCommand.h"
 #include "engine/FileHelpers.h"
 #include "engine/OutputNames.h"
-#include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "engine/ResultPlacement.h"
 #include "engine/RunJournal.h"
-#include "mp3/RegularFile.h"
 #include "mp3/TagCopier.h"
 
 #include <QCoreApplication>
@@ -84,26 +86,26 @@ QString copyAudioFrom(const QString& source, std::optional<qint64> audioStart, c
 {
     if (!audioStart)
         return {};
-    const int inFd = openRegularFile(source, O_RDONLY);
-    if (inFd < 0)
+    UniqueFd inFd(openRegularFile(source, O_RDONLY));
+    if (!inFd)
         return {};
     QFile in;
-    if (!in.open(inFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(inFd);
+    if (!in.open(inFd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return {};
-    }
+    inFd.release(); // closed by `in` from here on
     if (!in.seek(*audioStart))
         return {};
     QByteArray path = native(runFolder + QStringLiteral("/input-XXXXXX.mp3"));
-    const int fd = ::mkstemps(path.data(), 4);
-    if (fd < 0)
+    UniqueFd fd(::mkstemps(path.data(), 4));
+    if (!fd)
         return {};
     QFile out;
-    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!out.open(fd.get(), QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        fd.reset();
         ::unlink(path.constData());
         return {};
     }
+    fd.release(); // closed by `out` from here on
     char buffer[1 << 16];
     for (qint64 n; (n = in.read(buffer, sizeof buffer)) > 0;) {
         if (out.write(buffer, n) != n) {
@@ -627,15 +629,14 @@ FinishedFile copyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
     FinishedFile finished;
     Failure& failure = finished.failure;
     runJobStep(RunLine::CopyUnchanged, finished.reports, failure, [&] {
-        const int in = openRegularFile(input.source, O_RDONLY);
-        if (in < 0) {
+        UniqueFd in(openRegularFile(input.source, O_RDONLY));
+        if (!in) {
             failure = {FailureKind::SourceGone, plainReason(FailureKind::SourceGone), {}};
             return;
         }
         const int out = input.result->fd();
         if (::ftruncate(out, 0) != 0 || ::lseek(out, 0, SEEK_SET) != 0) {
             const int err = errno;
-            ::close(in);
             failure = failureFromErrno(
                 err, input.result->folderPath(),
                 QCoreApplication::translate("FileConversion", "the result cannot be written: ") +
@@ -643,10 +644,10 @@ FinishedFile copyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
             return;
         }
         qint64 copied = 0;
-        const int err = copyAll(in, out, copied);
+        const int err = copyAll(in.get(), out, copied);
         struct stat st;
-        const bool sameOriginal = ::fstat(in, &st) == 0 && identityOf(st) == input.identity;
-        ::close(in);
+        const bool sameOriginal = ::fstat(in.get(), &st) == 0 && identityOf(st) == input.identity;
+        in.reset();
         if (err != 0) {
             failure = failureFromErrno(
                 err, getFolderPart(input.outputPath),

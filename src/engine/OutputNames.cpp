@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/OutputNames.h"
 
+#include "base/ErrnoText.h"
+#include "base/PathHelpers.h"
+#include "base/UniqueFd.h"
 #include "engine/FileConversion.h"
-#include "engine/PathHelpers.h"
-#include "engine/QuillmoorError.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,7 +127,7 @@ QString joinPath(const QString& folder, const QString& name)
 
 // The relative path below dirfd, resolved by the kernel without leaving dirfd's tree (links inside it
 // are followed). Without openat2 (kernels before 5.6), no link is followed at all.
-int openBeneath(int rootFd, const QStringList& names, int flags)
+UniqueFd openBeneath(int rootFd, const QStringList& names, int flags)
 {
     const QByteArray path = native(names.join(QLatin1Char('/')));
     struct open_how how {};
@@ -134,22 +135,44 @@ int openBeneath(int rootFd, const QStringList& names, int flags)
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
     const long fd = ::syscall(SYS_openat2, rootFd, path.constData(), &how, sizeof how);
     if (fd >= 0 || errno != ENOSYS)
-        return int(fd);
-    int dir = ::fcntl(rootFd, F_DUPFD_CLOEXEC, 0);
+        return UniqueFd(int(fd));
+    UniqueFd dir(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0));
     for (const QString& name : names) {
-        if (dir < 0)
-            return -1;
-        const int next =
-            ::openat(dir, native(name).constData(), flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        const int err = errno;
-        ::close(dir);
-        if (next < 0) {
-            errno = err == ELOOP ? EXDEV : err;
-            return -1;
+        if (!dir)
+            return {};
+        UniqueFd next(
+            ::openat(dir.get(), native(name).constData(), flags | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (!next) {
+            if (errno == ELOOP)
+                errno = EXDEV;
+            return {};
         }
-        dir = next;
+        dir = std::move(next);
     }
     return dir;
+}
+
+// Makes the last folder of `names` beneath the root, with the mode of the source folder it stands for.
+// Returns 0 when it is there (made now or by someone else), or the errno.
+int makeFolderBeneath(int rootFd, const QStringList& names, const QString& sourceFolder)
+{
+    const UniqueFd parent = names.size() == 1 ? UniqueFd(::fcntl(rootFd, F_DUPFD_CLOEXEC, 0))
+                                              : openBeneath(rootFd, names.mid(0, names.size() - 1), O_PATH);
+    if (!parent)
+        return errno;
+    struct stat st;
+    const mode_t mode =
+        ::stat(native(sourceFolder).constData(), &st) == 0 ? (st.st_mode & 07777) | S_IRWXU : 0755;
+    const QByteArray name = native(names.last());
+    if (::mkdirat(parent.get(), name.constData(), mode) == 0) {
+        // The mask of the process is not the source folder's: the mode is set as it was.
+        const UniqueFd made(
+            ::openat(parent.get(), name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (made)
+            (void)::fchmod(made.get(), mode);
+        return 0;
+    }
+    return errno == EEXIST ? 0 : errno;
 }
 
 bool usableName(const QString& name)
@@ -201,63 +224,36 @@ int makeResultFolders(const ResultFolders& folders, bool create, UniqueFd* inner
 {
     if (folders.isEmpty() && !innermost)
         return 0;
-    const int root = ::open(native(folders.outputFolder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (root < 0)
+    const UniqueFd root(::open(native(folders.outputFolder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!root)
         return errno;
     if (folders.isEmpty()) {
-        innermost->reset(::openat(root, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        const int err = innermost->valid() ? 0 : errno;
-        ::close(root);
-        return err;
+        innermost->reset(::openat(root.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        return innermost->valid() ? 0 : errno;
     }
     int result = 0;
     for (qsizetype depth = 1; depth <= folders.names.size() && result == 0; ++depth) {
         const QStringList names = folders.names.mid(0, depth);
-        int fd = openBeneath(root, names, O_PATH);
-        if (fd < 0 && errno == ENOENT && create) {
-            const int parent = depth == 1 ? ::fcntl(root, F_DUPFD_CLOEXEC, 0)
-                                          : openBeneath(root, names.mid(0, depth - 1), O_PATH);
-            if (parent < 0) {
-                result = errno;
-                break;
-            }
-            struct stat st;
-            const mode_t mode = ::stat(native(folders.sources.value(depth - 1)).constData(), &st) == 0
-                                    ? (st.st_mode & 07777) | S_IRWXU
-                                    : 0755;
-            const QByteArray name = native(names.last());
-            if (::mkdirat(parent, name.constData(), mode) == 0) {
-                // The mask of the process is not the source folder's: the mode is set as it was.
-                const int made =
-                    ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-                if (made >= 0) {
-                    (void)::fchmod(made, mode);
-                    ::close(made);
-                }
-            } else if (errno != EEXIST) {
-                result = errno;
-            }
-            ::close(parent);
+        UniqueFd fd = openBeneath(root.get(), names, O_PATH);
+        if (!fd && errno == ENOENT && create) {
+            result = makeFolderBeneath(root.get(), names, folders.sources.value(depth - 1));
             if (result != 0)
                 break;
-            fd = openBeneath(root, names, O_PATH);
+            fd = openBeneath(root.get(), names, O_PATH);
         }
-        if (fd < 0) {
+        if (!fd) {
             result = errno == ELOOP ? EXDEV : errno;
         } else if (innermost && depth == folders.names.size()) {
             // The folder that was checked is the one the result is made in: opened again beneath
             // the root for reading (an O_PATH descriptor cannot be synced), never by its path.
-            ::close(fd);
-            fd = openBeneath(root, names, O_RDONLY);
-            if (fd < 0)
+            fd.reset();
+            fd = openBeneath(root.get(), names, O_RDONLY);
+            if (!fd)
                 result = errno == ELOOP ? EXDEV : errno;
             else
-                innermost->reset(fd);
-        } else {
-            ::close(fd);
+                *innermost = std::move(fd);
         }
     }
-    ::close(root);
     return result;
 }
 
@@ -287,13 +283,11 @@ bool foldsCase(const QString& folder)
         }
     }
     // ext4 and f2fs fold case in folders marked so.
-    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    const UniqueFd fd(::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd)
         return false;
     int flags = 0;
-    const bool folded = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
-    ::close(fd);
-    return folded;
+    return ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_CASEFOLD_FL) != 0;
 }
 
 QString numberedName(const QString& path, int n, qsizetype nameMax)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/UniqueFd.h"
 #include "engine/ConversionRequest.h"
-#include "engine/UniqueFd.h"
 
 #include <QList>
 #include <QSet>

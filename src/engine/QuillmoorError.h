@@ -36,7 +36,4 @@ private:
     QByteArray m_what;
 };
 
-// The system's text for an errno value, as strerror gives it, safe to call from any thread.
-QString errnoText(int err);
-
 } // namespace quillmoor

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

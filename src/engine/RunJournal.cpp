@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/RunJournal.h"
 
+#include "base/UniqueFd.h"
+
 #include <QFile>
-#include <QHash>
 #include <QMutex>
 #include <QRegularExpression>
 
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,20 +32,19 @@ QByteArray native(const QString& path)
     return QFile::encodeName(path);
 }
 
-// The locks this process holds, by run folder; the descriptors close when the process ends.
+// The locks this process holds, by run folder; the descriptors close when the process ends (the
+// table is never destroyed, so that no lock is let go of while the process is still ending).
 QMutex heldMutex;
-QHash<QString, int>& heldLocks()
+std::map<QString, UniqueFd>& heldLocks()
 {
-    static QHash<QString, int> locks;
-    return locks;
+    static auto* const locks = new std::map<QString, UniqueFd>;
+    return *locks;
 }
 
-void holdLock(const QString& runFolder, int fd)
+void holdLock(const QString& runFolder, UniqueFd fd)
 {
     const QMutexLocker locker(&heldMutex);
-    if (const int previous = heldLocks().value(runFolder, -1); previous >= 0)
-        ::close(previous);
-    heldLocks().insert(runFolder, fd);
+    heldLocks()[runFolder] = std::move(fd);
 }
 
 QByteArray absolute(const QByteArray& path)
@@ -68,14 +69,14 @@ QByteArray birthTime(int dirFd, const char* name, int flags)
 
 // Opens the parent of a listed path as a place; the name in it is then looked at and removed in
 // that same folder whatever happens to the path above it.
-int openParent(const QByteArray& path, QByteArray& name)
+UniqueFd openParent(const QByteArray& path, QByteArray& name)
 {
     const qsizetype slash = path.lastIndexOf('/');
     if (slash < 0 || slash == path.size() - 1)
-        return -1;
+        return {};
     name = path.mid(slash + 1);
     const QByteArray folder = slash == 0 ? QByteArray("/") : path.left(slash);
-    return ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return UniqueFd(::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC));
 }
 
 // A file listed by an earlier version: removed only when device, inode and birth time all match
@@ -85,15 +86,15 @@ void removeFileIfSame(const QByteArray& path, dev_t device, ino_t inode, const Q
     if (born.isEmpty() || born == "-")
         return;
     QByteArray name;
-    const int dirFd = openParent(path, name);
-    if (dirFd < 0)
+    const UniqueFd parent = openParent(path, name);
+    if (!parent)
         return;
+    const int dirFd = parent.get();
     struct stat st;
     if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
         st.st_dev == device && st.st_ino == inode &&
         birthTime(dirFd, name.constData(), AT_SYMLINK_NOFOLLOW) == born)
         ::unlinkat(dirFd, name.constData(), 0);
-    ::close(dirFd);
 }
 
 // A private folder of a run: removed with what is in it when it is still that folder and ours
@@ -101,10 +102,12 @@ void removeFileIfSame(const QByteArray& path, dev_t device, ino_t inode, const Q
 void removeFolderIfSame(const QByteArray& path, dev_t device, ino_t inode)
 {
     QByteArray name;
-    const int dirFd = openParent(path, name);
-    if (dirFd < 0)
+    const UniqueFd parent = openParent(path, name);
+    if (!parent)
         return;
-    const int folder = ::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int dirFd = parent.get();
+    const UniqueFd opened(::openat(dirFd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const int folder = opened.get();
     struct stat st;
     if (folder >= 0 && ::fstat(folder, &st) == 0 && st.st_dev == device && st.st_ino == inode &&
         st.st_uid == ::geteuid() && (st.st_mode & 07777) == 0700) {
@@ -119,9 +122,6 @@ void removeFolderIfSame(const QByteArray& path, dev_t device, ino_t inode)
         }
         ::unlinkat(dirFd, name.constData(), AT_REMOVEDIR);
     }
-    if (folder >= 0)
-        ::close(folder);
-    ::close(dirFd);
 }
 
 } // namespace
@@ -129,53 +129,47 @@ void removeFolderIfSame(const QByteArray& path, dev_t device, ino_t inode)
 bool takeRunLock(const QString& runFolder)
 {
     const QByteArray fresh = native(runFolder + FreshLockName);
-    const int fd = ::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    UniqueFd fd(::open(fresh.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd)
         return false;
     // Locked before it takes the name a sweep looks at; the name is taken only if no sweep took the
     // folder first.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 ||
+    if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0 ||
         ::link(fresh.constData(), native(runFolder + LockName).constData()) != 0) {
         const int err = errno;
-        ::close(fd);
+        fd.reset();
         ::unlink(fresh.constData());
         errno = err;
         return false;
     }
     ::unlink(fresh.constData());
-    holdLock(runFolder, fd);
+    holdLock(runFolder, std::move(fd));
     return true;
 }
 
 void releaseRunLock(const QString& runFolder)
 {
     const QMutexLocker locker(&heldMutex);
-    const int fd = heldLocks().value(runFolder, -1);
-    heldLocks().remove(runFolder);
-    if (fd >= 0)
-        ::close(fd);
+    heldLocks().erase(runFolder);
 }
 
 RunState claimRunFolder(const QString& runFolder)
 {
     const QByteArray lock = native(runFolder + LockName);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = ::open(lock.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0 && errno == ENOENT) {
+        UniqueFd fd(::open(lock.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+        if (!fd && errno == ENOENT) {
             // No lock: a run that was ended before it took one. Whoever makes the lock file owns
             // the folder; a run that is just being set up then finds it taken and makes another.
-            fd = ::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-            if (fd < 0 && errno == EEXIST)
+            fd.reset(::open(lock.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+            if (!fd && errno == EEXIST)
                 continue;
         }
-        if (fd < 0)
+        if (!fd)
             return RunState::Unusable;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int err = errno;
-            ::close(fd);
-            return err == EWOULDBLOCK ? RunState::Live : RunState::Unusable;
-        }
-        holdLock(runFolder, fd);
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0)
+            return errno == EWOULDBLOCK ? RunState::Live : RunState::Unusable;
+        holdLock(runFolder, std::move(fd));
         return RunState::Abandoned;
     }
     return RunState::Unusable;
@@ -191,9 +185,9 @@ bool recordPrivateFolder(const QString& runFolder, int parentFd, const QString& 
     struct stat st;
     if (::fstatat(parentFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return false;
-    const int journal = ::open(native(runFolder + JournalName).constData(),
-                               O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (journal < 0)
+    const UniqueFd journal(::open(native(runFolder + JournalName).constData(),
+                                  O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!journal)
         return false;
     QByteArray parent = absolute(native(parentPath.isEmpty() ? QStringLiteral(".") : parentPath));
     if (!parent.endsWith('/'))
@@ -202,25 +196,20 @@ bool recordPrivateFolder(const QString& runFolder, int parentFd, const QString& 
     const QByteArray line = "folder " + QByteArray::number(quint64(st.st_dev)) + ' ' +
                             QByteArray::number(quint64(st.st_ino)) + ' ' + QByteArray(parent + name).toHex() +
                             '\n';
-    const bool written = ::write(journal, line.constData(), size_t(line.size())) == ssize_t(line.size());
-    const int err = errno;
-    ::close(journal);
-    errno = err;
-    return written;
+    return ::write(journal.get(), line.constData(), size_t(line.size())) == ssize_t(line.size());
 }
 
 void removeRecordedResults(const QString& runFolder)
 {
     if (runFolder.isEmpty())
         return;
-    const int fd = ::open(native(runFolder + JournalName).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
+    UniqueFd fd(::open(native(runFolder + JournalName).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (!fd)
         return;
     QFile journal;
-    if (!journal.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!journal.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return;
-    }
+    fd.release(); // closed by `journal` from here on
     // Read a line at a time: a run of many files has a long journal.
     while (!journal.atEnd()) {
         const QByteArray line = journal.readLine(MaxJournalLine).trimmed();

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/FileGathering.h"
 
-#include "engine/FileHelpers.h"
+#include "base/FileQueries.h"
 
 namespace quillmoor {
 

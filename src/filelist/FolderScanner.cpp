@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/FolderScanner.h"
 
+#include "base/FileQueries.h"
+#include "base/PathHelpers.h"
 #include "engine/FileHelpers.h"
 #include "engine/OutputNames.h"
-#include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "engine/RunJournal.h"
 #include "engine/StepRunner.h"

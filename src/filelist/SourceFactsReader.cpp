@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "filelist/SourceFactsReader.h"
 
-#include "mp3/RegularFile.h"
+#include "base/RegularFile.h"
 
 #include <QFile>
 

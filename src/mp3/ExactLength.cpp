@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mp3/ExactLength.h"
 
-#include "mp3/RegularFile.h"
+#include "base/RegularFile.h"
+#include "base/UniqueFd.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -509,18 +510,6 @@ std::optional<InfoFramePlacement> infoFrameFor(ResultBytes& result, qint64 music
     return InfoFramePlacement{frame, scan.firstFrameOffset, audioStart};
 }
 
-struct OpenFile {
-    explicit OpenFile(int descriptor) : fd(descriptor) {}
-    int fd;
-    ~OpenFile()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-};
-
 // Moves length bytes of the file from `from` to `to`, a piece at a time, as memmove would.
 bool moveBytes(int fd, qint64 from, qint64 to, qint64 length)
 {
@@ -578,12 +567,12 @@ InfoFrameOutcome writeInfoFrame(const QString& resultPath, qint64 musicSamples,
         // Read and rewritten in place in pieces, so that a long result is never held, and keeps the
         // mode and attributes it was created with. One that cannot be opened for writing is still
         // read, so that the user is told what its length is off by.
-        OpenFile file{openRegularFile(resultPath, O_RDWR)};
-        if (file.fd < 0)
-            file.fd = openRegularFile(resultPath, O_RDONLY);
-        if (file.fd < 0)
+        UniqueFd file(openRegularFile(resultPath, O_RDWR));
+        if (!file)
+            file.reset(openRegularFile(resultPath, O_RDONLY));
+        if (!file)
             return outcome;
-        const int fd = file.fd;
+        const int fd = file.get();
         struct stat st;
         if (::fstat(fd, &st) != 0 || st.st_size <= 0)
             return outcome;

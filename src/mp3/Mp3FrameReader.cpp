@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mp3/Mp3FrameReader.h"
 
-#include "mp3/RegularFile.h"
+#include "base/RegularFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mp3/SourceFacts.h"
 
+#include "base/RegularFile.h"
 #include "mp3/ExactLength.h"
-#include "mp3/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mp3/TagCopier.h"
 
+#include "base/RegularFile.h"
+#include "base/UniqueFd.h"
 #include "mp3/ExactLength.h"
-#include "mp3/RegularFile.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -58,22 +59,6 @@ QByteArray syncSafeBytes(quint32 value)
         bytes[i] = char(value & 0x7f);
     return bytes;
 }
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 qint64 fileSize(int fd)
 {
@@ -667,7 +652,7 @@ bool copyTags(const QString& sourcePath, const QString& resultPath, const Result
 {
     if (writeError)
         *writeError = 0;
-    const Descriptor source(openRegularFile(sourcePath, O_RDONLY));
+    const UniqueFd source(openRegularFile(sourcePath, O_RDONLY));
     if (source.get() < 0)
         return false;
     const qint64 sourceSize = fileSize(source.get());
@@ -692,7 +677,7 @@ bool copyTags(const QString& sourcePath, const QString& resultPath, const Result
 
     // The result keeps its audio frames alone: the tags the encoder wrote go, whatever the source
     // holds in their place.
-    const Descriptor result(openRegularFile(resultPath, O_RDWR));
+    const UniqueFd result(openRegularFile(resultPath, O_RDWR));
     auto fail = [&](int err) {
         if (writeError)
             *writeError = err ? err : EIO;
@@ -746,7 +731,7 @@ bool copyTags(const QString& sourcePath, const QString& resultPath, const Result
 
 std::optional<qint64> audioStartAfterBrokenTag(const QString& path)
 {
-    const Descriptor file(openRegularFile(path, O_RDONLY));
+    const UniqueFd file(openRegularFile(path, O_RDONLY));
     const int fd = file.get();
     if (fd < 0)
         return std::nullopt;

@@ -3,10 +3,10 @@
 
 #include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
+#include "base/FileQueries.h"
+#include "base/PathHelpers.h"
 #include "engine/ConversionRun.h"
-#include "engine/FileHelpers.h"
 #include "engine/OutputNames.h"
-#include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "engine/ResultEstimate.h"
 #include "engine/StepRunner.h"

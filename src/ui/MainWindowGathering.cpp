@@ -3,9 +3,9 @@
 
 #include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
-#include "engine/FileHelpers.h"
+#include "base/FileQueries.h"
+#include "base/PathHelpers.h"
 #include "engine/OutputNames.h"
-#include "engine/PathHelpers.h"
 #include "engine/RunJournal.h"
 #include "engine/StepRunner.h"
 #include "filelist/FileGathering.h"

@@ -4,6 +4,7 @@
 #include "app/SampleFiles.h"
 #include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
+#include "base/FileQueries.h"
 #include "engine/ConversionRun.h"
 #include "engine/EncoderCommand.h"
 #include "engine/FileHelpers.h"

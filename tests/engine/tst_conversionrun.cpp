@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Mp3Fixtures.h"
 #include "RunRecorder.h"
+#include "base/PathHelpers.h"
 #include "engine/ConversionRun.h"
 #include "engine/EncoderStaging.h"
 #include "engine/OutputNames.h"
-#include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "engine/RunJournal.h"
 #include "mp3/TagCopier.h"

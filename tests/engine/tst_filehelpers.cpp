@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/FileQueries.h"
 #include "engine/FileHelpers.h"
 #include "engine/QuillmoorError.h"
 

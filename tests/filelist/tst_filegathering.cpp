@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/FileHelpers.h"
+#include "base/FileQueries.h"
 #include "filelist/FileGathering.h"
 
 #include <QDir>

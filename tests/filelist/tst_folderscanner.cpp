@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "base/FileQueries.h"
+#include "base/PathHelpers.h"
 #include "engine/FileHelpers.h"
-#include "engine/PathHelpers.h"
 #include "engine/QuillmoorError.h"
 #include "filelist/FolderScanner.h"
 

@@ -6,20 +6,10 @@
 
 namespace quillmoor {
 
-// The program works in the native slash style; the backslash style exists so that the helpers'
-// exact edge behaviour is checked against the same case tables in both styles.
-enum class PathStyle { Slash, Backslash };
-constexpr PathStyle NativeStyle = PathStyle::Slash;
-
-constexpr QChar separatorOf(PathStyle style)
-{
-    return style == PathStyle::Slash ? QLatin1Char('/') : QLatin1Char('\\');
-}
-
 // Everything after the last separator (the whole input when there is none).
-QString getFileNamePart(const QString& path, PathStyle style = NativeStyle);
+QString getFileNamePart(const QString& path);
 // Everything up to and including the last separator (empty when there is none).
-QString getFolderPart(const QString& path, PathStyle style = NativeStyle);
+QString getFolderPart(const QString& path);
 // Everything before the last dot, when that dot is not the first character; the dot may lie in a
 // folder name.
 QString stripExtension(const QString& path);
@@ -28,8 +18,8 @@ QString stripExtension(const QString& path);
 // dot as well ("song_tmp", never "song_tmp.").
 QString getExtension(const QString& path);
 // Collapses each non-overlapping pair of separators into one, in one pass. A leading run of
-// separators becomes exactly one "/" in the slash style and exactly two "\" in the backslash style.
-QString normalizeSeparators(const QString& path, PathStyle style = NativeStyle);
+// separators becomes exactly one "/".
+QString normalizeSeparators(const QString& path);
 
 // The path made absolute from the working folder without changing which file it names: "." and
 // doubled separators go, and ".." is resolved as the kernel resolves it (through the links before

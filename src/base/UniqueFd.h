@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cerrno>
 #include <unistd.h>
 #include <utility>
 
@@ -26,10 +27,15 @@ public:
     bool valid() const { return m_fd >= 0; }
     explicit operator bool() const { return valid(); }
     int release() { return std::exchange(m_fd, -1); }
+    // Closing keeps errno: a failure read after a descriptor went out of scope is still the one
+    // that made the caller give up.
     void reset(int fd = -1)
     {
-        if (m_fd >= 0)
+        if (m_fd >= 0) {
+            const int err = errno;
             ::close(m_fd);
+            errno = err;
+        }
         m_fd = fd;
     }
 

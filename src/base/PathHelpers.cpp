@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/PathHelpers.h"
+#include "base/PathHelpers.h"
 
 #include <algorithm>
 
@@ -11,15 +11,15 @@
 
 namespace quillmoor {
 
-QString getFileNamePart(const QString& path, PathStyle style)
+QString getFileNamePart(const QString& path)
 {
-    const qsizetype at = path.lastIndexOf(separatorOf(style));
+    const qsizetype at = path.lastIndexOf(QLatin1Char('/'));
     return at < 0 ? path : path.mid(at + 1);
 }
 
-QString getFolderPart(const QString& path, PathStyle style)
+QString getFolderPart(const QString& path)
 {
-    const qsizetype at = path.lastIndexOf(separatorOf(style));
+    const qsizetype at = path.lastIndexOf(QLatin1Char('/'));
     return at < 0 ? QString() : path.left(at + 1);
 }
 
@@ -51,16 +51,15 @@ QString collapsePairs(QStringView text, QChar sep)
 
 } // namespace
 
-QString normalizeSeparators(const QString& path, PathStyle style)
+QString normalizeSeparators(const QString& path)
 {
-    const QChar sep = separatorOf(style);
+    const QChar sep = QLatin1Char('/');
     if (path.isEmpty() || path.front() != sep)
         return collapsePairs(path, sep);
     qsizetype first = 1;
     while (first < path.size() && path[first] == sep)
         ++first;
-    const QString lead = style == PathStyle::Slash ? QString(sep) : QString(2, sep);
-    return lead + collapsePairs(QStringView(path).mid(first), sep);
+    return sep + collapsePairs(QStringView(path).mid(first), sep);
 }
 
 namespace {
