@@ -32,7 +32,7 @@ QString install(QCoreApplication& application, const QString& applicationFolder,
         for (const QString& folder : folders) {
             if (!program->load(wanted, QStringLiteral("quillmoor"), QStringLiteral("_"), folder))
                 continue;
-            const QString found = QFileInfo(program->filePath()).completeBaseName().mid(namePrefix.size());
+            QString found = QFileInfo(program->filePath()).completeBaseName().mid(namePrefix.size());
             program->setParent(&application);
             application.installTranslator(program.release());
             // Numbers inside the translated texts are written as the language writes them.

@@ -23,7 +23,7 @@ void touch(const QString& path)
 // An application folder of its own with a Samples folder holding the given names.
 QString makeApplicationFolder(const QTemporaryDir& root, const QString& name, const QStringList& samples)
 {
-    const QString app = root.filePath(name);
+    QString app = root.filePath(name);
     QDir().mkpath(app + QStringLiteral("/Samples"));
     for (const QString& sample : samples)
         touch(app + QStringLiteral("/Samples/") + sample);
