@@ -15,9 +15,8 @@ QString sampleFolder(const QString& applicationFolder)
 
 namespace {
 
-// Walks the bytes with the key, letting the window process its events before each one.
-template <typename Combine>
-QByteArray walk(const QByteArray& bytes, const QString& key, const EventPump& pumpEvents, Combine combine)
+// Walks the bytes with the key.
+template <typename Combine> QByteArray walk(const QByteArray& bytes, const QString& key, Combine combine)
 {
     const QByteArray keyBytes = key.toLatin1();
     if (keyBytes.isEmpty())
@@ -25,7 +24,6 @@ QByteArray walk(const QByteArray& bytes, const QString& key, const EventPump& pu
     QByteArray out(bytes.size(), Qt::Uninitialized);
     qsizetype k = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
-        pump(pumpEvents);
         out[i] = static_cast<char>(
             combine(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(keyBytes[k])));
         if (++k >= keyBytes.size())
@@ -36,17 +34,17 @@ QByteArray walk(const QByteArray& bytes, const QString& key, const EventPump& pu
 
 } // namespace
 
-QString scrambleText(const QString& text, const QString& key, const EventPump& pumpEvents)
+QString scrambleText(const QString& text, const QString& key)
 {
-    return QString::fromLatin1(walk(text.toUtf8(), key, pumpEvents, [](int code, int keyCode) {
+    return QString::fromLatin1(walk(text.toUtf8(), key, [](int code, int keyCode) {
         const int sum = code + keyCode;
         return sum > 255 ? sum - 255 : sum;
     }));
 }
 
-QString unscrambleText(const QString& text, const QString& key, const EventPump& pumpEvents)
+QString unscrambleText(const QString& text, const QString& key)
 {
-    return QString::fromUtf8(walk(text.toLatin1(), key, pumpEvents, [](int code, int keyCode) {
+    return QString::fromUtf8(walk(text.toLatin1(), key, [](int code, int keyCode) {
         const int difference = code - keyCode;
         return difference < 1 ? difference + 255 : difference;
     }));
@@ -59,20 +57,22 @@ void recordSampleList(const QString& applicationFolder, SettingsStore& settings,
     const QStringList names = getFilesInFolder(folder, QStringLiteral("*.*"));
     QStringList paths;
     paths.reserve(names.size());
-    for (const QString& name : names)
+    for (const QString& name : names) {
+        pump(pumpEvents);
         paths.append(folder + QLatin1Char('/') + name);
-    settings.storeSetting(SettingsKeys::Snapshot,
-                          scrambleText(paths.join(QLatin1Char('|')), ScramblingKey, pumpEvents));
+    }
+    settings.storeSetting(SettingsKeys::Snapshot, scrambleText(paths.join(QLatin1Char('|')), ScramblingKey));
 }
 
 int addRecordedSamples(const SettingsStore& settings, FileListModel& list, const EventPump& pumpEvents)
 {
     const QString stored = settings.loadSetting(SettingsKeys::Snapshot, QStringLiteral("False"));
-    const QString text = unscrambleText(stored, ScramblingKey, pumpEvents);
+    const QString text = unscrambleText(stored, ScramblingKey);
     if (text.isEmpty())
         return 0;
     int added = 0;
     for (const QString& path : text.split(QLatin1Char('|'))) {
+        pump(pumpEvents);
         if (fileExists(path) && !list.containsExactly(path)) {
             list.addFileRow(path);
             ++added;

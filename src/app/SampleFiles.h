@@ -29,12 +29,14 @@ QString sampleFolder(const QString& applicationFolder);
 
 // Scrambling works on the UTF-8 bytes of the text; the scrambled bytes are kept one character per
 // byte (Latin-1), so every path, whatever its script, unscrambles to what was recorded.
-QString scrambleText(const QString& text, const QString& key, const EventPump& pumpEvents = {});
-QString unscrambleText(const QString& text, const QString& key, const EventPump& pumpEvents = {});
+QString scrambleText(const QString& text, const QString& key);
+QString unscrambleText(const QString& text, const QString& key);
 
-// Lists the sample folder and stores the scrambled "|" list under "Snapshot" (also when empty).
+// Lists the sample folder and stores the scrambled "|" list under "Snapshot" (also when empty). The
+// window gets a turn for each file.
 void recordSampleList(const QString& applicationFolder, SettingsStore& settings, const EventPump& pumpEvents);
 // Appends each recorded path that exists as a normal file and is not yet a row; returns how many.
+// The window gets a turn before each recorded path is looked at.
 int addRecordedSamples(const SettingsStore& settings, FileListModel& list, const EventPump& pumpEvents);
 
 } // namespace SampleFiles

@@ -7,6 +7,8 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <memory>
+
 namespace quillmoor::Translations {
 
 QStringList searchFolders(const QString& applicationFolder)
@@ -18,37 +20,31 @@ QStringList searchFolders(const QString& applicationFolder)
 QString install(QCoreApplication& application, const QString& applicationFolder, const QLocale& locale)
 {
     const QStringList folders = searchFolders(applicationFolder);
-    for (QString language : locale.uiLanguages()) {
-        language.replace(QLatin1Char('-'), QLatin1Char('_'));
+    const QString namePrefix = QStringLiteral("quillmoor_");
+    for (const QString& language : locale.uiLanguages()) {
         // English is the source language; C and POSIX mean no language at all.
         if (language.startsWith(QLatin1String("en")) || language == QLatin1String("C") ||
             language == QLatin1String("POSIX"))
             return {};
-        // "de_DE" is looked up as quillmoor_de_DE.qm, then as quillmoor_de.qm, each by its full name.
-        const QString base = language.section(QLatin1Char('_'), 0, 0);
+        // "de-DE" is looked up as quillmoor_de_DE.qm, then as quillmoor_de.qm.
+        const QLocale wanted(language);
+        auto program = std::make_unique<QTranslator>();
         for (const QString& folder : folders) {
-            for (const QString& candidate : {language, base}) {
-                const QString file =
-                    folder + QStringLiteral("/quillmoor_") + candidate + QStringLiteral(".qm");
-                if (!QFileInfo(file).isFile())
-                    continue;
-                auto program = new QTranslator(&application);
-                if (!program->load(file)) {
-                    delete program;
-                    continue;
-                }
-                application.installTranslator(program);
-                // Numbers inside the translated texts are written as the language writes them.
-                setNumberLocale(QLocale(language));
-                // Qt's own texts, where the system has them; without them its buttons stay English.
-                auto qt = new QTranslator(&application);
-                if (qt->load(QStringLiteral("qtbase_") + language,
-                             QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-                    application.installTranslator(qt);
-                else
-                    delete qt;
-                return candidate;
+            if (!program->load(wanted, QStringLiteral("quillmoor"), QStringLiteral("_"), folder))
+                continue;
+            QString found = QFileInfo(program->filePath()).completeBaseName().mid(namePrefix.size());
+            program->setParent(&application);
+            application.installTranslator(program.release());
+            // Numbers inside the translated texts are written as the language writes them.
+            setNumberLocale(wanted);
+            // Qt's own texts, where the system has them; without them its buttons stay English.
+            auto qt = std::make_unique<QTranslator>();
+            if (qt->load(wanted, QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+                qt->setParent(&application);
+                application.installTranslator(qt.release());
             }
+            return found;
         }
     }
     return {};

@@ -103,9 +103,10 @@ int jobCountFromText(const QString& text)
 }
 
 namespace {
-std::optional<QLocale>& numberLocale()
+QLocale& numberLocale()
 {
-    static std::optional<QLocale> locale;
+    // The English texts write numbers as English does ("24,000"), whatever the system's format.
+    static QLocale locale(QLocale::English, QLocale::UnitedStates);
     return locale;
 }
 } // namespace
@@ -117,12 +118,7 @@ void setNumberLocale(const QLocale& locale)
 
 QString groupedNumber(qint64 value)
 {
-    if (const std::optional<QLocale>& locale = numberLocale())
-        return locale->toString(value);
-    QString digits = QString::number(value < 0 ? -value : value);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QLatin1Char(','));
-    return value < 0 ? QLatin1Char('-') + digits : digits;
+    return numberLocale().toString(value);
 }
 
 QString resampledText(int sampleRate, int bitRate)

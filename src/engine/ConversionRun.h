@@ -43,7 +43,6 @@ public:
     void abortNow();
 
     bool isRunning() const { return m_phase != Phase::Idle; }
-    const QList<FileOutcome>& outcomes() const { return m_outcomes; }
 
     // Time a child has to end after SIGTERM before it is killed.
     void setStopGraceMilliseconds(int ms) { m_stopGrace = ms; }

@@ -14,8 +14,6 @@ constexpr int TypeMismatch = 13;
 constexpr int FileNotFound = 53;
 constexpr int PermissionDenied = 70;
 constexpr int PathNotFound = 76;
-constexpr int InvalidProcedureCall = 5;
-constexpr int TooManyFiles = 20476;
 } // namespace ErrorNumber
 
 // The one exception type the program throws: an error number and a description.

@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -23,10 +24,6 @@ namespace quillmoor {
 
 namespace {
 
-// Whole attribute values of a hidden system folder (directory, system, hidden) and of the same
-// reached through a link. The system bit is never set here, so no folder is skipped for these.
-constexpr int HiddenSystemFolder = Attribute::Directory | Attribute::System | Attribute::Hidden;
-constexpr int HiddenSystemLink = HiddenSystemFolder | Attribute::ReparsePoint;
 // A file that is hidden and archive and nothing else (a writable dot-file) is left out.
 constexpr int HiddenArchiveFile = Attribute::Hidden | Attribute::Archive;
 
@@ -34,9 +31,7 @@ constexpr int HiddenArchiveFile = Attribute::Hidden | Attribute::Archive;
 namespace WalkLine {
 constexpr int ExistsAndLength = 104;
 constexpr int PumpPerFolder = 106;
-constexpr int HiddenSystemTest = 108;
 constexpr int PumpPerFound = 146;
-constexpr int AttributesFound = 148;
 } // namespace WalkLine
 
 // Line numbers of the caller's steps for the file listing ("Add All").
@@ -51,16 +46,6 @@ constexpr int AddName = 132;
 int systemLength(const QString& path)
 {
     return static_cast<int>(QFile::encodeName(path).size());
-}
-
-bool isRoot(const QString& folder)
-{
-    if (folder.isEmpty())
-        return false;
-    for (const QChar c : folder)
-        if (c != QLatin1Char('/'))
-            return false;
-    return true;
 }
 
 // A folder's sub-folder names arrive as bytes; only valid UTF-8 becomes a name here.
@@ -81,6 +66,38 @@ int listingErrorNumber(int err)
     return QuillmoorError::fromErrno(err, QString()).number();
 }
 
+// The scan's file pattern ("*.mp3", "*.*"), matched as the system's file search matches: without
+// regard to case, and "*.*" (or "*") takes every name, with a dot or without.
+class FileNameFilter {
+public:
+    explicit FileNameFilter(const QString& pattern)
+        : m_everyName(pattern == QLatin1String("*.*") || pattern == QLatin1String("*")),
+          m_expression(QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive))
+    {
+    }
+
+    bool matches(const QString& name) const { return m_everyName || m_expression.match(name).hasMatch(); }
+
+private:
+    bool m_everyName;
+    QRegularExpression m_expression;
+};
+
+// Bare names of the regular files in the folder that match, in the order the system lists them;
+// those that are not valid UTF-8 go to namesNotUtf8 instead. A missing folder has none; any other
+// listing failure throws.
+QStringList listMatchingFiles(const QString& folder, const FileNameFilter& filter, QStringList& namesNotUtf8)
+{
+    QStringList names;
+    const int err = listFolderEntries(folder + QLatin1Char('/'), [&](const FolderEntry& entry) {
+        if (entry.isFile && filter.matches(entry.name))
+            (entry.utf8 ? names : namesNotUtf8).append(entry.name);
+    });
+    if (err != 0 && err != ENOENT && err != ENOTDIR)
+        throw QuillmoorError::fromErrno(err, folder);
+    return names;
+}
+
 // Runs one step of the file listing: as the caller's numbered step, or quietly when there is none.
 void runStep(StepRunner* steps, int line, const std::function<void()>& step)
 {
@@ -98,11 +115,13 @@ void runStep(StepRunner* steps, int line, const std::function<void()>& step)
 } // namespace
 
 struct FolderScanner::Walk {
+    explicit Walk(const QString& pattern) : filter(pattern) {}
+
     // Real folders (device, inode) already in the list during this walk.
     QSet<QPair<quint64, quint64>> seen;
-    // While a scan walks: its pattern, and the matching file names of each folder, read in the same
-    // pass as the folder's sub-folders so that no folder is read twice.
-    const QString* pattern = nullptr;
+    // The scan's pattern, and the matching file names of each folder, read in the same pass as the
+    // folder's sub-folders so that no folder is read twice.
+    FileNameFilter filter;
     QHash<QString, QStringList> filesOf;
     // Matching file names of each folder that are not valid UTF-8 (U+FFFD for the unreadable bytes).
     QHash<QString, QStringList> notUtf8Of;
@@ -162,9 +181,8 @@ void FolderScanner::scanFolderTree(const QString& folder, const QString& pattern
         // The root already ends with its separator; every other folder gains one.
         folders = {folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')};
     });
-    Walk walk;
-    walk.pattern = &pattern;
-    runStep(callerSteps, ScanLine::Walk, [&] { walkFolders(folders, true, walk); });
+    Walk walk(pattern);
+    runStep(callerSteps, ScanLine::Walk, [&] { walkFolders(folders, walk); });
 
     for (const QString& entry : std::as_const(folders)) {
         // Adding the rows of a large tree takes a while too: the window stays live here as well.
@@ -181,7 +199,7 @@ void FolderScanner::scanFolderTree(const QString& folder, const QString& pattern
                 return;
             }
             QStringList notUtf8;
-            names = getFilesInFolder(dir, pattern, &notUtf8);
+            names = listMatchingFiles(dir, walk.filter, notUtf8);
             namesNotUtf8 = notUtf8;
         });
         sortNaturally(names);
@@ -206,13 +224,7 @@ void FolderScanner::scanFolderTree(const QString& folder, const QString& pattern
     }
 }
 
-void FolderScanner::collectSubFolders(QStringList& folders, bool walkDeeper)
-{
-    Walk walk;
-    walkFolders(folders, walkDeeper, walk);
-}
-
-void FolderScanner::walkFolders(QStringList& folders, bool walkDeeper, Walk& walk)
+void FolderScanner::walkFolders(QStringList& folders, Walk& walk)
 {
     StepRunner steps(m_reporter, ErrorTag::FolderScan);
     for (const QPair<quint64, quint64>& folder : std::as_const(m_leaveOut))
@@ -231,16 +243,18 @@ void FolderScanner::walkFolders(QStringList& folders, bool walkDeeper, Walk& wal
             folders.removeOne(folder);
 
     // Then level by level: each level is examined only after the whole level above it.
-    QStringList deeper = keepEligible(found, steps);
+    pumpPerFound(found, steps);
+    QStringList deeper = found;
     std::vector<bool> dropped(deeper.size(), false);
     qsizetype levelBegin = 0;
-    while (walkDeeper && levelBegin < deeper.size()) {
+    while (levelBegin < deeper.size()) {
         const qsizetype levelEnd = deeper.size();
         QStringList next;
         for (qsizetype i = levelBegin; i < levelEnd; ++i)
             if (examineFolder(deeper.at(i), true, walk, next, steps) == Examined::Dropped)
                 dropped[i] = true;
-        deeper += keepEligible(next, steps);
+        pumpPerFound(next, steps);
+        deeper += next;
         dropped.resize(deeper.size(), false);
         levelBegin = levelEnd;
     }
@@ -251,30 +265,21 @@ void FolderScanner::walkFolders(QStringList& folders, bool walkDeeper, Walk& wal
             folders.append(deeper.at(i));
 }
 
-FolderScanner::Examined FolderScanner::examineFolder(const QString& folder, bool foundEligible, Walk& walk,
+FolderScanner::Examined FolderScanner::examineFolder(const QString& folder, bool foundByWalk, Walk& walk,
                                                      QStringList& found, StepRunner& steps)
 {
-    // A folder found by this walk was tested for attributes when it was kept; only the starting
-    // entries are tested here.
+    // A folder found by this walk was a folder a moment ago; only the starting entries are looked up.
     bool skip = false;
     bool tooLong = false;
     steps.run(WalkLine::ExistsAndLength, [&] {
         tooLong = systemLength(folder) >= PathLimit;
-        skip = (!foundEligible && !folderExists(folder)) || tooLong;
+        skip = (!foundByWalk && !folderExists(folder)) || tooLong;
     });
     if (tooLong)
         ++m_foldersLeftOut;
     if (skip)
         return Examined::Kept;
     steps.run(WalkLine::PumpPerFolder, [&] { pump(m_pumpEvents); });
-    steps.run(WalkLine::HiddenSystemTest, [&] {
-        if (foundEligible || isRoot(folder))
-            return; // the root is always descended into
-        const int attributes = getAttributes(folder);
-        skip = attributes == HiddenSystemFolder || attributes == HiddenSystemLink;
-    });
-    if (skip)
-        return Examined::Kept;
 
     // Listing failures are handled here, without a report.
     try {
@@ -294,16 +299,14 @@ FolderScanner::Examined FolderScanner::examineFolder(const QString& folder, bool
 
 void FolderScanner::listSubFolders(const QString& folder, Walk& walk, QStringList& found)
 {
-    QStringList* files = walk.pattern ? &walk.filesOf[folder] : nullptr;
-    if (files) {
-        files->clear(); // a folder listed twice holds its files once
-        walk.notUtf8Of.remove(folder);
-    }
+    QStringList& files = walk.filesOf[folder];
+    files.clear(); // a folder listed twice holds its files once
+    walk.notUtf8Of.remove(folder);
     QStringList subFolders;
     const int err = listFolderEntries(folder, [&](const FolderEntry& entry) {
-        if (entry.isFile && files) {
-            if (matchesFilePattern(entry.name, *walk.pattern))
-                (entry.utf8 ? *files : walk.notUtf8Of[folder]).append(entry.name);
+        if (entry.isFile) {
+            if (walk.filter.matches(entry.name))
+                (entry.utf8 ? files : walk.notUtf8Of[folder]).append(entry.name);
             return;
         }
         if (!entry.isFolder)
@@ -325,24 +328,10 @@ void FolderScanner::listSubFolders(const QString& folder, Walk& walk, QStringLis
         throw QuillmoorError(listingErrorNumber(err), folder);
 }
 
-QStringList FolderScanner::keepEligible(const QStringList& found, StepRunner& steps)
+void FolderScanner::pumpPerFound(const QStringList& found, StepRunner& steps)
 {
-    QStringList kept;
-    kept.reserve(found.size());
-    for (const QString& entry : found) {
-        // Each was found a moment ago as a folder (after following links): it exists.
+    for (qsizetype i = 0; i < found.size(); ++i)
         steps.run(WalkLine::PumpPerFound, [&] { pump(m_pumpEvents); });
-        bool eligible = true;
-        steps.run(WalkLine::AttributesFound, [&] {
-            if (isRoot(entry))
-                return;
-            const int attributes = getAttributes(entry);
-            eligible = attributes != HiddenSystemFolder && attributes != HiddenSystemLink;
-        });
-        if (eligible)
-            kept.append(entry);
-    }
-    return kept;
 }
 
 } // namespace quillmoor

@@ -52,11 +52,6 @@ public:
     // Folders not entered: a name that is not valid UTF-8, or a path longer than the system takes.
     int foldersLeftOut() const { return m_foldersLeftOut; }
 
-    // Extends the folder list (entries end with "/") in place with every eligible sub-folder of
-    // its entries, level by level; all levels when walkDeeper is set, one otherwise. An entry whose
-    // sub-folders cannot be listed for lack of rights or because it is gone is removed.
-    void collectSubFolders(QStringList& folders, bool walkDeeper);
-
     // True when a folder name holds a control character, a code from 127 to 159, or "?".
     static bool hasInvalidChars(const QString& name);
     // The same for a name as the system gives it: bytes that are not UTF-8 cannot be represented.
@@ -65,11 +60,15 @@ public:
 private:
     struct Walk;
     enum class Examined { Kept, Dropped };
-    void walkFolders(QStringList& folders, bool walkDeeper, Walk& walk);
-    Examined examineFolder(const QString& folder, bool foundEligible, Walk& walk, QStringList& found,
+    // Extends the folder list (entries end with "/") in place with every sub-folder of its
+    // entries, level by level. An entry whose sub-folders cannot be listed for lack of rights or
+    // because it is gone is removed.
+    void walkFolders(QStringList& folders, Walk& walk);
+    Examined examineFolder(const QString& folder, bool foundByWalk, Walk& walk, QStringList& found,
                            StepRunner& steps);
     void listSubFolders(const QString& folder, Walk& walk, QStringList& found);
-    QStringList keepEligible(const QStringList& found, StepRunner& steps);
+    // The window gets a turn for each folder found, before the next level is examined.
+    void pumpPerFound(const QStringList& found, StepRunner& steps);
 
     EventPump m_pumpEvents;
     RowSink m_addFileRow;

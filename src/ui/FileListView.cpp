@@ -67,12 +67,6 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent)
     setMouseTracking(true);
 }
 
-int FileListView::rowAt(const QPoint& viewportPos) const
-{
-    const QModelIndex index = rowIndexAt(viewportPos);
-    return index.isValid() ? index.row() : -1;
-}
-
 QModelIndex FileListView::rowIndexAt(const QPoint& viewportPos) const
 {
     if (!viewport()->rect().contains(viewportPos))

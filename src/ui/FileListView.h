@@ -30,8 +30,6 @@ public:
     };
     void setReactions(Reactions reactions) { m_reactions = std::move(reactions); }
 
-    // The row (0-based) under a point in viewport coordinates, or -1.
-    int rowAt(const QPoint& viewportPos) const;
     // The row under a point in viewport coordinates, hit across the whole width of the list (also
     // right of the column's end); invalid outside the rows or outside the viewport.
     QModelIndex rowIndexAt(const QPoint& viewportPos) const;

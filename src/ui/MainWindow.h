@@ -201,6 +201,7 @@ private:
     Dependencies m_deps;
     FileListModel* m_fileList = nullptr;
     bool m_isConverting = false;
+    bool m_addingSamples = false;             // Load Sample/Example Files is under way
     ConversionRun* m_conversionRun = nullptr; // a child of the window
     Pointer m_pointer = Pointer::Default;
     QCursor m_handCursor{Qt::PointingHandCursor};

@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
@@ -251,6 +252,10 @@ void MainWindow::handleCloseRequest()
 
 void MainWindow::loadSamples()
 {
+    // The window stays live while the samples are added; a second press meanwhile does nothing.
+    if (m_addingSamples)
+        return;
+    const QScopedValueRollback adding(m_addingSamples, true);
     StepRunner steps(this, ErrorTag::LoadSamples);
     steps.run(SingleStepLine, [&] {
         SampleFiles::addRecordedSamples(*m_deps.settings, *m_fileList, [this] { pumpEvents(); });

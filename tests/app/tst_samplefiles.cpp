@@ -2,9 +2,11 @@
 #include "TestWindow.h"
 #include "app/SampleFiles.h"
 #include "filelist/FileListModel.h"
+#include "ui/ObjectNames.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace quillmoor;
@@ -21,7 +23,7 @@ void touch(const QString& path)
 // An application folder of its own with a Samples folder holding the given names.
 QString makeApplicationFolder(const QTemporaryDir& root, const QString& name, const QStringList& samples)
 {
-    const QString app = root.filePath(name);
+    QString app = root.filePath(name);
     QDir().mkpath(app + QStringLiteral("/Samples"));
     for (const QString& sample : samples)
         touch(app + QStringLiteral("/Samples/") + sample);
@@ -42,6 +44,8 @@ private Q_SLOTS:
     void afterTheProgramMovedNothingIsAddedButYesOpensTheCurrentFolder();
     void emptyOrMissingFolderStoresEmptyList();
     void samePathInOtherCaseIsAddedAgain();
+    void theWindowGetsATurnPerFile();
+    void secondPressWhileAddingDoesNothing();
 };
 
 void TestSampleFiles::scrambleRoundTrip_data()
@@ -58,10 +62,8 @@ void TestSampleFiles::scrambleRoundTrip_data()
 void TestSampleFiles::scrambleRoundTrip()
 {
     QFETCH(QString, text);
-    int pumps = 0;
-    const QString scrambled = SampleFiles::scrambleText(text, SampleFiles::ScramblingKey, [&] { ++pumps; });
+    const QString scrambled = SampleFiles::scrambleText(text, SampleFiles::ScramblingKey);
     QCOMPARE(scrambled.size(), text.toUtf8().size());
-    QCOMPARE(pumps, scrambled.size()); // the window gets a turn before every byte
     for (QChar c : scrambled)
         QVERIFY(c.unicode() >= 1 && c.unicode() <= 255);
     QCOMPARE(SampleFiles::unscrambleText(scrambled, SampleFiles::ScramblingKey), text);
@@ -174,6 +176,45 @@ void TestSampleFiles::samePathInOtherCaseIsAddedAgain()
     w->fileList()->addFileRow(path.toUpper());
     w->loadSamples();
     QCOMPARE(w->fileList()->rows(), QStringList({path.toUpper(), path}));
+}
+
+void TestSampleFiles::theWindowGetsATurnPerFile()
+{
+    QTemporaryDir root;
+    const QString app =
+        makeApplicationFolder(root, QStringLiteral("app"),
+                              {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
+    TestWindow w(app);
+    int pumps = 0;
+    SampleFiles::recordSampleList(app, *w.settings, [&] { ++pumps; });
+    QCOMPARE(pumps, 3);
+    pumps = 0;
+    QCOMPARE(SampleFiles::addRecordedSamples(*w.settings, *w->fileList(), [&] { ++pumps; }), 3);
+    QCOMPARE(pumps, 3);
+}
+
+// A press of the button that arrives while the samples of the first are being added adds nothing
+// and asks nothing.
+void TestSampleFiles::secondPressWhileAddingDoesNothing()
+{
+    QTemporaryDir root;
+    const QString app = makeApplicationFolder(root, QStringLiteral("app"),
+                                              {QStringLiteral("one.mp3"), QStringLiteral("two.mp3")});
+    TestWindow w(app);
+    w->startUp();
+    auto* button = w->findChild<QPushButton*>(ObjectName::SamplesButton);
+    QVERIFY(button);
+    int presses = 0;
+    connect(button, &QPushButton::clicked, this, [&] { ++presses; });
+    QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+    w->loadSamples();
+    QCOMPARE(presses, 1); // the second press came while the first added the samples
+    QStringList rows = w->fileList()->rows();
+    rows.sort();
+    QCOMPARE(rows, QStringList(
+                       {app + QStringLiteral("/Samples/one.mp3"), app + QStringLiteral("/Samples/two.mp3")}));
+    QCOMPARE(w.dialogs.texts(FakeDialogs::Shown::Question), QStringList{SampleFiles::Question});
+    QVERIFY(w.dialogs.errorReports().isEmpty());
 }
 
 QTEST_MAIN(TestSampleFiles)

@@ -3,6 +3,7 @@
 #include "base/PathHelpers.h"
 #include "engine/FileHelpers.h"
 #include "engine/QuillmoorError.h"
+#include "engine/StepRunner.h"
 #include "filelist/FolderScanner.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -239,23 +241,26 @@ void TestFolderScanner::patterns_data()
 {
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QStringList>("expected");
-    const QStringList mp3{"LOUD.MP3", "song.mp3"};
+    const QStringList mp3{"LOUD.MP3", "song.mp3", QStringLiteral("Ärger.mp3")};
     QTest::newRow("mp3") << QStringLiteral("*.mp3") << mp3;
     QTest::newRow("MP3 in capitals") << QStringLiteral("*.MP3") << mp3;
     QTest::newRow("star lists every file")
         << QStringLiteral("*.*")
-        << QStringList{"LOUD.MP3", "album.mp3/track.txt", "cover.jpg", "noext", "notes.txt", "song.mp3",
-                       "song.mp3x"};
+        << QStringList{"LOUD.MP3",  "album.mp3/track.txt",      "cover.jpg", "noext", "notes.txt", "song.mp3",
+                       "song.mp3x", QStringLiteral("Ärger.mp3")};
     QTest::newRow("txt") << QStringLiteral("*.txt") << QStringList{"album.mp3/track.txt", "notes.txt"};
     QTest::newRow("leading dot kept as typed") << QStringLiteral("*..mp3") << QStringList{};
+    QTest::newRow("case beyond ASCII")
+        << QStringLiteral("ä*.MP3") << QStringList{QStringLiteral("Ärger.mp3")};
+    QTest::newRow("question mark is one character") << QStringLiteral("?oud.mp3") << QStringList{"LOUD.MP3"};
 }
 
 void TestFolderScanner::patterns()
 {
     QFETCH(QString, pattern);
     QFETCH(QStringList, expected);
-    makeTree(m_root,
-             {"song.mp3", "LOUD.MP3", "cover.jpg", "notes.txt", "noext", "song.mp3x", "album.mp3/track.txt"});
+    makeTree(m_root, {"song.mp3", "LOUD.MP3", QStringLiteral("Ärger.mp3"), "cover.jpg", "notes.txt", "noext",
+                      "song.mp3x", "album.mp3/track.txt"});
     QStringList rows = relative(scan(m_root, pattern).rows, m_root);
     rows.sort();
     QCOMPARE(rows, expected);
@@ -278,7 +283,7 @@ void TestFolderScanner::tildeAndAttributeRules()
 
     QStringList rows = relative(scan(m_root, QStringLiteral("*.mp3")).rows, m_root);
     rows.sort();
-    // "~" rules out a file name only; a hidden folder is no hidden system folder and is walked.
+    // "~" rules out a file name only; a hidden folder is walked.
     QCOMPARE(rows,
              (QStringList{".dotdir/in.mp3", ".readonly.mp3", "a~b.mp3", "readonly.mp3", "~dir/in.mp3"}));
 }
@@ -391,7 +396,7 @@ void TestFolderScanner::vanishedFolderIsDropped_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("unchanged") << QStringLiteral("none") << QStringList{"b/", "b/c/"};
+    QTest::newRow("unchanged") << QStringLiteral("none") << QStringList{"b/c/x.mp3"};
     QTest::newRow("removed (ENOENT)") << QStringLiteral("remove") << QStringList{};
     QTest::newRow("now a file (ENOTDIR)") << QStringLiteral("file") << QStringList{};
 }
@@ -412,12 +417,14 @@ void TestFolderScanner::vanishedFolderIsDropped()
         if (change == QLatin1String("file"))
             makeTree(m_root, {"b"});
     };
+    // Neither the walk nor the caller's steps of the listing say anything of it.
     RecordedReports reporter;
+    StepRunner callerSteps(&reporter, QStringLiteral("caller "));
+    QStringList rows;
     FolderScanner scanner(
-        pumpEvents, [](const QString&) {}, &reporter);
-    QStringList folders{b + QLatin1Char('/')};
-    scanner.collectSubFolders(folders, true);
-    QCOMPARE(relative(folders, m_root), expected);
+        pumpEvents, [&](const QString& row) { rows.append(row); }, &reporter);
+    scanner.scanFolderTree(b, QStringLiteral("*.mp3"), &callerSteps);
+    QCOMPARE(relative(rows, m_root), expected);
     QCOMPARE(reporter.reports, QStringList());
 }
 
@@ -487,18 +494,34 @@ void TestFolderScanner::folderTheWalkDidNotReadIsListedOnItsOwn()
     QCOMPARE(gone.reports, QStringList());
 }
 
+// The root, given as "/", gains no second separator: neither its own files nor those of the folders
+// below it start with "//". Only the root and /etc are walked; every other folder is left out.
 void TestFolderScanner::rootGetsOneSeparator()
 {
+    const QString kept = QStringLiteral("/etc");
+    const QString keptTarget = QFileInfo(kept).canonicalFilePath();
+    QVERIFY(!keptTarget.isEmpty());
+    const QDir::Filters folders = QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QStringList leftOut;
+    for (const QString& name : QDir(QStringLiteral("/")).entryList(folders)) {
+        const QString folder = QLatin1Char('/') + name;
+        if (QFileInfo(folder).canonicalFilePath() != keptTarget)
+            leftOut.append(folder);
+    }
+    for (const QString& name : QDir(kept).entryList(folders))
+        leftOut.append(kept + QLatin1Char('/') + name);
+
+    QStringList rows;
     FolderScanner scanner(
-        {}, [](const QString&) {}, nullptr);
-    QStringList folders{"/"};
-    scanner.collectSubFolders(folders, false);
-    QVERIFY(folders.size() > 1);
-    QCOMPARE(folders.first(), QStringLiteral("/"));
-    for (const QString& folder : folders.mid(1))
-        QVERIFY2(folder.startsWith(QLatin1Char('/')) && !folder.startsWith(QLatin1String("//")) &&
-                     folder.count(QLatin1Char('/')) == 2,
-                 qPrintable(folder));
+        {}, [&](const QString& row) { rows.append(row); }, nullptr);
+    scanner.leaveOut(leftOut);
+    scanner.scanFolderTree(QStringLiteral("/"), QStringLiteral("*.*"));
+    QVERIFY(std::any_of(rows.cbegin(), rows.cend(),
+                        [&](const QString& row) { return row.startsWith(kept + QLatin1Char('/')); }));
+    for (const QString& row : std::as_const(rows))
+        QVERIFY2(row.startsWith(QLatin1Char('/')) && !row.startsWith(QLatin1String("//")) &&
+                     row.count(QLatin1Char('/')) == (row.startsWith(kept + QLatin1Char('/')) ? 2 : 1),
+                 qPrintable(row));
 }
 
 // A name that starts with a byte-order mark keeps it, in the folder listing and in the scan: the

@@ -83,7 +83,9 @@ struct ListWindow {
         QTest::mouseRelease(viewport(), Qt::LeftButton, {}, at);
     }
 
-    int firstVisibleRow() const { return list()->rowAt(QPoint(1, 1)); }
+    // The row at a height of the viewport, or -1.
+    int rowAtY(int y) const { return list()->indexAt(QPoint(1, y)).row(); }
+    int firstVisibleRow() const { return rowAtY(1); }
     bool fullyVisible(int row) const
     {
         return viewport()->rect().contains(list()->visualRect(w->fileList()->index(row)));
@@ -320,7 +322,7 @@ void TestListInteractions::dragScrollsByScreenHeight()
         entered = lastFull + 1;
         pressed = lastFull;
         enteredAt = QPoint(l.viewport()->width() / 2, l.viewport()->height() - 2);
-        if (l.list()->rowAt(enteredAt) != entered)
+        if (l.rowAtY(enteredAt.y()) != entered)
             QSKIP("the list shows no row cut by its bottom edge");
     }
     if (where == QLatin1String("last"))
