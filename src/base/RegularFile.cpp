@@ -25,6 +25,17 @@ int openRegularFile(const QString& path, int flags)
     return fd.release();
 }
 
+int openRegularFileForReading(const QString& path, QFile& file)
+{
+    UniqueFd fd(openRegularFile(path, O_RDONLY));
+    if (!fd)
+        return errno;
+    if (!file.open(fd.get(), QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        return EIO;
+    fd.release();
+    return 0;
+}
+
 bool readAt(int fd, void* data, qint64 n, qint64 offset)
 {
     auto* bytes = static_cast<char*>(data);

@@ -129,16 +129,11 @@ void SourceFactsReader::readLoop()
 
 SourceFacts SourceFactsReader::factsOf(const QString& path)
 {
-    const int fd = openRegularFile(path, O_RDONLY);
-    if (fd < 0)
-        return unreadableSourceFacts(errno);
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return unreadableSourceFacts(EIO);
-    }
+    if (const int err = openRegularFileForReading(path, file))
+        return unreadableSourceFacts(err);
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(file.handle(), &st) != 0)
         return unreadableSourceFacts(errno);
     const FileIdentity id{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
                           qint64(st.st_ctim.tv_sec), qint64(st.st_ctim.tv_nsec)};
@@ -151,7 +146,7 @@ SourceFacts SourceFactsReader::factsOf(const QString& path)
     SourceFacts facts = readSourceFacts(file);
     // Read again while it was read: what was read may be neither the old file nor the new one.
     struct stat after {};
-    const bool unchanged = ::fstat(fd, &after) == 0 && after.st_size == st.st_size &&
+    const bool unchanged = ::fstat(file.handle(), &after) == 0 && after.st_size == st.st_size &&
                            after.st_ctim.tv_sec == st.st_ctim.tv_sec &&
                            after.st_ctim.tv_nsec == st.st_ctim.tv_nsec;
     const std::lock_guard lock(m_mutex);

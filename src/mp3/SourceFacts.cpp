@@ -109,14 +109,9 @@ SourceFacts readSourceFacts(QIODevice& device, FactsReading reading)
 
 SourceFacts readSourceFacts(const QString& path, FactsReading reading)
 {
-    const int fd = openRegularFile(path, O_RDONLY);
-    if (fd < 0)
-        return unreadableSourceFacts(errno);
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return unreadableSourceFacts(EIO);
-    }
+    if (const int err = openRegularFileForReading(path, file))
+        return unreadableSourceFacts(err);
     return readSourceFacts(file, reading);
 }
 
