@@ -62,7 +62,7 @@ private:
     Finished runBatch(const QStringList& arguments) const;
     QString copyOf(const QString& fixture, const QString& relativePath) const;
     // Where runs stage their encoder, each in a folder of its own.
-    QString stagingFolder() const { return m_temp->path() + QStringLiteral("/quillmoor-%1").arg(::getuid()); }
+    QString stagingFolder() const { return m_temp->stagingFolder(); }
 
     QTemporaryDir m_fixtures;
     QString m_short; // a VBR file of 3 s
@@ -561,9 +561,7 @@ void TestBatchConversion::fileSystemWithoutModesConverts()
     QVERIFY(!copyOf(m_short, QStringLiteral("a.mp3")).isEmpty());
     QProcess process;
     QProcessEnvironment env = noDisplay();
-    env.insert(QStringLiteral("LD_PRELOAD"), TestPaths::noModesShim());
-    // A sanitized program wants its runtime first; the stand-in changes no memory.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+    ProgramRuns::preload(env, TestPaths::noModesShim());
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(m_work->path());
     process.start(Program, {"--convert", "--bitrate", "128", "--output-folder", "out", "a.mp3"});

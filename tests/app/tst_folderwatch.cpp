@@ -348,8 +348,7 @@ void TestFolderWatch::terminateMidFileLeavesNothingHalfWritten()
     QCOMPARE(ProgramRuns::filesBelow(work(QStringLiteral("out"))), QStringList());
     QVERIFY(readAll(arrival) == readAll(m_long));
     // Nor anything of the run's in the temporary folder.
-    QCOMPARE(ProgramRuns::filesBelow(m_temp->path() + QStringLiteral("/quillmoor-%1").arg(::getuid())),
-             QStringList());
+    QCOMPARE(ProgramRuns::filesBelow(m_temp->stagingFolder()), QStringList());
 }
 
 // Where the system allows no more watches, the watch says so once and reads the folders it could not
@@ -358,9 +357,7 @@ void TestFolderWatch::foldersBeyondTheWatchLimitAreReadAgain()
 {
     QVERIFY(QDir().mkpath(work(QStringLiteral("in/sub/deep"))));
     QProcessEnvironment env;
-    env.insert(QStringLiteral("LD_PRELOAD"), TestPaths::oneFolderWatchShim());
-    // A sanitized program wants its runtime first; the stand-in changes no memory.
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+    ProgramRuns::preload(env, TestPaths::oneFolderWatchShim());
     env.insert(QStringLiteral("QUILLMOOR_RESCAN_SECONDS"), QStringLiteral("1"));
     Watcher watcher(m_work->path(), {"in", "--bitrate", "128", "--output-folder", "out"}, env);
     QVERIFY(watcher.waitFor(QStringLiteral("Watching ")));

@@ -248,6 +248,11 @@ OwnTempFolder::OwnTempFolder()
     qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
 }
 
+QString OwnTempFolder::stagingFolder() const
+{
+    return path() + QStringLiteral("/quillmoor-%1").arg(::getuid());
+}
+
 OwnTempFolder::~OwnTempFolder()
 {
     if (m_hadPrevious)

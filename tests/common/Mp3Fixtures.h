@@ -82,6 +82,8 @@ public:
     OwnTempFolder();
     ~OwnTempFolder();
     QString path() const { return m_dir.path(); }
+    // Where a run started now stages its encoder and lists its temporary results.
+    QString stagingFolder() const;
 
 private:
     QTemporaryDir m_dir;

@@ -88,4 +88,10 @@ void rerunAsOrdinaryUser(const QString& passLine, int timeoutMs)
              qPrintable(output));
 }
 
+void preload(QProcessEnvironment& env, const QString& library)
+{
+    env.insert(QStringLiteral("LD_PRELOAD"), library);
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("verify_asan_link_order=0:detect_leaks=0"));
+}
+
 } // namespace ProgramRuns

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class QProcess;
+class QProcessEnvironment;
 
 // Helpers for tests that run a program and look at what it left: the real program's output, the
 // files below a folder, and a permission case run again as an ordinary user.
@@ -26,6 +27,10 @@ QStringList filesBelow(const QString& folder);
 // How many files without a name, created in the folder, some process holds open (results while they
 // are written), as /proc shows them.
 int unnamedFilesHeldIn(const QString& folder);
+
+// Preloads a stand-in library into the program started with `env`. A sanitized program wants its
+// runtime first; the stand-ins change no memory, so that check is turned off.
+void preload(QProcessEnvironment& env, const QString& library);
 
 // Root writes and enters whatever the modes say, so as root a permission case runs again in a child
 // process with the rights of "nobody", which must pass it: the current test function of a copy of
