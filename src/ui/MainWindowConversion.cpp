@@ -11,8 +11,8 @@
 #include "engine/ResultEstimate.h"
 #include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
-#include "filelist/IDialogs.h"
 #include "ui/DesktopSession.h"
+#include "ui/IDialogs.h"
 #include "ui/Mnemonics.h"
 #include "ui/ProgressBar.h"
 

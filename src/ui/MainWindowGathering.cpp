@@ -10,10 +10,10 @@
 #include "engine/StepRunner.h"
 #include "filelist/FileGathering.h"
 #include "filelist/FileListModel.h"
-#include "filelist/FileSelection.h"
-#include "filelist/FolderChooser.h"
 #include "filelist/FolderScanner.h"
-#include "filelist/IDialogs.h"
+#include "ui/FileSelection.h"
+#include "ui/FolderChooser.h"
+#include "ui/IDialogs.h"
 
 #include <QDir>
 #include <QElapsedTimer>

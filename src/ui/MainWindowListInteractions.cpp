@@ -5,9 +5,9 @@
 #include "app/SettingsStore.h"
 #include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
-#include "filelist/IDialogs.h"
 #include "ui/CursorFile.h"
 #include "ui/FileListView.h"
+#include "ui/IDialogs.h"
 #include "ui/ObjectNames.h"
 
 #include <QAction>

@@ -12,10 +12,10 @@
 #include "engine/StepRunner.h"
 #include "engine/Vendor.h"
 #include "filelist/FileListModel.h"
-#include "filelist/IDialogs.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/CursorFile.h"
 #include "ui/FileListView.h"
+#include "ui/IDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -259,7 +259,9 @@ void MainWindow::loadSamples()
     StepRunner steps(this, ErrorTag::LoadSamples);
     steps.run(SingleStepLine, [&] {
         SampleFiles::addRecordedSamples(*m_deps.settings, *m_fileList, [this] { pumpEvents(); });
-        if (m_deps.dialogs->askYesNo(tr(SampleFiles::QuestionText), m_applicationTitle))
+        if (m_deps.dialogs->askYesNo(
+                QCoreApplication::translate(SampleFiles::TranslationContext, SampleFiles::QuestionText),
+                m_applicationTitle))
             m_deps.dialogs->openUrl(
                 QUrl::fromLocalFile(SampleFiles::sampleFolder(m_deps.applicationFolder) + QLatin1Char('/')));
     });
