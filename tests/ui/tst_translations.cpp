@@ -249,12 +249,16 @@ QStringList controlsWithoutTheirOwnKey(MainWindow& window)
     for (QGroupBox* frame : window.findChildren<QGroupBox*>())
         if (!frame->title().isEmpty())
             take(frame, frame->title(), {});
-    const QKeySequence startKey = QKeySequence::mnemonic(window.m_startButton->text());
-    setButtonCaption(window.m_startButton, MainWindow::tr("Stop Converting"));
-    if (QKeySequence::mnemonic(window.m_startButton->text()) != startKey)
-        problems.append(QStringLiteral("Stop Converting: ") + window.m_startButton->text() +
+    const QKeySequence startKey =
+        QKeySequence::mnemonic(findControl<QPushButton>(window, ObjectName::StartButton)->text());
+    setButtonCaption(findControl<QPushButton>(window, ObjectName::StartButton),
+                     MainWindow::tr("Stop Converting"));
+    if (QKeySequence::mnemonic(findControl<QPushButton>(window, ObjectName::StartButton)->text()) != startKey)
+        problems.append(QStringLiteral("Stop Converting: ") +
+                        findControl<QPushButton>(window, ObjectName::StartButton)->text() +
                         QStringLiteral(" has not the key of Start Converting"));
-    setButtonCaption(window.m_startButton, MainWindow::tr("Start Converting"));
+    setButtonCaption(findControl<QPushButton>(window, ObjectName::StartButton),
+                     MainWindow::tr("Start Converting"));
 
     ReportDialog report(&window, QStringLiteral("Quillmoor"), QStringLiteral("Done."), QStringLiteral("a"),
                         false, MainWindow::tr("&Open Output Folder"));
@@ -328,7 +332,7 @@ void TestTranslations::inChildProcess()
 
     TestWindow w;
     w->startUp();
-    QCOMPARE(stripMnemonic(w->m_startButton->text()), texts.start);
+    QCOMPARE(stripMnemonic(w.control<QPushButton>(ObjectName::StartButton)->text()), texts.start);
     const QStringList tooWide = captionsThatDoNotFit(*w.form);
     QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(QLatin1Char('\n'))));
     const QStringList keyless = controlsWithoutTheirOwnKey(*w.form);
