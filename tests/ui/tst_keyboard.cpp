@@ -139,17 +139,18 @@ void TestKeyboard::enterInTheFolderBoxDoesNothing()
     QList<std::shared_ptr<QSignalSpy>> spies;
     for (QAbstractButton* button : buttonsOf(a.w.form.get()))
         spies << std::make_shared<QSignalSpy>(button, &QAbstractButton::clicked);
-    const QString folder = a.w.control<QLineEdit>(ObjectName::OutputFolderEdit)->text();
-    a.w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setFocus(Qt::TabFocusReason);
+    auto* folderBox = a.w.control<QLineEdit>(ObjectName::OutputFolderEdit);
+    const QString folder = folderBox->text();
+    folderBox->setFocus(Qt::TabFocusReason);
 
-    QTest::keyClick(a.w.control<QLineEdit>(ObjectName::OutputFolderEdit), Qt::Key_Return);
-    QTest::keyClick(a.w.control<QLineEdit>(ObjectName::OutputFolderEdit), Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(folderBox, Qt::Key_Return);
+    QTest::keyClick(folderBox, Qt::Key_Enter, Qt::KeypadModifier);
 
     for (const auto& spy : std::as_const(spies))
         QCOMPARE(spy->count(), 0);
     QVERIFY(a.w.dialogs.shown.isEmpty());
-    QCOMPARE(a.w.control<QLineEdit>(ObjectName::OutputFolderEdit)->text(), folder);
-    QCOMPARE(QApplication::focusWidget(), a.w.control<QLineEdit>(ObjectName::OutputFolderEdit));
+    QCOMPARE(folderBox->text(), folder);
+    QCOMPARE(QApplication::focusWidget(), folderBox);
 }
 
 void TestKeyboard::mnemonicReachesItsControl_data()
@@ -258,28 +259,21 @@ void TestKeyboard::stopCaptionKeepsTheLetter()
 {
     ActiveWindow a;
     MainWindow* form = a.w.form.get();
-    QSignalSpy clicked(findControl<QPushButton>(*form, ObjectName::StartButton), &QAbstractButton::clicked);
+    auto* start = findControl<QPushButton>(*form, ObjectName::StartButton);
+    QSignalSpy clicked(start, &QAbstractButton::clicked);
     // Pressing it would start a run; only the key is under test here.
-    QObject::disconnect(findControl<QPushButton>(*form, ObjectName::StartButton), &QAbstractButton::clicked,
-                        form, nullptr);
+    QObject::disconnect(start, &QAbstractButton::clicked, form, nullptr);
 
-    setButtonCaption(findControl<QPushButton>(*form, ObjectName::StartButton),
-                     QStringLiteral("Stop Converting"));
-    QCOMPARE(findControl<QPushButton>(*form, ObjectName::StartButton)->text(),
-             QStringLiteral("&Stop Converting"));
-    QCOMPARE(findControl<QPushButton>(*form, ObjectName::StartButton)->accessibleName(),
-             QStringLiteral("Stop Converting"));
+    setButtonCaption(start, QStringLiteral("Stop Converting"));
+    QCOMPARE(start->text(), QStringLiteral("&Stop Converting"));
+    QCOMPARE(start->accessibleName(), QStringLiteral("Stop Converting"));
     QTest::keyClick(findControl<FileListView>(*form, ObjectName::FileList), Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(clicked.count(), 1);
 
-    setButtonCaption(findControl<QPushButton>(*form, ObjectName::StartButton),
-                     QStringLiteral("Start Converting"));
-    QCOMPARE(findControl<QPushButton>(*form, ObjectName::StartButton)->text(),
-             QStringLiteral("&Start Converting"));
-    QCOMPARE(findControl<QPushButton>(*form, ObjectName::StartButton)->accessibleName(),
-             QStringLiteral("Start Converting"));
-    QCOMPARE(findControl<QPushButton>(*form, ObjectName::StartButton)->shortcut(),
-             QKeySequence(QStringLiteral("Alt+S")));
+    setButtonCaption(start, QStringLiteral("Start Converting"));
+    QCOMPARE(start->text(), QStringLiteral("&Start Converting"));
+    QCOMPARE(start->accessibleName(), QStringLiteral("Start Converting"));
+    QCOMPARE(start->shortcut(), QKeySequence(QStringLiteral("Alt+S")));
 }
 
 void TestKeyboard::listShowsFocusAndCurrentRow_data()

@@ -76,25 +76,27 @@ void TestStartup::firstStartOnEmptyStore()
     QVERIFY(w.dialogs.shown.isEmpty());
     QCOMPARE(w->windowTitle(), QStringLiteral("Quillmoor"));
     QCOMPARE(w->applicationTitle(), QStringLiteral("Quillmoor"));
-    QCOMPARE(w.control<QComboBox>(ObjectName::BitRateBox)->count(), 18);
-    QCOMPARE(w.control<QComboBox>(ObjectName::BitRateBox)->itemText(0), QStringLiteral("320 kbps"));
-    QCOMPARE(w.control<QComboBox>(ObjectName::BitRateBox)->itemText(17), QStringLiteral("8 kbps"));
-    QCOMPARE(w.control<QComboBox>(ObjectName::BitRateBox)->currentText(), QStringLiteral("256 kbps"));
+    const auto* box = w.control<QComboBox>(ObjectName::BitRateBox);
+    QCOMPARE(box->count(), 18);
+    QCOMPARE(box->itemText(0), QStringLiteral("320 kbps"));
+    QCOMPARE(box->itemText(17), QStringLiteral("8 kbps"));
+    QCOMPARE(box->currentText(), QStringLiteral("256 kbps"));
+    // Each entry carries its rate: what is chosen is never read back from the entry's words.
+    for (int i = 0; i < box->count(); ++i)
+        QCOMPARE(box->itemText(i), QStringLiteral("%1 kbps").arg(box->itemData(i).toInt()));
+    QCOMPARE(box->currentData().toInt(), 256);
     QCOMPARE(w.control<QLineEdit>(ObjectName::OutputFolderEdit)->text(), desktopWithSeparator());
     QVERIFY(w.control<QRadioButton>(ObjectName::SaveToFolderOption)->isChecked());
     QVERIFY(!w.control<QRadioButton>(ObjectName::SaveBesideOriginalOption)->isChecked());
     QVERIFY(w.control<QGroupBox>(ObjectName::OutputFolderFrame)->isEnabled());
-    QCOMPARE(w.control<FileListView>(ObjectName::FileList)->model()->columnCount(), 3);
-    QCOMPARE(w.control<FileListView>(ObjectName::FileList)->model()->headerData(1, Qt::Horizontal).toString(),
-             QStringLiteral("Status"));
+    const auto* list = w.control<FileListView>(ObjectName::FileList);
+    QCOMPARE(list->model()->columnCount(), 3);
+    QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Status"));
     // Every column in sight, also beside a scroll bar.
-    const int sections = w.control<FileListView>(ObjectName::FileList)->header()->sectionSize(0) +
-                         w.control<FileListView>(ObjectName::FileList)->header()->sectionSize(1) +
-                         w.control<FileListView>(ObjectName::FileList)->header()->sectionSize(2);
+    const int sections =
+        list->header()->sectionSize(0) + list->header()->sectionSize(1) + list->header()->sectionSize(2);
     QVERIFY(sections <=
-            w.control<FileListView>(ObjectName::FileList)->width() -
-                2 * w.control<FileListView>(ObjectName::FileList)->frameWidth() -
-                w.control<FileListView>(ObjectName::FileList)->verticalScrollBar()->sizeHint().width());
+            list->width() - 2 * list->frameWidth() - list->verticalScrollBar()->sizeHint().width());
 
     // What the store holds agrees with the controls.
     SettingsStore& s = *w.settings;
@@ -292,37 +294,42 @@ void TestStartup::outputOptionsStoreEveryChange()
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
     SettingsStore& s = *w.settings;
 
-    QTest::mouseClick(w.control<QRadioButton>(ObjectName::SaveBesideOriginalOption), Qt::LeftButton);
-    QVERIFY(w.control<QRadioButton>(ObjectName::SaveBesideOriginalOption)->isChecked());
-    QVERIFY(!w.control<QGroupBox>(ObjectName::OutputFolderFrame)->isEnabled());
-    QVERIFY(!w.control<QLineEdit>(ObjectName::OutputFolderEdit)->isEnabled());
+    auto* toFolder = w.control<QRadioButton>(ObjectName::SaveToFolderOption);
+    auto* besideOriginal = w.control<QRadioButton>(ObjectName::SaveBesideOriginalOption);
+    auto* folderFrame = w.control<QGroupBox>(ObjectName::OutputFolderFrame);
+    auto* folderBox = w.control<QLineEdit>(ObjectName::OutputFolderEdit);
+    auto* box = w.control<QComboBox>(ObjectName::BitRateBox);
+
+    QTest::mouseClick(besideOriginal, Qt::LeftButton);
+    QVERIFY(besideOriginal->isChecked());
+    QVERIFY(!folderFrame->isEnabled());
+    QVERIFY(!folderBox->isEnabled());
     QCOMPARE(s.loadSetting(QStringLiteral("Option1"), {}), QStringLiteral("False"));
     QCOMPARE(s.loadSetting(QStringLiteral("Option2"), {}), QStringLiteral("True"));
-    QTest::mouseClick(w.control<QRadioButton>(ObjectName::SaveToFolderOption), Qt::LeftButton);
-    QVERIFY(w.control<QGroupBox>(ObjectName::OutputFolderFrame)->isEnabled());
+    QTest::mouseClick(toFolder, Qt::LeftButton);
+    QVERIFY(folderFrame->isEnabled());
     QCOMPARE(s.loadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
     QCOMPARE(s.loadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
 
     // Every keystroke is stored, and so is the emptied box.
-    w.control<QLineEdit>(ObjectName::OutputFolderEdit)->clear();
-    w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setFocus();
+    folderBox->clear();
+    folderBox->setFocus();
     QStringList seen;
     for (QChar c : QStringLiteral("/music")) {
-        QTest::keyClick(w.control<QLineEdit>(ObjectName::OutputFolderEdit), c.toLatin1());
+        QTest::keyClick(folderBox, c.toLatin1());
         seen.append(s.loadSetting(QStringLiteral("Text1"), {}));
     }
     QCOMPARE(seen, QStringList({"/", "/m", "/mu", "/mus", "/musi", "/music"}));
-    w.control<QLineEdit>(ObjectName::OutputFolderEdit)->selectAll();
-    QTest::keyClick(w.control<QLineEdit>(ObjectName::OutputFolderEdit), Qt::Key_Backspace);
+    folderBox->selectAll();
+    QTest::keyClick(folderBox, Qt::Key_Backspace);
     QCOMPARE(s.loadSetting(QStringLiteral("Text1"), QStringLiteral("unset")), QString());
 
-    w.control<QComboBox>(ObjectName::BitRateBox)->setFocus();
-    w.control<QComboBox>(ObjectName::BitRateBox)
-        ->setCurrentIndex(w.control<QComboBox>(ObjectName::BitRateBox)->findText(QStringLiteral("8 kbps")));
+    box->setFocus();
+    box->setCurrentIndex(box->findText(QStringLiteral("8 kbps")));
     QCOMPARE(s.loadSetting(QStringLiteral("kbps"), {}), QStringLiteral("8 kbps"));
-    QTest::keyClick(w.control<QComboBox>(ObjectName::BitRateBox), Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_Up);
     QCOMPARE(s.loadSetting(QStringLiteral("kbps"), {}), QStringLiteral("16 kbps"));
-    QVERIFY(!w.control<QComboBox>(ObjectName::BitRateBox)->isEditable());
+    QVERIFY(!box->isEditable());
 }
 
 void TestStartup::skinOnlyWhenItsFileExists()

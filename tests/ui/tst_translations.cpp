@@ -249,16 +249,13 @@ QStringList controlsWithoutTheirOwnKey(MainWindow& window)
     for (QGroupBox* frame : window.findChildren<QGroupBox*>())
         if (!frame->title().isEmpty())
             take(frame, frame->title(), {});
-    const QKeySequence startKey =
-        QKeySequence::mnemonic(findControl<QPushButton>(window, ObjectName::StartButton)->text());
-    setButtonCaption(findControl<QPushButton>(window, ObjectName::StartButton),
-                     MainWindow::tr("Stop Converting"));
-    if (QKeySequence::mnemonic(findControl<QPushButton>(window, ObjectName::StartButton)->text()) != startKey)
-        problems.append(QStringLiteral("Stop Converting: ") +
-                        findControl<QPushButton>(window, ObjectName::StartButton)->text() +
+    auto* start = findControl<QPushButton>(window, ObjectName::StartButton);
+    const QKeySequence startKey = QKeySequence::mnemonic(start->text());
+    setButtonCaption(start, MainWindow::tr("Stop Converting"));
+    if (QKeySequence::mnemonic(start->text()) != startKey)
+        problems.append(QStringLiteral("Stop Converting: ") + start->text() +
                         QStringLiteral(" has not the key of Start Converting"));
-    setButtonCaption(findControl<QPushButton>(window, ObjectName::StartButton),
-                     MainWindow::tr("Start Converting"));
+    setButtonCaption(start, MainWindow::tr("Start Converting"));
 
     ReportDialog report(&window, QStringLiteral("Quillmoor"), QStringLiteral("Done."), QStringLiteral("a"),
                         false, MainWindow::tr("&Open Output Folder"));
