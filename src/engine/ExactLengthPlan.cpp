@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/ExactLengthPlan.h"
 
+#include "base/RegularFile.h"
+#include "mp3/ByteMover.h"
 #include "mp3/LameTag.h"
 
 #include <QCoreApplication>
@@ -10,7 +12,6 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
-#include <algorithm>
 #include <mutex>
 
 namespace quillmoor {
@@ -74,19 +75,15 @@ QString infoFrameNote(const InfoFrameOutcome& outcome)
 QString writeDecoderCopy(const QString& path, qint64 from, qint64 to, const QString& folder)
 {
     QFile source(path);
-    if (from < 0 || to < from || !source.open(QIODevice::ReadOnly) || !source.seek(from))
+    if (from < 0 || to < from || !source.open(QIODevice::ReadOnly))
         return {};
     QTemporaryFile copy(folder + QStringLiteral("/input-XXXXXX.mp3"));
     if (!copy.open())
         return {};
-    char buffer[1 << 16];
-    for (qint64 left = to - from; left > 0;) {
-        const qint64 n = source.read(buffer, std::min<qint64>(left, sizeof buffer));
-        if (n <= 0 || copy.write(buffer, n) != n)
-            return {};
-        left -= n;
-    }
-    if (copy.write(QByteArray(DecoderGuardBytes, '\0')) != DecoderGuardBytes || !copy.flush())
+    // Written at its offsets through the descriptor, past the file object's own buffer.
+    const QByteArray guard(DecoderGuardBytes, '\0');
+    if (copyBytes(source.handle(), from, copy.handle(), 0, to - from) != 0 ||
+        !writeAt(copy.handle(), guard.constData(), guard.size(), to - from))
         return {};
     copy.setAutoRemove(false);
     return copy.fileName();
