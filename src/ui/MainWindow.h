@@ -71,7 +71,7 @@ public:
     static QString deriveApplicationTitle(const QString& productName);
     // The 18 entries of the bit-rate box, top to bottom.
     static QStringList bitRateEntries();
-    bool isConverting() const { return m_isConverting; }
+    bool isConverting() const;
     // The conversion run of the window (there is one, idle between runs).
     ConversionRun& conversionRun() const { return *m_conversionRun; }
     FileListModel* fileList() const { return m_fileList; }
@@ -119,7 +119,7 @@ public:
     void openFolder(const QString& folder);
     void undoRemove(); // "Undo Remove", Ctrl+Z: the rows last removed come back
     // Rows may be removed: no run is going and the window is not busy.
-    bool rowsMayBeRemoved() const { return !isBusy() && !m_isConverting; }
+    bool rowsMayBeRemoved() const { return !isBusy() && !isConverting(); }
     // Pointer feedback over the window surface and frames (Default) and the push buttons (Hand).
     void surfaceMouseMove();
     void pushButtonMouseMove();
@@ -200,7 +200,6 @@ private:
 
     Dependencies m_deps;
     FileListModel* m_fileList = nullptr;
-    bool m_isConverting = false;
     bool m_addingSamples = false;             // Load Sample/Example Files is under way
     ConversionRun* m_conversionRun = nullptr; // a child of the window
     Pointer m_pointer = Pointer::Default;

@@ -31,7 +31,6 @@ namespace {
 // taken in one step, so its parts share one line.
 namespace StartLine {
 constexpr int StopRun = 100;
-constexpr int MarkBusy = 102;
 constexpr int CountFiles = 104;
 constexpr int CheckFolder = 106;
 constexpr int BusyPointer = 108;
@@ -43,7 +42,6 @@ constexpr int ProgressCaption = 206;
 constexpr int EndMessage = 208;
 constexpr int FolderMissing = 210;
 constexpr int NoFiles = 212;
-constexpr int MarkIdle = 214;
 } // namespace StartLine
 
 QString minutesAndSeconds(int seconds)
@@ -97,6 +95,11 @@ void MainWindow::createConversionRun()
     m_conversionRun = new ConversionRun(*this, this);
 }
 
+bool MainWindow::isConverting() const
+{
+    return m_conversionRun->isRunning();
+}
+
 void MainWindow::progressChanged(const RunProgress& progress)
 {
     m_progressBar->setValue(progress.percent);
@@ -140,14 +143,12 @@ void MainWindow::stepFailed(int line, const QString& description)
 void MainWindow::startConverting()
 {
     StepRunner steps(this, ErrorTag::StartConverting);
-    if (m_isConverting) {
+    if (isConverting()) {
         steps.run(StartLine::StopRun, [&] { m_conversionRun->stop(); });
         return;
     }
-    steps.run(StartLine::MarkBusy, [&] { m_isConverting = true; });
     auto refuse = [&](int line, const QString& text) {
         steps.run(line, [&] { m_deps.dialogs->showMessage(text, m_applicationTitle); });
-        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
     };
 
     bool empty = false;
@@ -159,10 +160,8 @@ void MainWindow::startConverting()
     steps.run(StartLine::CheckFolder, [&] {
         folderMissing = !m_saveBesideOriginalOption->isChecked() && !folderExists(m_outputFolderEdit->text());
     });
-    if (folderMissing && !createdOutputFolder(steps)) {
-        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
+    if (folderMissing && !createdOutputFolder(steps))
         return;
-    }
 
     ConversionRequest request;
     bool requestReady = false;
@@ -177,10 +176,8 @@ void MainWindow::startConverting()
         request.keepFolders = m_deps.settings->loadTruth(SettingsKeys::KeepFolders, true);
         requestReady = true;
     });
-    if (!requestReady) {
-        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
+    if (!requestReady)
         return;
-    }
     // A stored bit rate that is no entry leaves the box empty; the encoder would fail every file.
     if (request.bitRate <= 0)
         return refuse(StartLine::TakeRequest, tr("Please select a bit rate."));
@@ -198,10 +195,8 @@ void MainWindow::startConverting()
                     .arg(converted) +
                 resultsEstimateText(request.bitRate, request.reencodeSameRate),
             m_applicationTitle, {tr("Convert Again"), tr("Skip Them"), tr("Cancel")}, SkipThem, Cancel);
-        if (answer != ConvertAgain && answer != SkipThem) {
-            steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
+        if (answer != ConvertAgain && answer != SkipThem)
             return;
-        }
         skipConverted = answer == SkipThem;
     }
     // The run's files, each tied to its row so that its status finds the row wherever it moves.
@@ -228,7 +223,6 @@ void MainWindow::startConverting()
                 tr("All %n files in the list are already converted.", nullptr, m_fileList->count()),
                 m_applicationTitle);
         m_runRows.clear();
-        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
         return;
     }
     if (request.destination == Destination::OutputFolder) {
@@ -249,7 +243,6 @@ void MainWindow::startConverting()
     }
     if (!mayReplaceOriginals(request)) {
         m_runRows.clear();
-        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
         return;
     }
     for (const FileListModel::RowHandle& row : m_runRows)
@@ -361,7 +354,6 @@ void MainWindow::runFinished(const QList<FileOutcome>& outcomes, bool stopped)
                                                  !allConverted, tr("&Open Output Folder")))
             openFolder(folder);
     });
-    steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
 }
 
 } // namespace quillmoor

@@ -868,6 +868,34 @@ private slots:
         verifyNothingLeft();
     }
 
+    // Its owner may delete a run while its encoders and workers are busy: they end with it, nothing
+    // of the run is heard afterwards, and nothing is left behind.
+    void runDeletedWhileBusyEndsWithIt()
+    {
+        const QString pidFile = m_work->filePath(QStringLiteral("encoder.pid"));
+        useEncoder(QStringLiteral("echo $$ > '%1'\nexec sleep 600").arg(pidFile));
+        QStringList files;
+        QMap<QString, QByteArray> originals;
+        for (int i = 0; i < 4; ++i) {
+            files.append(source(QStringLiteral("a%1.mp3").arg(i)));
+            originals[files.last()] = readAll(files.last());
+        }
+        RunRecorder recorder;
+        auto run = std::make_unique<ConversionRun>(recorder);
+        run->start(requestReplacing(files, 128, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 120000);
+        const pid_t child = pid_t(readAll(pidFile).trimmed().toInt());
+        run.reset();
+        // Whatever its workers had sent is dropped with it.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!recorder.ended);
+        QVERIFY(recorder.finishedFiles.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0 && errno == ESRCH, 120000);
+        for (const QString& file : files)
+            QCOMPARE(readAll(file), originals[file]);
+        verifyNothingLeft();
+    }
+
     // Final names are decided in list order: nothing overwrites another file or an earlier result.
     void resultsNeverOverwriteEachOther_data()
     {
