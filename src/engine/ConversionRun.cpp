@@ -21,9 +21,49 @@
 #include <sys/stat.h>
 #include <type_traits>
 
+#if defined(__SANITIZE_THREAD__)
+#define QUILLMOOR_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QUILLMOOR_TSAN 1
+#endif
+#endif
+#ifdef QUILLMOOR_TSAN
+#include <sanitizer/tsan_interface.h>
+extern "C" void __tsan_ignore_thread_begin();
+extern "C" void __tsan_ignore_thread_end();
+#endif
+
 namespace quillmoor {
 
 namespace {
+
+// Qt hands a work item to a pool thread, and a queued call back to the run's thread, under its own
+// locks and reference counts, which ThreadSanitizer cannot see inside the uninstrumented Qt. These
+// marks tell it of that order: what one side wrote before a hand-over comes before what the other
+// side does after it; the storage Qt builds around the item or the call is Qt's own, written and
+// freed by whichever thread lets go of it last, and left unchecked. They cost nothing in other
+// builds. (A fixed address: reading a capture to find a per-item one would itself come before the
+// mark.)
+char toWorker, toLoop;
+template <typename Give> void handOver(char& direction, Give give)
+{
+#ifdef QUILLMOOR_TSAN
+    __tsan_release(&direction);
+    __tsan_ignore_thread_begin();
+    give();
+    __tsan_ignore_thread_end();
+#else
+    (void)direction;
+    give();
+#endif
+}
+void takeOver([[maybe_unused]] char& direction)
+{
+#ifdef QUILLMOOR_TSAN
+    __tsan_acquire(&direction);
+#endif
+}
 
 constexpr qsizetype OutputKept = 64 * 1024;
 // The estimate of the time left is shown once it has something to stand on.
@@ -163,23 +203,26 @@ template <typename Work, typename Done> void ConversionRun::onWorker(Work work, 
     using Result = std::invoke_result_t<Work>;
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
     auto take = [this, cancelled, done](const Result& result) {
+        takeOver(toLoop);
         // After abortNow() nothing of the old run may act any more.
         if (m_cancelled != cancelled || !isRunning())
             return;
         done(result);
     };
-    // The result comes back on the run's thread, from its event loop.
-    m_handingOut = true;
-    QtConcurrent::run(&m_pool, std::move(work)).then(this, [this, take](Result result) {
-        // Work done before its result was asked for is handed back at once, here; it waits its
-        // turn in the event loop all the same, like every other result.
-        if (m_handingOut)
-            QMetaObject::invokeMethod(
-                this, [take, result = std::move(result)] { take(result); }, Qt::QueuedConnection);
-        else
-            take(result);
+    handOver(toWorker, [&] {
+        QtConcurrent::run(&m_pool, [work = std::move(work)] {
+            takeOver(toWorker);
+            return work();
+        }).then(QtFuture::Launch::Sync, [this, take](Result result) {
+            // Where the work ended (or here, when it ended before this was attached): the
+            // result waits its turn in the run's event loop, and goes with the run, whose end
+            // waits for its workers.
+            handOver(toLoop, [&] {
+                QMetaObject::invokeMethod(
+                    this, [take, result = std::move(result)] { take(result); }, Qt::QueuedConnection);
+            });
+        });
     });
-    m_handingOut = false;
 }
 
 void ConversionRun::start(const ConversionRequest& request)

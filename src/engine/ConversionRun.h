@@ -106,7 +106,6 @@ private:
     qint64 m_aheadCopyBytes = 0;    // what the copies of the files read ahead take (Job::copyBytes)
     std::vector<Job*> m_converting; // encoding or being checked, in the order they started
     int m_eventDepth = 0;           // events raised while one is handled only change states
-    bool m_handingOut = false;      // a work item is being given to the pool
     // The batch's audio, in seconds, for the progress.
     struct AudioTotals {
         double knownSeconds = 0; // files whose length has been read

@@ -896,6 +896,26 @@ private slots:
         verifyNothingLeft();
     }
 
+    // The run is going until its observer hears of its end, also once its files are done: whoever
+    // asks it meanwhile (the window's Start button) starts no second run yet.
+    void runIsGoingUntilItsEndIsHeard()
+    {
+        useEncoder(QStringLiteral("cp '%1' \"$out\"").arg(m_cbr128));
+        RunRecorder recorder;
+        ConversionRun run(recorder);
+        QList<bool> going; // at the last progress report, then just after it: whether the end was heard
+        recorder.onProgress = [&](const RunProgress& progress) {
+            if (progress.percent < 100)
+                return;
+            going << run.isRunning();
+            QMetaObject::invokeMethod(
+                &run, [&] { going << run.isRunning() << recorder.ended; }, Qt::QueuedConnection);
+        };
+        QVERIFY(runToEnd(requestInto(m_out, {source(QStringLiteral("a.mp3"))}), recorder, &run));
+        QCOMPARE(going, (QList<bool>{true, true, false}));
+        QVERIFY(!run.isRunning());
+    }
+
     // Final names are decided in list order: nothing overwrites another file or an earlier result.
     void resultsNeverOverwriteEachOther_data()
     {
