@@ -42,7 +42,8 @@ public:
     // at once, without reporting anything. The run is over when it returns.
     void abortNow();
 
-    // From start() until the observer hears runFinished().
+    // From start() until the observer hears runFinished() (also after the last file ended, while
+    // that call is on its way), or until abortNow() returns.
     bool isRunning() const { return m_phase != Phase::Idle; }
 
     // Time a child has to end after SIGTERM before it is killed.
