@@ -10,17 +10,16 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
-
-#include <QSet>
+#include <QScopedValueRollback>
 #include <QThread>
 #include <QTimer>
+#include <QtConcurrentRun>
 #include <fcntl.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <functional>
 #include <sys/stat.h>
+#include <type_traits>
 
 #if defined(__SANITIZE_THREAD__)
 #define QUILLMOOR_TSAN 1
@@ -39,33 +38,30 @@ namespace quillmoor {
 
 namespace {
 
-// The thread pool hands a work item to a worker, and a queued call hands its result back, under Qt's
-// own locks, which ThreadSanitizer cannot see inside the uninstrumented Qt. These marks tell it of
-// that order; they cost nothing in other builds. (A fixed address: reading a capture to find a
-// per-item one would itself come before the mark.)
+// Qt hands a work item to a pool thread, and a queued call back to the run's thread, under its own
+// locks and reference counts, which ThreadSanitizer cannot see inside the uninstrumented Qt. These
+// marks tell it of that order: what one side wrote before a hand-over comes before what the other
+// side does after it; the storage Qt builds around the item or the call is Qt's own, written and
+// freed by whichever thread lets go of it last, and left unchecked. They cost nothing in other
+// builds. (A fixed address: reading a capture to find a per-item one would itself come before the
+// mark.)
 char toWorker, toLoop;
-void handOver([[maybe_unused]] char& direction)
+template <typename Give> void handOver(char& direction, Give give)
 {
 #ifdef QUILLMOOR_TSAN
     __tsan_release(&direction);
+    __tsan_ignore_thread_begin();
+    give();
+    __tsan_ignore_thread_end();
+#else
+    (void)direction;
+    give();
 #endif
 }
 void takeOver([[maybe_unused]] char& direction)
 {
 #ifdef QUILLMOOR_TSAN
     __tsan_acquire(&direction);
-#endif
-}
-// The queued call's own storage is written by the worker as Qt posts it and freed by whichever thread
-// lets go of it last, both under Qt's reference count: the worker's part of that is left unchecked.
-template <typename Call> void postUnchecked(Call post)
-{
-#ifdef QUILLMOOR_TSAN
-    __tsan_ignore_thread_begin();
-    post();
-    __tsan_ignore_thread_end();
-#else
-    post();
 #endif
 }
 
@@ -121,28 +117,26 @@ StagingResult stageAndPlan(const ConversionRequest& request, const std::atomic<b
 
 } // namespace
 
-// Preparing and Prepared run ahead of the encoders, so that an encoder never waits for its file to
-// be read; Verifying covers the checks, the tag copy and the rename on a worker. Converted, Failed
-// and Stopped are final.
-enum class ConversionRun::JobState {
-    Waiting,
-    Preparing,
-    Prepared,
-    Encoding,
-    Verifying,
-    Converted,
-    Failed,
-    Stopped
+// What happens to a job. The run itself raises ReadTurn and EncoderTurn when the job's turn comes;
+// the others come from the job's workers and encoder, or from the user and the program's end.
+enum class ConversionRun::JobEvent {
+    ReadTurn,     // its turn to be read came
+    Prepared,     // its worker has read it (Job::prepared)
+    EncoderTurn,  // it is the earliest file read, and an encoder slot is free
+    EncoderEnded, // its encoder has ended or could not start (Job::child, Job::exitCode)
+    Finished,     // its worker has checked and placed the result, or given it up
+    Stop,         // the user stops the run
+    Abort,        // the program ends: the job ends at once, without a word
 };
 
 // Lives on the run's thread only: workers get copies of what they need and send results back
-// through queued calls, so no Job is touched from two threads.
+// to the run's event loop, so no Job is touched from two threads.
 struct ConversionRun::Job {
     int index = 0;
     QString source;
     PlannedOutput plan;
     JobState state = JobState::Waiting;
-    int startSerial = -1;
+    bool encoderStarted = false;
     PreparedFile prepared;
     QProcess* process = nullptr;
     QByteArray pendingOutput; // an unfinished line of the encoder
@@ -154,6 +148,7 @@ struct ConversionRun::Job {
     std::optional<qint64> exactMusicSamples;
     FileOutcome outcome;
     qint64 sourceBytes = 0;
+    qint64 heldCopyBytes = 0; // copyBytes() as counted in the run's sum
 
     // What the copies made for the encoder take in the temporary folder: at most a copy of the
     // audio and a copy of that, before the file is read.
@@ -172,6 +167,22 @@ struct ConversionRun::Job {
     {
         return prepared.sourceScan.hasAudio() ? prepared.sourceScan.durationSeconds : -1;
     }
+
+    // Its temporary result and the copies made for its encoder go.
+    void letGoOfFiles()
+    {
+        prepared.result.reset();
+        removeJobFile(prepared.repairedInput);
+        prepared.exactLength.reset();
+    }
+
+    void setFailure(const Failure& failure)
+    {
+        Q_ASSERT(failure.kind != FailureKind::None && failure.kind != FailureKind::Stopped);
+        outcome.failure = failure.kind;
+        outcome.reason = failure.reason;
+        outcome.detail = failure.detail;
+    }
 };
 
 ConversionRun::ConversionRun(IConversionObserver& observer, QObject* parent)
@@ -183,34 +194,35 @@ ConversionRun::ConversionRun(IConversionObserver& observer, QObject* parent)
 ConversionRun::~ConversionRun()
 {
     abortNow();
+    // No worker outlives the run: its result, queued to the run, goes with it.
     m_pool.waitForDone();
 }
 
 template <typename Work, typename Done> void ConversionRun::onWorker(Work work, Done done)
 {
-    ++m_pendingWorkers;
+    using Result = std::invoke_result_t<Work>;
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
-    // The work is in place before the mark that hands it over.
-    std::function<void()> task = [this, work, done, cancelled] {
-        takeOver(toWorker);
-        auto result = work();
-        handOver(toLoop);
-        postUnchecked([&] {
-            QMetaObject::invokeMethod(
-                this,
-                [this, done, cancelled, result = std::move(result)] {
-                    takeOver(toLoop);
-                    --m_pendingWorkers;
-                    // After abortNow() nothing of the old run may act any more.
-                    if (m_cancelled != cancelled || !isRunning())
-                        return;
-                    done(result);
-                },
-                Qt::QueuedConnection);
-        });
+    auto take = [this, cancelled, done](const Result& result) {
+        takeOver(toLoop);
+        // After abortNow() nothing of the old run may act any more.
+        if (m_cancelled != cancelled || !isRunning())
+            return;
+        done(result);
     };
-    handOver(toWorker);
-    m_pool.start(std::move(task));
+    handOver(toWorker, [&] {
+        QtConcurrent::run(&m_pool, [work = std::move(work)] {
+            takeOver(toWorker);
+            return work();
+        }).then(QtFuture::Launch::Sync, [this, take](Result result) {
+            // Where the work ended (or here, when it ended before this was attached): the
+            // result waits its turn in the run's event loop, and goes with the run, whose end
+            // waits for its workers.
+            handOver(toLoop, [&] {
+                QMetaObject::invokeMethod(
+                    this, [take, result = std::move(result)] { take(result); }, Qt::QueuedConnection);
+            });
+        });
+    });
 }
 
 void ConversionRun::start(const ConversionRequest& request)
@@ -221,11 +233,8 @@ void ConversionRun::start(const ConversionRequest& request)
     m_request = request;
     m_request.jobs = std::clamp(request.jobs, 1, 64);
     m_cancelled = std::make_shared<std::atomic<bool>>(false);
-    m_jobs.clear();
-    m_converting.clear();
-    m_ahead.clear();
-    m_outcomes.clear();
-    m_nextJob = m_encoding = m_done = m_percent = m_startSerial = 0;
+    clearJobs();
+    m_done = m_percent = 0;
     m_audio = {};
     m_runFolder.clear();
     m_toolPath.clear();
@@ -263,28 +272,150 @@ void ConversionRun::start(const ConversionRequest& request)
                      }
                      m_jobs.push_back(std::move(job));
                  }
+                 m_jobsIn[size_t(JobState::Waiting)] = int(m_jobs.size());
                  moveTo(Phase::Converting);
                  reportProgress(true);
-                 startMoreJobs();
-                 checkForEnd();
+                 carryOn();
              });
 }
 
 void ConversionRun::moveTo(Phase next)
 {
-    // Staging, Converting and Finishing follow each other; the program's end may cut in anywhere.
+    // Staging, Converting and Ended follow each other; the program's end may cut in anywhere.
     [[maybe_unused]] const bool legal = next == Phase::Idle || int(next) == int(m_phase) + 1;
     Q_ASSERT(legal);
     m_phase = next;
 }
 
-void ConversionRun::moveTo(Job& job, JobState next, const Failure& failure, const FinishedFile* placed)
+void ConversionRun::onJobEvent(Job& job, JobEvent event, const FinishedFile* finished)
+{
+    {
+        const QScopedValueRollback nested(m_eventDepth, m_eventDepth + 1);
+        switch (event) {
+        case JobEvent::ReadTurn:
+            Q_ASSERT(job.state == JobState::Waiting);
+            if (job.plan.failure == FailureKind::Stopped) {
+                endJob(job, JobState::Stopped);
+            } else if (job.plan.failure != FailureKind::None) {
+                job.setFailure({job.plan.failure, job.plan.reason, job.plan.detail});
+                endJob(job, JobState::Done);
+            } else {
+                setState(job, JobState::Preparing);
+                prepareJob(job);
+            }
+            break;
+
+        case JobEvent::Prepared:
+            Q_ASSERT(job.state == JobState::Preparing);
+            if (job.duration() >= 0) {
+                m_audio.knownSeconds += job.duration();
+                ++m_audio.knownCount;
+            }
+            report(job.prepared.reports);
+            if (stopping()) {
+                job.letGoOfFiles();
+                endJob(job, JobState::Stopped);
+            } else if (job.prepared.failure) {
+                job.setFailure(job.prepared.failure);
+                endJob(job, JobState::Done);
+            } else if (job.prepared.alreadyAtRate && job.plan.replacesSource) {
+                // Already what a conversion would make: the original stays, same file, same time.
+                job.outcome.converted = true;
+                job.outcome.alreadyAtRate = true;
+                job.outcome.result = job.plan.outputPath;
+                endJob(job, JobState::Done);
+            } else if (job.prepared.alreadyAtRate) {
+                // Copied without an encoder; its place among the files read ahead is given up.
+                setState(job, JobState::Finishing);
+                finishJob(job);
+            } else {
+                setState(job, JobState::Prepared);
+            }
+            break;
+
+        case JobEvent::EncoderTurn:
+            Q_ASSERT(job.state == JobState::Prepared);
+            setState(job, JobState::Encoding);
+            startEncoder(job);
+            break;
+
+        case JobEvent::EncoderEnded:
+            if (job.state != JobState::Encoding)
+                break; // a failed start reports both an error and, sometimes, an end
+            releaseEncoder(job);
+            if (stopping()) {
+                job.prepared.result.reset();
+                endJob(job, JobState::Stopped);
+            } else {
+                // The slot is the encoder's: while this result is checked on a worker, the next
+                // file starts.
+                setState(job, JobState::Finishing);
+                finishJob(job);
+            }
+            break;
+
+        case JobEvent::Finished:
+            Q_ASSERT(job.state == JobState::Finishing && finished);
+            report(finished->reports);
+            if (finished->placed) {
+                job.outcome.converted = true;
+                job.outcome.alreadyAtRate = job.prepared.alreadyAtRate;
+                job.outcome.resampledTo = job.prepared.sampleRate.value_or(0);
+                job.outcome.result = finished->outputPath;
+                job.outcome.savedUnderAnotherName = finished->savedUnderAnotherName;
+                job.outcome.placed = finished->placedResult;
+                job.outcome.note = finished->note;
+                endJob(job, JobState::Done);
+            } else if (finished->failure.kind == FailureKind::Stopped || stopping()) {
+                endJob(job, JobState::Stopped);
+            } else {
+                job.setFailure(finished->failure);
+                endJob(job, JobState::Done);
+            }
+            break;
+
+        case JobEvent::Stop:
+            switch (job.state) {
+            case JobState::Waiting: // never started: listed as stopped at the end
+                endJob(job, JobState::Stopped, false);
+                break;
+            case JobState::Prepared: // read ahead but never started
+                job.letGoOfFiles();
+                endJob(job, JobState::Stopped);
+                break;
+            case JobState::Encoding: // its end comes as EncoderEnded
+                if (job.process)
+                    endChild(job);
+                break;
+            default: // a worker's result decides
+                break;
+            }
+            break;
+
+        case JobEvent::Abort:
+            if (job.state == JobState::Done || job.state == JobState::Stopped)
+                break;
+            // The child is told to end here and waited for by abortNow(); a worker's result is let
+            // go when it comes.
+            if (job.process) {
+                job.process->disconnect(this);
+                job.process->terminate();
+            }
+            endJob(job, JobState::Stopped, false);
+            break;
+        }
+    }
+    // What the event set free (a slot, a place to read ahead, the run's end) is taken up once the
+    // outermost event is handled: events raised meanwhile only change states.
+    if (m_eventDepth == 0)
+        carryOn();
+}
+
+void ConversionRun::setState(Job& job, JobState next)
 {
     const JobState from = job.state;
     [[maybe_unused]] bool legal = false;
     switch (next) {
-    case JobState::Waiting:
-        break;
     case JobState::Preparing:
         legal = from == JobState::Waiting;
         break;
@@ -294,142 +425,117 @@ void ConversionRun::moveTo(Job& job, JobState next, const Failure& failure, cons
     case JobState::Encoding:
         legal = from == JobState::Prepared;
         break;
-    case JobState::Verifying: // a file copied unchanged needs no encoder
+    case JobState::Finishing: // a file copied unchanged needs no encoder
         legal = from == JobState::Encoding || from == JobState::Preparing;
         break;
-    case JobState::Converted:
-        legal = (from == JobState::Verifying || from == JobState::Preparing) && placed && placed->placed;
-        break;
-    case JobState::Failed:
-        legal = (from == JobState::Waiting || from == JobState::Preparing || from == JobState::Verifying) &&
-                failure.kind != FailureKind::None && failure.kind != FailureKind::Stopped;
+    case JobState::Done:
+        legal = from == JobState::Waiting || from == JobState::Preparing || from == JobState::Finishing;
         break;
     case JobState::Stopped:
-        legal = from != JobState::Converted && from != JobState::Failed && from != JobState::Stopped;
-        break;
-    }
-    Q_ASSERT(legal);
-
-    if (from == JobState::Encoding)
-        --m_encoding;
-    job.state = next;
-    switch (next) {
-    case JobState::Preparing:
-        m_ahead.push_back(&job);
-        break;
-    case JobState::Encoding:
-        ++m_encoding;
-        job.startSerial = m_startSerial++;
-        m_converting.push_back(&job);
-        break;
-    case JobState::Converted:
-        job.outcome.converted = true;
-        job.outcome.alreadyAtRate = job.prepared.alreadyAtRate;
-        // Left in place, the original was never resampled.
-        if (from == JobState::Verifying)
-            job.outcome.resampledTo = job.prepared.sampleRate.value_or(0);
-        job.outcome.result = placed->outputPath;
-        job.outcome.savedUnderAnotherName = placed->savedUnderAnotherName;
-        job.outcome.placed = placed->placedResult;
-        job.outcome.note = placed->note;
-        break;
-    case JobState::Failed:
-        job.outcome.failure = failure.kind;
-        job.outcome.reason = failure.reason;
-        job.outcome.detail = failure.detail;
-        break;
-    case JobState::Stopped:
-        job.outcome.failure = FailureKind::Stopped;
-        job.outcome.reason = plainReason(FailureKind::Stopped);
-        job.outcome.detail.clear();
+        legal = from != JobState::Done && from != JobState::Stopped;
         break;
     default:
         break;
     }
-    if (next == JobState::Converted || next == JobState::Failed || next == JobState::Stopped)
-        m_converting.erase(std::remove(m_converting.begin(), m_converting.end(), &job), m_converting.end());
+    Q_ASSERT(legal);
+
+    --m_jobsIn[size_t(from)];
+    ++m_jobsIn[size_t(next)];
+    m_aheadCopyBytes -= job.heldCopyBytes;
+    job.state = next;
+    job.heldCopyBytes = job.copyBytes();
+    m_aheadCopyBytes += job.heldCopyBytes;
+    if (next == JobState::Encoding) {
+        job.encoderStarted = true;
+        m_converting.push_back(&job);
+    } else if ((next == JobState::Done || next == JobState::Stopped) && job.encoderStarted) {
+        m_converting.erase(std::find(m_converting.begin(), m_converting.end(), &job));
+    }
+}
+
+void ConversionRun::endJob(Job& job, JobState last, bool tellObserver)
+{
+    Q_ASSERT(last == JobState::Done || last == JobState::Stopped);
+    if (last == JobState::Stopped) {
+        job.outcome.failure = FailureKind::Stopped;
+        job.outcome.reason = plainReason(FailureKind::Stopped);
+        job.outcome.detail.clear();
+    }
+    setState(job, last);
+    if (!tellObserver)
+        return;
+    if (job.duration() >= 0)
+        m_audio.finishedKnownSeconds += job.duration();
+    else
+        ++m_audio.finishedUnknown;
+    ++m_done;
+    m_observer.fileFinished(job.outcome);
+    reportProgress(true);
+}
+
+int ConversionRun::jobsIn(JobState state) const
+{
+    return m_jobsIn[size_t(state)];
+}
+
+void ConversionRun::carryOn()
+{
+    {
+        const QScopedValueRollback nested(m_eventDepth, m_eventDepth + 1);
+        startMoreJobs();
+    }
+    checkForEnd();
 }
 
 void ConversionRun::startMoreJobs()
 {
-    if (m_phase != Phase::Converting || stopping())
+    if (m_phase != Phase::Converting)
         return;
     const int limit = std::min<int>(m_request.jobs, int(m_jobs.size()));
-    for (;;) {
+    while (!stopping()) {
         // Encoders start in list order, each as soon as its file is ready and a slot is free.
-        // A file that needs no encoder (copied, or failed) leaves the queue without a slot.
-        while (!m_ahead.empty() && m_ahead.front()->state != JobState::Preparing) {
-            Job& job = *m_ahead.front();
-            if (job.state == JobState::Prepared && m_encoding >= limit)
-                break;
-            m_ahead.pop_front();
-            if (job.state == JobState::Prepared)
-                startEncoder(job);
-        }
-        // As many files are read ahead as there are slots, as long as their copies fit the bound.
-        if (m_nextJob >= int(m_jobs.size()) || int(m_ahead.size()) >= limit)
-            return;
-        if (m_encoding + int(m_ahead.size()) >= limit &&
-            m_jobs[size_t(m_nextJob)]->plan.failure == FailureKind::None) {
-            qint64 copies = 2 * m_jobs[size_t(m_nextJob)]->sourceBytes + 16;
-            for (const Job* ahead : m_ahead)
-                copies += ahead->copyBytes();
-            if (copies > ReadAheadCopyBytes)
-                return;
-        }
-        Job& job = *m_jobs[size_t(m_nextJob++)];
-        if (job.plan.failure != FailureKind::None) {
-            if (job.plan.failure == FailureKind::Stopped)
-                moveTo(job, JobState::Stopped);
-            else
-                moveTo(job, JobState::Failed, {job.plan.failure, job.plan.reason, job.plan.detail});
-            record(job);
+        Job* next = nextToEncode();
+        if (next && next->state == JobState::Prepared && jobsIn(JobState::Encoding) < limit) {
+            onJobEvent(*next, JobEvent::EncoderTurn);
             continue;
         }
-        prepareJob(job);
+        // As many files are read ahead as there are slots, as long as their copies fit the bound.
+        const int ahead = jobsIn(JobState::Preparing) + jobsIn(JobState::Prepared);
+        if (m_nextJob >= int(m_jobs.size()) || ahead >= limit)
+            return;
+        Job& job = *m_jobs[size_t(m_nextJob)];
+        if (jobsIn(JobState::Encoding) + ahead >= limit && job.plan.failure == FailureKind::None &&
+            m_aheadCopyBytes + 2 * job.sourceBytes + 16 > ReadAheadCopyBytes)
+            return;
+        ++m_nextJob;
+        onJobEvent(job, JobEvent::ReadTurn);
     }
+}
+
+ConversionRun::Job* ConversionRun::nextToEncode()
+{
+    // Every file before it has started its encoder or gone on without one; each is passed once.
+    for (; m_nextEncoder < m_nextJob; ++m_nextEncoder) {
+        Job* job = m_jobs[size_t(m_nextEncoder)].get();
+        if (job->state == JobState::Preparing || job->state == JobState::Prepared)
+            return job;
+    }
+    return nullptr;
 }
 
 void ConversionRun::prepareJob(Job& job)
 {
-    moveTo(job, JobState::Preparing);
     const QString source = job.source, output = job.plan.outputPath, runFolder = m_runFolder;
     const bool replaces = job.plan.replacesSource;
     const int bitRate = m_request.bitRate;
     const bool reencode = m_request.reencodeSameRate;
     const ResultFolders folders = job.plan.folders;
-    // A reference captured by reference names the job itself, which the run keeps until it ends.
+    const size_t index = size_t(job.index);
     onWorker([=] { return prepareFile(source, output, replaces, bitRate, runFolder, reencode, folders); },
-             [this, &job](const PreparedFile& prepared) {
-                 job.prepared = prepared;
-                 if (job.duration() >= 0) {
-                     m_audio.knownSeconds += job.duration();
-                     ++m_audio.knownCount;
-                 }
-                 report(prepared.reports);
-                 if (stopping()) {
-                     job.prepared.result.reset();
-                     removeJobFile(prepared.repairedInput);
-                     moveTo(job, JobState::Stopped);
-                 } else if (prepared.failure) {
-                     moveTo(job, JobState::Failed, prepared.failure);
-                 } else if (prepared.alreadyAtRate && job.plan.replacesSource) {
-                     // Already what a conversion would make: the original stays, same file, same time.
-                     FinishedFile unchanged;
-                     unchanged.placed = true;
-                     unchanged.outputPath = job.plan.outputPath;
-                     moveTo(job, JobState::Converted, {}, &unchanged);
-                 } else if (prepared.alreadyAtRate) {
-                     // Copied without an encoder; its place in the read-ahead queue is given up.
-                     finishJob(job);
-                     startMoreJobs();
-                     return;
-                 } else {
-                     moveTo(job, JobState::Prepared);
-                     startMoreJobs();
-                     return;
-                 }
-                 settle(job);
+             [this, index](const PreparedFile& prepared) {
+                 Job& read = *m_jobs[index];
+                 read.prepared = prepared;
+                 onJobEvent(read, JobEvent::Prepared);
              });
 }
 
@@ -441,13 +547,12 @@ void ConversionRun::startEncoder(Job& job)
     job.commandLine = buildEncoderCommandLine(m_toolPath, prepared.encoderReads(), m_request.bitRate, output,
                                               prepared.sampleRate, prepared.trim());
     job.outcome.commandLine = job.commandLine;
-    moveTo(job, JobState::Encoding);
     m_observer.fileStarted(job.index);
     reportProgress(true);
     if (const int err = startProblem(m_toolPath)) {
         job.exitCode = StartFailureBase + err;
         job.child.errorNumber = err;
-        encoderEnded(job);
+        onJobEvent(job, JobEvent::EncoderEnded);
         return;
     }
     auto* process = new QProcess(this);
@@ -466,14 +571,14 @@ void ConversionRun::startEncoder(Job& job)
         job.child.crashed = job.process->exitStatus() == QProcess::CrashExit;
         job.exitCode =
             job.child.crashed ? CrashedChildBase + job.process->exitCode() : job.process->exitCode();
-        encoderEnded(job);
+        onJobEvent(job, JobEvent::EncoderEnded);
     });
     connect(process, &QProcess::errorOccurred, this, [this, &job](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || !job.process)
             return;
         job.child.errorNumber = errnoFromStartFailure(job.process->errorString());
         job.exitCode = StartFailureBase + job.child.errorNumber;
-        encoderEnded(job);
+        onJobEvent(job, JobEvent::EncoderEnded);
     });
     process->start();
 }
@@ -516,10 +621,9 @@ void ConversionRun::encoderOutput(Job& job)
     reportProgress(false);
 }
 
-void ConversionRun::encoderEnded(Job& job)
+// The encoder has ended: what it said is kept, and what it needed to read goes.
+void ConversionRun::releaseEncoder(Job& job)
 {
-    if (job.state != JobState::Encoding)
-        return; // a failed start reports both an error and, sometimes, an end
     if (!job.pendingOutput.isEmpty()) {
         job.child.output += job.pendingOutput;
         job.pendingOutput.clear();
@@ -532,21 +636,11 @@ void ConversionRun::encoderEnded(Job& job)
     removeJobFile(job.prepared.repairedInput);
     if (job.prepared.exactLength)
         job.exactMusicSamples = job.prepared.exactLength->resultSamples;
-    job.prepared.exactLength.reset(); // the encoder has read what it needed
-    if (stopping()) {
-        job.prepared.result.reset();
-        moveTo(job, JobState::Stopped);
-        settle(job);
-        return;
-    }
-    // The slot is the encoder's: while this result is checked on a worker, the next file starts.
-    finishJob(job);
-    startMoreJobs();
+    job.prepared.exactLength.reset();
 }
 
 void ConversionRun::finishJob(Job& job)
 {
-    moveTo(job, JobState::Verifying);
     FinishInput input;
     input.source = job.source;
     input.outputPath = job.plan.outputPath;
@@ -567,55 +661,34 @@ void ConversionRun::finishJob(Job& job)
     input.encoderTool = m_toolPath;
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
     const bool copy = job.prepared.alreadyAtRate;
+    const size_t index = size_t(job.index);
     onWorker([input, cancelled,
               copy] { return copy ? copyUnchanged(input, *cancelled) : finishFile(input, *cancelled); },
-             [this, &job](const FinishedFile& finished) {
-                 report(finished.reports);
-                 if (finished.placed)
-                     moveTo(job, JobState::Converted, {}, &finished);
-                 else if (finished.failure.kind == FailureKind::Stopped || stopping())
-                     moveTo(job, JobState::Stopped);
-                 else
-                     moveTo(job, JobState::Failed, finished.failure);
-                 settle(job);
+             [this, index](const FinishedFile& finished) {
+                 onJobEvent(*m_jobs[index], JobEvent::Finished, &finished);
              });
-}
-
-void ConversionRun::record(Job& job)
-{
-    Q_ASSERT(job.state == JobState::Converted || job.state == JobState::Failed ||
-             job.state == JobState::Stopped);
-    if (job.duration() >= 0)
-        m_audio.finishedKnownSeconds += job.duration();
-    else
-        ++m_audio.finishedUnknown;
-    ++m_done;
-    m_observer.fileFinished(job.outcome);
-    reportProgress(true);
-}
-
-void ConversionRun::settle(Job& job)
-{
-    record(job);
-    startMoreJobs();
-    checkForEnd();
 }
 
 void ConversionRun::checkForEnd()
 {
-    if (m_phase != Phase::Converting || m_encoding > 0 || m_pendingWorkers > 0)
+    // A job whose encoder or worker is busy is waited for, also when the run stops.
+    if (m_phase != Phase::Converting ||
+        jobsIn(JobState::Preparing) + jobsIn(JobState::Encoding) + jobsIn(JobState::Finishing) > 0)
         return;
     const bool stopped = stopping();
-    if (!stopped && (m_nextJob < int(m_jobs.size()) || !m_ahead.empty()))
+    if (!stopped && jobsIn(JobState::Done) + jobsIn(JobState::Stopped) < int(m_jobs.size()))
         return;
-    moveTo(Phase::Finishing);
-    // Files that never started are listed as stopped.
-    for (auto& job : m_jobs) {
-        if (job->state == JobState::Waiting)
-            moveTo(*job, JobState::Stopped);
-        Q_ASSERT(job->state == JobState::Converted || job->state == JobState::Failed ||
-                 job->state == JobState::Stopped);
-        m_outcomes.append(job->outcome);
+    moveTo(Phase::Ended);
+    QList<FileOutcome> outcomes;
+    outcomes.reserve(qsizetype(m_jobs.size()));
+    {
+        const QScopedValueRollback nested(m_eventDepth, m_eventDepth + 1);
+        for (auto& job : m_jobs) {
+            if (job->state == JobState::Waiting)
+                onJobEvent(*job, JobEvent::Stop);
+            Q_ASSERT(job->state == JobState::Done || job->state == JobState::Stopped);
+            outcomes.append(job->outcome);
+        }
     }
     removeRunFolder(m_runFolder);
     m_runFolder.clear();
@@ -623,35 +696,43 @@ void ConversionRun::checkForEnd()
         m_percent = 100;
         reportProgress(true);
     }
+    clearJobs();
+    // Queued behind any error report still on its way, so the end comes last; the run is going
+    // until the observer hears of its end.
+    QMetaObject::invokeMethod(
+        this,
+        [this, outcomes, stopped, run = m_cancelled] {
+            // After abortNow() the run is over without a word.
+            if (m_cancelled != run || m_phase != Phase::Ended)
+                return;
+            moveTo(Phase::Idle);
+            m_observer.runFinished(outcomes, stopped);
+        },
+        Qt::QueuedConnection);
+}
+
+void ConversionRun::clearJobs()
+{
     m_jobs.clear();
     m_converting.clear();
-    m_ahead.clear();
-    moveTo(Phase::Idle);
-    const QList<FileOutcome> outcomes = m_outcomes;
-    // Queued behind any error report still on its way, so the end comes last.
-    QMetaObject::invokeMethod(
-        this, [this, outcomes, stopped] { m_observer.runFinished(outcomes, stopped); }, Qt::QueuedConnection);
+    m_jobsIn.fill(0);
+    m_aheadCopyBytes = 0;
+    m_nextJob = m_nextEncoder = 0;
 }
 
 void ConversionRun::stop()
 {
-    if (!isRunning() || stopping())
+    if ((m_phase != Phase::Staging && m_phase != Phase::Converting) || stopping())
         return;
     m_cancelled->store(true);
-    for (auto& job : m_jobs) {
-        if (job->state == JobState::Encoding && job->process)
-            endChild(*job);
-        if (job->state == JobState::Prepared) {
-            // Read ahead but never started: its temporary result and any copy for the encoder go.
-            job->prepared.result.reset();
-            removeJobFile(job->prepared.repairedInput);
-            job->prepared.exactLength.reset();
-            moveTo(*job, JobState::Stopped);
-            record(*job);
-        }
+    {
+        const QScopedValueRollback nested(m_eventDepth, m_eventDepth + 1);
+        for (auto& job : m_jobs)
+            onJobEvent(*job, JobEvent::Stop);
     }
-    m_ahead.clear();
-    checkForEnd();
+    // Called from the observer while an event is handled, the run ends once that event is.
+    if (m_eventDepth == 0)
+        carryOn();
 }
 
 void ConversionRun::endChild(Job& job)
@@ -669,21 +750,20 @@ void ConversionRun::abortNow()
     if (!isRunning())
         return;
     m_cancelled->store(true);
-    QList<QProcess*> children;
-    for (auto& job : m_jobs) {
-        if (job->process) {
-            job->process->disconnect(this);
-            job->process->terminate();
-            children.append(job->process);
-        }
+    {
+        const QScopedValueRollback nested(m_eventDepth, m_eventDepth + 1);
+        for (auto& job : m_jobs)
+            onJobEvent(*job, JobEvent::Abort);
     }
     QElapsedTimer waited;
     waited.start();
-    for (QProcess* child : children) {
-        const int left = std::max<qint64>(1, AbortChildWaitMs - waited.elapsed());
-        if (!child->waitForFinished(int(left))) {
-            child->kill();
-            child->waitForFinished(100);
+    for (auto& job : m_jobs) {
+        if (!job->process)
+            continue;
+        const int left = int(std::max<qint64>(1, AbortChildWaitMs - waited.elapsed()));
+        if (!job->process->waitForFinished(left)) {
+            job->process->kill();
+            job->process->waitForFinished(100);
         }
     }
     // Workers may be writing a temporary result; give them a moment, then take what is ours (the
@@ -694,10 +774,7 @@ void ConversionRun::abortNow()
     for (auto& job : m_jobs)
         if (job->process)
             job->process->deleteLater();
-    m_jobs.clear();
-    m_converting.clear();
-    m_ahead.clear();
-    m_encoding = 0;
+    clearJobs();
     moveTo(Phase::Idle);
 }
 
@@ -711,7 +788,7 @@ void ConversionRun::report(const QList<StepFailure>& reports)
 
 void ConversionRun::reportProgress(bool force)
 {
-    if (m_phase != Phase::Converting && m_phase != Phase::Finishing)
+    if (m_phase != Phase::Converting && m_phase != Phase::Ended)
         return;
     // At most ten reports a second from the encoders' progress; every change of file at once.
     if (!force && m_lastProgress.isValid() && m_lastProgress.elapsed() < 100)
@@ -723,13 +800,12 @@ void ConversionRun::reportProgress(bool force)
     const double typical = m_audio.knownCount > 0 ? m_audio.knownSeconds / m_audio.knownCount : 1.0;
     const double total = m_audio.knownSeconds + double(m_jobs.size() - size_t(m_audio.knownCount)) * typical;
     double done = m_audio.finishedKnownSeconds + m_audio.finishedUnknown * typical;
-    const Job* earliest = nullptr;
     for (const Job* job : m_converting) {
         const double length = job->duration() >= 0 ? job->duration() : typical;
         done += job->state == JobState::Encoding ? std::min(job->secondsRead, length) : length;
-        if (!earliest || job->startSerial < earliest->startSerial)
-            earliest = job;
     }
+    // The earliest-started file still running.
+    const Job* earliest = m_converting.empty() ? nullptr : m_converting.front();
     const double share = total > 0 ? done / total : 0;
     if (m_phase == Phase::Converting)
         m_percent = std::max(m_percent, std::min(99, int(std::floor(share * 100))));

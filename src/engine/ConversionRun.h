@@ -10,8 +10,8 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <array>
 #include <atomic>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -42,6 +42,8 @@ public:
     // at once, without reporting anything. The run is over when it returns.
     void abortNow();
 
+    // From start() until the observer hears runFinished() (also after the last file ended, while
+    // that call is on its way), or until abortNow() returns.
     bool isRunning() const { return m_phase != Phase::Idle; }
 
     // Time a child has to end after SIGTERM before it is killed.
@@ -49,29 +51,41 @@ public:
 
 private:
     struct Job;
-    enum class JobState;
+    // A job goes Waiting, Preparing, Prepared, Encoding, Finishing, Done; it may leave out steps
+    // (a file that needs no encoder, one that cannot be converted) and it may end Stopped from any
+    // state before Done. Preparing and Prepared run ahead of the encoders, so that an encoder never
+    // waits for its file to be read; Finishing covers the checks, the tag copy and the rename on a
+    // worker. Done (converted or not, its outcome says) and Stopped are final.
+    enum class JobState { Waiting, Preparing, Prepared, Encoding, Finishing, Done, Stopped, Count };
+    enum class JobEvent;
     // Idle: no run. Staging: the tool and the output names are being prepared on a worker.
     // Converting: files are read, encoded and placed (also while a stop winds the run down).
-    // Finishing: the outcomes are being gathered, just before Idle again.
-    enum class Phase { Idle, Staging, Converting, Finishing };
+    // Ended: the outcomes are gathered and the end is on its way to the observer.
+    enum class Phase { Idle, Staging, Converting, Ended };
 
     void moveTo(Phase next);
-    // The one place a job's state changes. A job that ends gets its outcome here: the failure for
-    // Failed, the placed result for Converted, the plain "stopped" for Stopped.
-    void moveTo(Job& job, JobState next, const Failure& failure = {}, const FinishedFile* placed = nullptr);
+    // Every event of a job comes here, and the rules of what follows what are here alone.
+    // `finished` comes with JobEvent::Finished.
+    void onJobEvent(Job& job, JobEvent event, const FinishedFile* finished = nullptr);
+    // The one place a job's state changes; it keeps the counts by state.
+    void setState(Job& job, JobState next);
+    // Moves a job to Done or Stopped; the observer hears of it unless told otherwise.
+    void endJob(Job& job, JobState last, bool tellObserver = true);
+    int jobsIn(JobState state) const;
     // Set by stop() and abortNow(); the workers see the same flag.
     bool stopping() const { return m_cancelled && m_cancelled->load(); }
 
+    void carryOn();
     void startMoreJobs();
+    Job* nextToEncode();
     void prepareJob(Job& job);
     void startEncoder(Job& job);
     void encoderOutput(Job& job);
-    void encoderEnded(Job& job);
-    void finishJob(Job& job);
-    void record(Job& job);
-    void settle(Job& job);
+    void releaseEncoder(Job& job);
     void endChild(Job& job);
+    void finishJob(Job& job);
     void checkForEnd();
+    void clearJobs();
     void reportProgress(bool force);
     void report(const QList<StepFailure>& reports);
     template <typename Work, typename Done> void onWorker(Work work, Done done);
@@ -79,6 +93,7 @@ private:
     IConversionObserver& m_observer;
     QThreadPool m_pool;
     // Shared with the run's workers, which read it between steps; set once on the run's thread.
+    // A new one for each run, so that a worker's result finds out whether its run is still going.
     std::shared_ptr<std::atomic<bool>> m_cancelled;
     ConversionRequest m_request;
     Phase m_phase = Phase::Idle;
@@ -86,10 +101,12 @@ private:
     QString m_runFolder;
     QString m_toolPath;
     std::vector<std::unique_ptr<Job>> m_jobs;
-    int m_nextJob = 0;
-    int m_encoding = 0;             // jobs in the Encoding state, each holding an encoder slot
-    std::deque<Job*> m_ahead;       // jobs sent to be read, in list order, until their encoder starts
+    int m_nextJob = 0;                                   // the next file to be read ahead, in list order
+    int m_nextEncoder = 0;                               // no file before it waits for its encoder
+    std::array<int, size_t(JobState::Count)> m_jobsIn{}; // how many jobs are in each state
+    qint64 m_aheadCopyBytes = 0;    // what the copies of the files read ahead take (Job::copyBytes)
     std::vector<Job*> m_converting; // encoding or being checked, in the order they started
+    int m_eventDepth = 0;           // events raised while one is handled only change states
     // The batch's audio, in seconds, for the progress.
     struct AudioTotals {
         double knownSeconds = 0; // files whose length has been read
@@ -98,12 +115,9 @@ private:
         int finishedUnknown = 0; // finished before their length was known
     } m_audio;
     int m_done = 0;
-    QList<FileOutcome> m_outcomes;
     QElapsedTimer m_clock;
     QElapsedTimer m_lastProgress;
     int m_percent = 0;
-    int m_startSerial = 0;
-    int m_pendingWorkers = 0;
 };
 
 } // namespace quillmoor

@@ -26,7 +26,6 @@ namespace {
 // taken in one step, so its parts share one line.
 namespace StartLine {
 constexpr int StopRun = 100;
-constexpr int MarkBusy = 102;
 constexpr int CountFiles = 104;
 constexpr int CheckFolder = 106;
 constexpr int BusyPointer = 108;
@@ -38,7 +37,6 @@ constexpr int ProgressCaption = 206;
 constexpr int EndMessage = 208;
 constexpr int FolderMissing = 210;
 constexpr int NoFiles = 212;
-constexpr int MarkIdle = 214;
 } // namespace StartLine
 
 QString minutesAndSeconds(int seconds)
@@ -98,6 +96,11 @@ RunController::RunController(FileListModel& list, const OptionsPanel& options, S
 
 RunController::~RunController() = default;
 
+bool RunController::isConverting() const
+{
+    return m_conversionRun->isRunning();
+}
+
 void RunController::abortNow()
 {
     m_conversionRun->abortNow();
@@ -144,7 +147,7 @@ void RunController::stepFailed(int line, const QString& description)
 // the run applies to the next one. While a run is going the same button stops it.
 void RunController::startOrStop()
 {
-    if (m_isConverting) {
+    if (isConverting()) {
         StepRunner steps(&m_reporter, ErrorTag::StartConverting);
         steps.run(StartLine::StopRun, [&] { m_conversionRun->stop(); });
         return;
@@ -155,10 +158,8 @@ void RunController::startOrStop()
 void RunController::start()
 {
     StepRunner steps(&m_reporter, ErrorTag::StartConverting);
-    steps.run(StartLine::MarkBusy, [&] { m_isConverting = true; });
     auto refuse = [&](int line, const QString& text) {
         steps.run(line, [&] { m_dialogs.showMessage(text, m_applicationTitle); });
-        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
     };
 
     bool empty = false;
@@ -170,10 +171,8 @@ void RunController::start()
     steps.run(StartLine::CheckFolder, [&] {
         folderMissing = !m_options.savesBesideOriginal() && !folderExists(m_options.outputFolder());
     });
-    if (folderMissing && !createdOutputFolder(steps)) {
-        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
+    if (folderMissing && !createdOutputFolder(steps))
         return;
-    }
 
     ConversionRequest request;
     bool requestReady = false;
@@ -188,10 +187,8 @@ void RunController::start()
         request.keepFolders = m_settings.loadTruth(SettingsKeys::KeepFolders, true);
         requestReady = true;
     });
-    if (!requestReady) {
-        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
+    if (!requestReady)
         return;
-    }
     // A stored bit rate that is no entry leaves the box empty; the encoder would fail every file.
     if (request.bitRate <= 0)
         return refuse(StartLine::TakeRequest, MainWindow::tr("Please select a bit rate."));
@@ -212,10 +209,8 @@ void RunController::start()
             m_applicationTitle,
             {MainWindow::tr("Convert Again"), MainWindow::tr("Skip Them"), MainWindow::tr("Cancel")},
             SkipThem, Cancel);
-        if (answer != ConvertAgain && answer != SkipThem) {
-            steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
+        if (answer != ConvertAgain && answer != SkipThem)
             return;
-        }
         skipConverted = answer == SkipThem;
     }
     // The run's files, each tied to its row so that its status finds the row wherever it moves.
@@ -242,7 +237,6 @@ void RunController::start()
                 MainWindow::tr("All %n files in the list are already converted.", nullptr, m_list.count()),
                 m_applicationTitle);
         m_runRows.clear();
-        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
         return;
     }
     if (request.destination == Destination::OutputFolder) {
@@ -264,7 +258,6 @@ void RunController::start()
     }
     if (!mayReplaceOriginals(request)) {
         m_runRows.clear();
-        steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
         return;
     }
     for (const FileListModel::RowHandle& row : m_runRows)
@@ -376,7 +369,6 @@ void RunController::runFinished(const QList<FileOutcome>& outcomes, bool stopped
                                            MainWindow::tr("&Open Output Folder")))
             m_display.openFolder(folder);
     });
-    steps.run(StartLine::MarkIdle, [&] { m_isConverting = false; });
 }
 
 } // namespace quillmoor

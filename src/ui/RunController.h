@@ -51,7 +51,8 @@ public:
                   const QString& applicationTitle, QObject* parent = nullptr);
     ~RunController() override;
 
-    bool isConverting() const { return m_isConverting; }
+    // The run itself says whether it is going, until its end has been heard.
+    bool isConverting() const;
     // Start Converting, or Stop Converting while a run goes.
     void startOrStop();
     // The window is closing: running encoders end, their temporary results and the run's tool go.
@@ -81,7 +82,6 @@ private:
     IRunDisplay& m_display;
     const QString& m_applicationTitle;
     ConversionRun* m_conversionRun = nullptr; // a child
-    bool m_isConverting = false;
     // The row of each file of the running run, by the file's index in the run.
     std::vector<FileListModel::RowHandle> m_runRows;
 };

@@ -869,6 +869,54 @@ private slots:
         verifyNothingLeft();
     }
 
+    // Its owner may delete a run while its encoders and workers are busy: they end with it, nothing
+    // of the run is heard afterwards, and nothing is left behind.
+    void runDeletedWhileBusyEndsWithIt()
+    {
+        const QString pidFile = m_work->filePath(QStringLiteral("encoder.pid"));
+        useEncoder(QStringLiteral("echo $$ > '%1'\nexec sleep 600").arg(pidFile));
+        QStringList files;
+        QMap<QString, QByteArray> originals;
+        for (int i = 0; i < 4; ++i) {
+            files.append(source(QStringLiteral("a%1.mp3").arg(i)));
+            originals[files.last()] = readAll(files.last());
+        }
+        RunRecorder recorder;
+        auto run = std::make_unique<ConversionRun>(recorder);
+        run->start(requestReplacing(files, 128, 1));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 120000);
+        const pid_t child = pid_t(readAll(pidFile).trimmed().toInt());
+        run.reset();
+        // Whatever its workers had sent is dropped with it.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!recorder.ended);
+        QVERIFY(recorder.finishedFiles.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(::kill(child, 0) != 0 && errno == ESRCH, 120000);
+        for (const QString& file : files)
+            QCOMPARE(readAll(file), originals[file]);
+        verifyNothingLeft();
+    }
+
+    // The run is going until its observer hears of its end, also once its files are done: whoever
+    // asks it meanwhile (the window's Start button) starts no second run yet.
+    void runIsGoingUntilItsEndIsHeard()
+    {
+        useEncoder(QStringLiteral("cp '%1' \"$out\"").arg(m_cbr128));
+        RunRecorder recorder;
+        ConversionRun run(recorder);
+        QList<bool> going; // at the last progress report, then just after it: whether the end was heard
+        recorder.onProgress = [&](const RunProgress& progress) {
+            if (progress.percent < 100)
+                return;
+            going << run.isRunning();
+            QMetaObject::invokeMethod(
+                &run, [&] { going << run.isRunning() << recorder.ended; }, Qt::QueuedConnection);
+        };
+        QVERIFY(runToEnd(requestInto(m_out, {source(QStringLiteral("a.mp3"))}), recorder, &run));
+        QCOMPARE(going, (QList<bool>{true, true, false}));
+        QVERIFY(!run.isRunning());
+    }
+
     // Final names are decided in list order: nothing overwrites another file or an earlier result.
     void resultsNeverOverwriteEachOther_data()
     {
