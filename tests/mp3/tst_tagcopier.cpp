@@ -600,13 +600,12 @@ void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
     QVERIFY(corruptSize || music);
 
     TestWindow w;
-    w->m_bitRateBox->addItem(QStringLiteral("128 kbps"));
-    w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
-    w->m_outputFolderEdit->setText(work.path());
-    w->m_saveBesideOriginalOption->setChecked(true);
+    w.chooseBitRate(QStringLiteral("128 kbps"));
+    w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(work.path());
+    w.control<QRadioButton>(ObjectName::SaveBesideOriginalOption)->setChecked(true);
     w->fileList()->addFileRow(song);
     w.dialogs.choiceAnswers.enqueue(0); // "Replace Originals"
-    w->m_startButton->click();
+    w.control<QPushButton>(ObjectName::StartButton)->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
 
     QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});
