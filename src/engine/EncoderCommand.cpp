@@ -2,6 +2,7 @@
 #include "engine/EncoderCommand.h"
 
 #include "base/ErrnoText.h"
+#include "engine/Mp3ProblemText.h"
 #include "engine/QuillmoorError.h"
 
 #include <QCoreApplication>
@@ -181,12 +182,12 @@ QString checkConvertedResult(int exitCode, const ChildOutcome& child, const Mp3S
 
     if (!source.hasAudio())
         return QCoreApplication::translate("FileConversion", "it could not be read as an MP3 file (%1)")
-            .arg(source.problem);
+            .arg(mp3ProblemText(source.problem));
     if (result.fileSize == 0)
         return QCoreApplication::translate("FileConversion", "the encoder wrote no result");
     if (!result.valid)
         return QCoreApplication::translate("FileConversion", "the result is not a complete MP3 file: ") +
-               result.problem;
+               mp3ProblemText(result.problem);
     if (!result.isConstantBitRate()) {
         QStringList rates;
         for (int rate : result.bitRates)

@@ -7,10 +7,12 @@
 #include "base/UniqueFd.h"
 #include "engine/EncoderCommand.h"
 #include "engine/FileHelpers.h"
+#include "engine/Mp3ProblemText.h"
 #include "engine/OutputNames.h"
 #include "engine/QuillmoorError.h"
 #include "engine/ResultPlacement.h"
 #include "engine/RunJournal.h"
+#include "mp3/BrokenTagSearch.h"
 #include "mp3/TagCopier.h"
 
 #include <QCoreApplication>
@@ -473,11 +475,13 @@ SourceVerdict judgeSource(const Mp3Scan& scan, int bitRate, bool reencodeSameRat
     }
     if (!scan.hasAudio()) {
         // A file that could not even be opened says nothing about its contents.
-        const QString& problem = scan.problem;
-        if (problem.contains(errnoText(EMFILE)) || problem.contains(errnoText(ENFILE)))
+        const QString problem = mp3ProblemText(scan.problem);
+        const Mp3Problem::Kind kind = scan.problem.kind;
+        if (kind == Mp3Problem::Kind::CannotOpen &&
+            (scan.problem.error == EMFILE || scan.problem.error == ENFILE))
             failure = {FailureKind::Other,
                        QCoreApplication::translate("FileConversion", "too many files are open"), problem};
-        else if (problem.startsWith(QCoreApplication::translate("FileConversion", "the file cannot be read")))
+        else if (kind == Mp3Problem::Kind::CannotOpen || kind == Mp3Problem::Kind::CannotRead)
             failure = {FailureKind::Other,
                        QCoreApplication::translate("FileConversion", "the file cannot be read"), problem};
         else
@@ -486,7 +490,7 @@ SourceVerdict judgeSource(const Mp3Scan& scan, int bitRate, bool reencodeSameRat
     }
     // An interrupted download: its last frame is cut short.
     if (scan.truncatedLastFrame) {
-        failure = {FailureKind::Damaged, plainReason(FailureKind::Damaged), scan.problem};
+        failure = {FailureKind::Damaged, plainReason(FailureKind::Damaged), mp3ProblemText(scan.problem)};
         return verdict;
     }
     const double announced = scan.declaredDurationSeconds();
@@ -580,13 +584,12 @@ FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cance
         // Tried is enough to check again: a write that failed half-way changed the file too.
         const bool infoTried = input.exactMusicSamples.has_value();
         if (!infoTried)
-            resultNote = InfoFrameOutcome{}.note(); // the music could not be planned exactly
+            resultNote = infoFrameNote(InfoFrameOutcome{}); // the music could not be planned exactly
         else
-            resultNote = writeInfoFrame(input.result->path(), *input.exactMusicSamples, [&] {
-                             // Only when the result's own frames do not name the library.
-                             return input.encoderTool.isEmpty() ? QByteArray()
-                                                                : lameVersionOfEncoder(input.encoderTool);
-                         }).note();
+            resultNote = infoFrameNote(writeInfoFrame(input.result->path(), *input.exactMusicSamples, [&] {
+                // Only when the result's own frames do not name the library.
+                return input.encoderTool.isEmpty() ? QByteArray() : lameVersionOfEncoder(input.encoderTool);
+            }));
         int err = 0;
         QStringList notCopiedWhole;
         const bool tagsWritten =
@@ -617,7 +620,7 @@ FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cance
                 QCoreApplication::translate("FileConversion", "its tags could not be copied to the result"),
                 QCoreApplication::translate("FileConversion",
                                             "the audio changed while the tags were written: ") +
-                    after.problem};
+                    mp3ProblemText(after.problem)};
     });
     runJobStep(RunLine::PlaceResult, finished.reports, failure,
                [&] { placeComplete(input, finished, resultNote, cancelled); });
@@ -665,7 +668,7 @@ FinishedFile copyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
             copy.bitRates != input.sourceScan.bitRates)
             failure = {FailureKind::Other,
                        QCoreApplication::translate("FileConversion", "the copy could not be checked"),
-                       copy.problem};
+                       mp3ProblemText(copy.problem)};
     });
     runJobStep(RunLine::PlaceResult, finished.reports, failure,
                [&] { placeComplete(input, finished, {}, cancelled); });
