@@ -82,8 +82,6 @@ FolderWatch::~FolderWatch()
 {
     if (m_run)
         m_run->abortNow();
-    if (m_inotify >= 0)
-        ::close(m_inotify);
 }
 
 void FolderWatch::say(std::FILE* stream, const QString& text)
@@ -96,8 +94,8 @@ void FolderWatch::start()
 {
     // A lease that a writer breaks in the instant it is held would end the program with SIGIO.
     std::signal(SIGIO, SIG_IGN);
-    m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (m_inotify < 0) {
+    m_inotifyFd.reset(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+    if (!m_inotifyFd) {
         say(m_output.err, QCoreApplication::translate("FolderWatch", "quillmoor: cannot watch folders: %1\n")
                               .arg(errnoText(errno)));
         QTimer::singleShot(0, this, [this] { Q_EMIT finished(1); });
@@ -111,7 +109,7 @@ void FolderWatch::start()
             m_outputInode = st.st_ino;
         }
     }
-    m_notifier = new QSocketNotifier(m_inotify, QSocketNotifier::Read, this);
+    m_notifier = new QSocketNotifier(m_inotifyFd.get(), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &FolderWatch::readEvents);
     watchTree(m_root);
     if (m_watchedFolders.isEmpty() && m_unwatched.isEmpty()) {
@@ -144,7 +142,7 @@ void FolderWatch::watchTree(const QString& top)
         const QByteArray native = QFile::encodeName(folder);
         // The watch goes first, then the listing: a file closed in between is seen twice at most,
         // never missed.
-        const int wd = ::inotify_add_watch(m_inotify, native.constData(), FolderEvents);
+        const int wd = ::inotify_add_watch(m_inotifyFd.get(), native.constData(), FolderEvents);
         if (wd >= 0) {
             m_watchedFolders.insert(wd, folder);
         } else if (errno == ENOSPC) {
@@ -195,10 +193,11 @@ void FolderWatch::considerFile(const QString& path, Announced announced)
 {
     if (m_pendingSet.contains(path))
         return;
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
-    if (fd < 0)
+    UniqueFd file(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+    if (!file)
         return;
+    const int fd = file.get();
     struct stat st;
     const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     Writers writers = regular ? writersOf(fd) : Writers::Unknown;
@@ -206,17 +205,17 @@ void FolderWatch::considerFile(const QString& path, Announced announced)
         // The file itself is watched until its writer closes it: a file linked in under its name
         // while still open (made without a name first) is announced by nothing else. The watch goes
         // first, then a second look, so that a close in between is not missed.
-        const int wd = ::inotify_add_watch(m_inotify, QFile::encodeName(path).constData(),
+        const int wd = ::inotify_add_watch(m_inotifyFd.get(), QFile::encodeName(path).constData(),
                                            IN_CLOSE_WRITE | IN_ONESHOT | IN_DONT_FOLLOW);
         if (wd >= 0)
             m_watchedFiles.insert(wd, path);
         writers = writersOf(fd);
         if (writers != Writers::Some && wd >= 0) {
-            ::inotify_rm_watch(m_inotify, wd);
+            ::inotify_rm_watch(m_inotifyFd.get(), wd);
             m_watchedFiles.remove(wd);
         }
     }
-    ::close(fd);
+    file.reset();
     if (!regular || writers == Writers::Some) // its writer's close will announce it again
         return;
     // A file that only appeared (linked in whole, or just opened by its writer) counts only when
@@ -241,7 +240,7 @@ void FolderWatch::readEvents()
 {
     alignas(inotify_event) char buffer[64 * 1024];
     for (;;) {
-        const ssize_t got = ::read(m_inotify, buffer, sizeof buffer);
+        const ssize_t got = ::read(m_inotifyFd.get(), buffer, sizeof buffer);
         if (got <= 0)
             return;
         for (ssize_t at = 0; at < got;) {
@@ -305,7 +304,7 @@ void FolderWatch::rescanUnwatched()
     for (const QString& folder : folders) {
         const QByteArray native = QFile::encodeName(folder);
         // Perhaps a watch is free by now.
-        const int wd = ::inotify_add_watch(m_inotify, native.constData(), FolderEvents);
+        const int wd = ::inotify_add_watch(m_inotifyFd.get(), native.constData(), FolderEvents);
         if (wd >= 0) {
             m_watchedFolders.insert(wd, folder);
             m_unwatched.removeAll(folder);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "base/UniqueFd.h"
 #include "engine/ConversionRequest.h"
 
 #include <QHash>
@@ -89,7 +90,7 @@ private:
     CommandLineRequest m_request;
     Output m_output;
     QString m_root;
-    int m_inotify = -1;
+    UniqueFd m_inotifyFd;
     QSocketNotifier* m_notifier = nullptr;
     QHash<int, QString> m_watchedFolders; // watch descriptor -> folder
     QHash<int, QString> m_watchedFiles;   // files open for writing, until their writer closes them

@@ -31,18 +31,11 @@ PathListReader::PathListReader(const QString& file, char separator) : m_separato
         return;
     }
     do
-        m_fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-    while (m_fd < 0 && errno == EINTR);
-    if (m_fd < 0)
+        m_owned.reset(::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC));
+    while (!m_owned && errno == EINTR);
+    if (!m_owned)
         m_error = systemError(errno);
-    else
-        m_ownsFd = true;
-}
-
-PathListReader::~PathListReader()
-{
-    if (m_ownsFd)
-        ::close(m_fd);
+    m_fd = m_owned.get();
 }
 
 bool PathListReader::fill()

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/UniqueFd.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
@@ -14,7 +16,6 @@ namespace quillmoor {
 class PathListReader {
 public:
     PathListReader(const QString& file, char separator);
-    ~PathListReader();
     PathListReader(const PathListReader&) = delete;
     PathListReader& operator=(const PathListReader&) = delete;
 
@@ -29,8 +30,8 @@ public:
 private:
     bool fill();
 
+    UniqueFd m_owned; // the list's file; standard input is read but not closed
     int m_fd = -1;
-    bool m_ownsFd = false;
     char m_separator;
     QByteArray m_buffer;
     qsizetype m_start = 0;

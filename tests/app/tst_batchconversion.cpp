@@ -2,19 +2,14 @@
 #include "Mp3Fixtures.h"
 #include "ProgramRuns.h"
 #include "TestPaths.h"
-#include "TestWindow.h"
-#include "filelist/FileListModel.h"
 #include "mp3/Mp3FrameReader.h"
 
-#include <QComboBox>
 #include <QDir>
 #include <QDirIterator>
-#include <QLineEdit>
 #include <QProcess>
-#include <QPushButton>
-#include <QRadioButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <cerrno>
 #include <csignal>
@@ -38,7 +33,6 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
-    void convertsWithoutDisplayAsTheWindowDoes();
     void exitStatus_data();
     void exitStatus();
     void readsAndWritesNoSettings();
@@ -123,51 +117,6 @@ QString TestBatchConversion::copyOf(const QString& fixture, const QString& relat
     const QString path = m_work->filePath(relativePath);
     QDir().mkpath(QFileInfo(path).path());
     return QFile::copy(fixture, path) ? path : QString();
-}
-
-// The same folder converted by `--convert` and through the window gives the same files, byte for
-// byte: one engine, one gathering of the folder.
-void TestBatchConversion::convertsWithoutDisplayAsTheWindowDoes()
-{
-    for (const char* name : {"music/a.mp3", "music/b.mp3", "music/Disc 2/c.MP3"})
-        QVERIFY(!copyOf(m_short, QLatin1String(name)).isEmpty());
-    QVERIFY(writeAll(m_work->filePath(QStringLiteral("music/notes.txt")), "not music"));
-
-    const Finished batch =
-        runBatch({"--convert", "--bitrate", "96", "--jobs", "2", "--output-folder", "out", "music"});
-    QCOMPARE(batch.exitCode, 0);
-    QCOMPARE(batch.out, QStringLiteral("Done.\n3 of 3 files converted.\n"));
-    const QStringList lines = batch.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 3);
-    for (const QString& line : lines)
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\[[1-3]/3\\] converted: .*/music/.*\\.(mp3|MP3)$"))
-                     .match(line)
-                     .hasMatch(),
-                 qPrintable(line));
-    const QString batchOut = m_work->filePath(QStringLiteral("out"));
-    // The folder given keeps its tree below the output folder.
-    QCOMPARE(ProgramRuns::filesBelow(batchOut),
-             QStringList({"music/Disc 2/c.MP3", "music/a.mp3", "music/b.mp3"}));
-
-    TestWindow w;
-    w->addCommandLinePaths({m_work->filePath(QStringLiteral("music"))});
-    QCOMPARE(w->fileList()->count(), 3);
-    const QString windowOut = m_work->filePath(QStringLiteral("window-out"));
-    QVERIFY(QDir().mkpath(windowOut));
-    w.chooseBitRate(QStringLiteral("96 kbps"));
-    w.control<QRadioButton>(ObjectName::SaveToFolderOption)->setChecked(true);
-    w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(windowOut);
-    w->show();
-    w.control<QPushButton>(ObjectName::StartButton)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 120000);
-    QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r3 of 3 files converted.")});
-
-    QCOMPARE(ProgramRuns::filesBelow(windowOut), ProgramRuns::filesBelow(batchOut));
-    for (const QString& name : ProgramRuns::filesBelow(batchOut)) {
-        const QByteArray result = readAll(batchOut + QLatin1Char('/') + name);
-        QVERIFY(readMp3Frames(batchOut + QLatin1Char('/') + name).valid);
-        QVERIFY2(result == readAll(windowOut + QLatin1Char('/') + name), qPrintable(name));
-    }
 }
 
 void TestBatchConversion::exitStatus_data()

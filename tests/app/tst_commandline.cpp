@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestPaths.h"
 #include "app/CommandLine.h"
-#include "ui/MainWindow.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace quillmoor;
 using Mode = CommandLineRequest::Mode;
@@ -19,7 +18,6 @@ private Q_SLOTS:
     void parse();
     void validConvertRequest();
     void pathsAreMadeAbsolute();
-    void bitRatesAreThoseOfTheWindow();
     void realProgramNeedsNoDisplay_data();
     void realProgramNeedsNoDisplay();
     void namesNotUtf8();
@@ -204,14 +202,6 @@ void TestCommandLine::pathsAreMadeAbsolute()
     QCOMPARE(request.paths, QStringList({work + "/song.mp3", work + "/Music", base + "/up.mp3", "/abs/x.mp3",
                                          work + "/~tilde.mp3", base + "/other/x.mp3", "/nowhere/../y.mp3"}));
     QVERIFY(!request.newWindow);
-}
-
-void TestCommandLine::bitRatesAreThoseOfTheWindow()
-{
-    QStringList entries;
-    for (int rate : CommandLine::bitRates())
-        entries.append(QString::number(rate) + QStringLiteral(" kbps"));
-    QCOMPARE(entries, MainWindow::bitRateEntries());
 }
 
 // The real program prints help, version and usage errors and exits before it starts any

@@ -3,7 +3,7 @@
 #include "mp3/SourceFacts.h"
 
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/stat.h>
 

@@ -17,7 +17,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <taglib/attachedpictureframe.h>
 #include <taglib/commentsframe.h>

@@ -3,13 +3,14 @@
 #include "TestWindow.h"
 #include "ui/CursorFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace quillmoor;
 

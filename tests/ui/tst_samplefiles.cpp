@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
-#include <QtTest>
+#include <QTest>
 
 using namespace quillmoor;
 
