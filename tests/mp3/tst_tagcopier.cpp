@@ -1,21 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Mp3Fixtures.h"
-#include "TestWindow.h"
-#include "filelist/FileListModel.h"
+#include "TagFixtures.h"
 #include "mp3/ExactLength.h"
 #include "mp3/Mp3FrameReader.h"
 #include "mp3/TagCopier.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
-
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,18 +20,9 @@
 #include <taglib/unsynchronizedlyricsframe.h>
 
 using namespace quillmoor;
+using namespace TagFixtures;
 
 namespace {
-
-TagLib::String text(const QString& s)
-{
-    return TagLib::String(s.toUtf8().constData(), TagLib::String::UTF8);
-}
-
-QString qt(const TagLib::String& s)
-{
-    return QString::fromStdWString(s.toWString());
-}
 
 QByteArray readAll(const QString& path)
 {
@@ -54,17 +36,6 @@ void sox(const QStringList& args)
     p.start(QStringLiteral("sox"), args);
     QVERIFY(p.waitForFinished(60000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
-}
-
-QByteArray jpegCover()
-{
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(QColor(200, 80, 40));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
 }
 
 // The audio bytes of an MP3 file: what stands between its leading ID3v2 tags and a trailing ID3v1.
@@ -81,34 +52,6 @@ QByteArray audioOf(const QByteArray& data)
     if (end - at >= 128 && data.mid(end - 128, 3) == "TAG")
         end -= 128;
     return data.mid(at, end - at);
-}
-
-// The iTunes gapless comment as iTunes writes it.
-QString gaplessText(qint64 delay, qint64 padding, qint64 samples)
-{
-    QString text = QStringLiteral(" 00000000 %1 %2 %3")
-                       .arg(delay, 8, 16, QLatin1Char('0'))
-                       .arg(padding, 8, 16, QLatin1Char('0'))
-                       .arg(samples, 16, 16, QLatin1Char('0'))
-                       .toUpper();
-    for (int i = 0; i < 8; ++i)
-        text += QStringLiteral(" 00000000");
-    return text;
-}
-
-qint64 milliseconds(qint64 samples, int rate)
-{
-    return (samples * 1000 + rate / 2) / rate;
-}
-
-TagLib::ID3v2::CommentsFrame* gaplessComment(TagLib::ID3v2::Tag* tag)
-{
-    for (TagLib::ID3v2::Frame* frame : tag->frameListMap()["COMM"]) {
-        auto* comment = static_cast<TagLib::ID3v2::CommentsFrame*>(frame);
-        if (comment->description() == "iTunSMPB")
-            return comment;
-    }
-    return nullptr;
 }
 
 // Bytes of a hand-made ID3v2 tag, in each version's own form.
@@ -154,18 +97,6 @@ QByteArray frame(int version, const QByteArray& id, const QByteArray& content, b
            char(unsync ? 0x02 : 0) + data;
 }
 
-// Pseudo-random picture bytes, rich in what unsynchronisation changes (0xFF before 0x00 or 0xE0).
-QByteArray pictureBytes(qsizetype size)
-{
-    QRandomGenerator random(7);
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i) {
-        const quint32 r = random.generate();
-        bytes[i] = (r & 7) == 0 ? '\xff' : (r & 7) == 1 ? '\0' : (r & 7) == 2 ? '\xe5' : char(r >> 8);
-    }
-    return bytes;
-}
-
 // What the tag copy is told of a result whose music length is not known.
 ResultAudio resultAudio(const QString& result)
 {
@@ -186,8 +117,6 @@ private Q_SLOTS:
     void rewritesLengthAndGaplessComment();
     void copiesEveryVersionAndForm_data();
     void copiesEveryVersionAndForm();
-    void conversionOverTheOriginalKeepsItsTags_data();
-    void conversionOverTheOriginalKeepsItsTags();
 
 private:
     // A VBR source and its CBR conversion, both made by sox.
@@ -510,88 +439,6 @@ void TestTagCopier::copiesEveryVersionAndForm()
     auto* gapless = gaplessComment(copied);
     QVERIFY(gapless);
     QCOMPARE(qt(gapless->text()), gaplessText(1105, 600, music));
-}
-
-void TestTagCopier::conversionOverTheOriginalKeepsItsTags_data()
-{
-    QTest::addColumn<bool>("corruptSize");
-    QTest::addColumn<int>("coverBytes"); // 0: a small picture
-    QTest::newRow("tagged") << false << 0;
-    QTest::newRow("corrupt tag size") << true << 0;
-    // The encoder reads a copy of the audio without the tag; the result gets the tag all the same.
-    QTest::newRow("large cover picture") << false << 1'500'000;
-}
-
-void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
-{
-    QFETCH(bool, corruptSize);
-    QFETCH(int, coverBytes);
-    Mp3Fixtures::OwnTempFolder temp;
-    QTemporaryDir work;
-    const QString song = work.filePath(QStringLiteral("song.mp3"));
-    QVERIFY(Mp3Fixtures::makeVbrMp3(song));
-    const QByteArray cover = coverBytes ? pictureBytes(coverBytes) : jpegCover();
-    {
-        TagLib::MPEG::File f(QFile::encodeName(song).constData(), false);
-        f.strip(TagLib::MPEG::File::AllTags);
-        TagLib::ID3v2::Tag* tag = f.ID3v2Tag(true);
-        tag->setTitle(text(QStringLiteral("Über – 歌")));
-        auto* picture = new TagLib::ID3v2::AttachedPictureFrame;
-        picture->setMimeType("image/jpeg");
-        picture->setType(TagLib::ID3v2::AttachedPictureFrame::FrontCover);
-        picture->setPicture(TagLib::ByteVector(cover.constData(), static_cast<unsigned>(cover.size())));
-        tag->addFrame(picture);
-        // What the source says of its own length and gapless playback is wrong for the result.
-        auto* length = new TagLib::ID3v2::TextIdentificationFrame("TLEN", TagLib::String::Latin1);
-        length->setText("3100");
-        tag->addFrame(length);
-        auto* gapless = new TagLib::ID3v2::CommentsFrame(TagLib::String::UTF16);
-        gapless->setLanguage("eng");
-        gapless->setDescription("iTunSMPB");
-        gapless->setText(text(gaplessText(576 + 529, 1000, 132300)));
-        tag->addFrame(gapless);
-        QVERIFY(f.save(TagLib::MPEG::File::ID3v2, TagLib::File::StripOthers, TagLib::ID3v2::v3));
-    }
-    if (corruptSize) {
-        QByteArray bytes = readAll(song);
-        for (int i = 6; i < 10; ++i)
-            bytes[i] = 0x7f;
-        QVERIFY(Mp3Fixtures::writeAll(song, bytes));
-    }
-
-    const std::optional<MusicSpan> music = readMusicSpan(song, readMp3Frames(song));
-    QVERIFY(corruptSize || music);
-
-    TestWindow w;
-    w.chooseBitRate(QStringLiteral("128 kbps"));
-    w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(work.path());
-    w.control<QRadioButton>(ObjectName::SaveBesideOriginalOption)->setChecked(true);
-    w->fileList()->addFileRow(song);
-    w.dialogs.choiceAnswers.enqueue(0); // "Replace Originals"
-    w.control<QPushButton>(ObjectName::StartButton)->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
-
-    QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});
-    const Mp3Scan scan = readMp3Frames(song);
-    QVERIFY(scan.valid);
-    QCOMPARE(scan.bitRates, QList<int>{128});
-    TagLib::MPEG::File out(QFile::encodeName(song).constData(), false);
-    if (corruptSize)
-        return; // converted all the same; what of the tag reads is not promised
-    QVERIFY(out.hasID3v2Tag());
-    QCOMPARE(qt(out.ID3v2Tag()->title()), QStringLiteral("Über – 歌"));
-    const auto pictures = out.ID3v2Tag()->frameListMap()["APIC"];
-    QCOMPARE(pictures.size(), 1u);
-    const auto* picture = static_cast<TagLib::ID3v2::AttachedPictureFrame*>(pictures.front());
-    QCOMPARE(QByteArray(picture->picture().data(), picture->picture().size()), cover);
-    // The length and the gapless comment are the result's: its exact music, its own delay and padding.
-    const qint64 padding = scan.frameCount * 1152 - 1105 - music->length;
-    QVERIFY2(padding >= 0 && padding < 2304, QByteArray::number(padding).constData());
-    QCOMPARE(qt(out.ID3v2Tag()->frameListMap()["TLEN"].front()->toString()),
-             QString::number(milliseconds(music->length, 44100)));
-    auto* gapless = gaplessComment(out.ID3v2Tag());
-    QVERIFY(gapless);
-    QCOMPARE(qt(gapless->text()), gaplessText(1105, padding, music->length));
 }
 
 QTEST_MAIN(TestTagCopier)
