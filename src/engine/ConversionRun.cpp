@@ -2,6 +2,7 @@
 #include "engine/ConversionRun.h"
 
 #include "base/PathHelpers.h"
+#include "engine/EncoderOutput.h"
 #include "engine/EncoderStaging.h"
 #include "engine/FileConversion.h"
 #include "engine/OutputNames.h"
@@ -107,11 +108,9 @@ StagingResult stageAndPlan(const ConversionRequest& request, const std::atomic<b
     // A temporary folder mounted noexec: the system's tool runs instead of the staged copy.
     runJobStep(RunLine::RunnableTool, result.reports, result.failure,
                [&] { result.toolPath = runnableEncoderTool(result.toolPath, encoderToolSource()); });
-    try {
-        result.plans = planOutputs(request, &cancelled);
-    } catch (const std::exception& e) {
-        result.reports.append({RunLine::PlanOutputs, QString::fromLocal8Bit(e.what())});
-    }
+    if (const std::optional<StepFailure> failed =
+            runNumberedStep(RunLine::PlanOutputs, [&] { result.plans = planOutputs(request, &cancelled); }))
+        result.reports.append(*failed);
     for (const QString& file : request.files) {
         struct stat st;
         result.sourceBytes.append(::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_size : 0);
@@ -251,16 +250,10 @@ void ConversionRun::start(const ConversionRequest& request)
                      if (i < staging.plans.size())
                          job->plan = staging.plans.at(i);
                      else {
-                         job->plan.failure = FailureKind::Other;
-                         job->plan.reason =
-                             QCoreApplication::translate("FileConversion", "no output name could be decided");
+                         job->plan.failure = {FailureKind::NoOutputName};
                      }
-                     if (staging.failure && job->plan.failure == FailureKind::None) {
-                         job->plan.failure = FailureKind::Other;
-                         job->plan.reason = QCoreApplication::translate("FileConversion",
-                                                                        "the encoder could not be prepared");
-                         job->plan.detail = staging.failure.detail;
-                     }
+                     if (staging.failure && !job->plan.failure)
+                         job->plan.failure = {FailureKind::EncoderNotPrepared, 0, staging.failure.detail};
                      m_jobs.push_back(std::move(job));
                  }
                  moveTo(Phase::Converting);
@@ -334,14 +327,10 @@ void ConversionRun::moveTo(Job& job, JobState next, const Failure& failure, cons
         job.outcome.note = placed->note;
         break;
     case JobState::Failed:
-        job.outcome.failure = failure.kind;
-        job.outcome.reason = failure.reason;
-        job.outcome.detail = failure.detail;
+        job.outcome.failure = failure;
         break;
     case JobState::Stopped:
-        job.outcome.failure = FailureKind::Stopped;
-        job.outcome.reason = plainReason(FailureKind::Stopped);
-        job.outcome.detail.clear();
+        job.outcome.failure = {FailureKind::Stopped};
         break;
     default:
         break;
@@ -369,8 +358,7 @@ void ConversionRun::startMoreJobs()
         // As many files are read ahead as there are slots, as long as their copies fit the bound.
         if (m_nextJob >= int(m_jobs.size()) || int(m_ahead.size()) >= limit)
             return;
-        if (m_encoding + int(m_ahead.size()) >= limit &&
-            m_jobs[size_t(m_nextJob)]->plan.failure == FailureKind::None) {
+        if (m_encoding + int(m_ahead.size()) >= limit && !m_jobs[size_t(m_nextJob)]->plan.failure) {
             qint64 copies = 2 * m_jobs[size_t(m_nextJob)]->sourceBytes + 16;
             for (const Job* ahead : m_ahead)
                 copies += ahead->copyBytes();
@@ -378,11 +366,11 @@ void ConversionRun::startMoreJobs()
                 return;
         }
         Job& job = *m_jobs[size_t(m_nextJob++)];
-        if (job.plan.failure != FailureKind::None) {
-            if (job.plan.failure == FailureKind::Stopped)
+        if (job.plan.failure) {
+            if (job.plan.failure.kind == FailureKind::Stopped)
                 moveTo(job, JobState::Stopped);
             else
-                moveTo(job, JobState::Failed, {job.plan.failure, job.plan.reason, job.plan.detail});
+                moveTo(job, JobState::Failed, job.plan.failure);
             record(job);
             continue;
         }
@@ -471,7 +459,7 @@ void ConversionRun::startEncoder(Job& job)
     connect(process, &QProcess::errorOccurred, this, [this, &job](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || !job.process)
             return;
-        job.child.errorNumber = errnoFromStartFailure(job.process->errorString());
+        job.child.errorNumber = errnoOfFailedStart(m_toolPath);
         job.exitCode = StartFailureBase + job.child.errorNumber;
         encoderEnded(job);
     });

@@ -3,9 +3,8 @@
 
 #include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
+#include "app/Vendor.h"
 #include "engine/QuillmoorError.h"
-#include "engine/StepRunner.h"
-#include "engine/Vendor.h"
 #include "filelist/FileListModel.h"
 #include "filelist/IDialogs.h"
 #include "ui/CloseRequestFilter.h"
@@ -14,6 +13,7 @@
 #include "ui/Mnemonics.h"
 #include "ui/ObjectNames.h"
 #include "ui/ProgressBar.h"
+#include "ui/StepRunner.h"
 #include "ui/WindowPlacement.h"
 
 #include <QAction>

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/ConversionObserver.h"
 #include "engine/ConversionRequest.h"
-#include "engine/ErrorReport.h"
 #include "filelist/FileListModel.h"
+#include "ui/ErrorReport.h"
 
 #include <QCursor>
 #include <QPersistentModelIndex>

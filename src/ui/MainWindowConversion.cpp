@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/RunReport.h"
 #include "ui/MainWindow.h"
 
 #include "app/SettingsKeys.h"
@@ -9,12 +10,12 @@
 #include "engine/OutputNames.h"
 #include "engine/QuillmoorError.h"
 #include "engine/ResultEstimate.h"
-#include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
 #include "filelist/IDialogs.h"
 #include "ui/DesktopSession.h"
 #include "ui/Mnemonics.h"
 #include "ui/ProgressBar.h"
+#include "ui/StepRunner.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -58,8 +59,9 @@ QString runDetails(const QList<FileOutcome>& outcomes)
     lines.reserve(outcomes.size());
     for (const FileOutcome& outcome : outcomes) {
         QString line = outcome.source + QStringLiteral(": ") + FileListModel::outcomeText(outcome);
-        const QString extra = outcome.converted ? outcome.note : outcome.detail;
-        if (!extra.isEmpty() && extra != outcome.reason && outcome.failure != FailureKind::Stopped)
+        const QString extra = outcome.converted ? outcome.note : outcome.failure.detail;
+        if (!extra.isEmpty() && extra != plainReason(outcome.failure) &&
+            outcome.failure.kind != FailureKind::Stopped)
             line += QStringLiteral(" (") + extra + QLatin1Char(')');
         lines.append(line);
     }

@@ -3,12 +3,12 @@
 
 #include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
-#include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
 #include "filelist/IDialogs.h"
 #include "ui/CursorFile.h"
 #include "ui/FileListView.h"
 #include "ui/ObjectNames.h"
+#include "ui/StepRunner.h"
 
 #include <QAction>
 #include <QComboBox>
