@@ -52,8 +52,14 @@ private slots:
         QTest::newRow("text, not MP3")
             << QByteArray("hello, this is no audio\n") << result << EncoderMessage::InputNotDecoded;
         QTest::newRow("empty file") << QByteArray() << result << EncoderMessage::InputNotDecoded;
+        QByteArray damaged = readAll(m_good);
+        for (qsizetype i = 2000; i < 30000 && i < damaged.size(); ++i)
+            damaged[i] = char((i * 7919) % 251);
+        QTest::newRow("damaged MP3") << damaged << result << EncoderMessage::InputNotDecoded;
+        QTest::newRow("a tag and no audio") << id3v2Tag() << result << EncoderMessage::InputNotDecoded;
+        // sox says only that the write failed ("File write failed: Unknown error -1").
         QTest::newRow("no room for the result")
-            << readAll(m_good) << m_dir.filePath(QStringLiteral("full.mp3")) << EncoderMessage::DiskFull;
+            << readAll(m_good) << m_dir.filePath(QStringLiteral("full.mp3")) << EncoderMessage::WriteFailed;
         QTest::newRow("output folder missing")
             << readAll(m_good) << m_dir.filePath(QStringLiteral("gone/result.mp3")) << EncoderMessage::None;
     }
