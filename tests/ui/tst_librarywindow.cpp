@@ -4,6 +4,7 @@
 #include "Mp3Fixtures.h"
 #include "ProgramRuns.h"
 #include "TestWindow.h"
+#include "engine/RunReport.h"
 #include "filelist/FileListModel.h"
 #include "ui/FileListView.h"
 #include "ui/ObjectNames.h"
