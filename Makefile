@@ -8,7 +8,7 @@ PACKAGES := build-essential cmake pkgconf qt6-base-dev qt6-base-dev-tools libgl-
 	libtag1-dev fonts-liberation xvfb xauth x11-utils imagemagick desktop-file-utils appstream \
 	dpkg-dev file xdotool python3 python3-xlib dbus-daemon at-spi2-core python3-pyatspi \
 	groff-base man-db dbus python3-dbus ffmpeg mpg123 dosfstools lame python3-mutagen \
-	qt6-l10n-tools qt6-translations-l10n ccache
+	qt6-l10n-tools qt6-translations-l10n ccache lld
 
 # The sanitized and fuzz trees need clang's runtimes; lint and format-check their tools.
 CHECK_PACKAGES := clang libclang-rt-14-dev clang-tidy clang-format
@@ -19,7 +19,7 @@ FUZZ_SECONDS ?= 60
 # fresh clone in another folder reuses what the developer's own builds put in the cache.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-CMAKE_CACHE_FLAGS := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+CMAKE_CACHE_FLAGS := -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DQUILLMOOR_LLD=ON
 # The tests that are not about the installed package (the sanitized tree builds no package).
 CHECK_LABELS := unit|window|shell
 # The tests that run the engine's worker threads: conversions, batch mode and the window's run. Only
@@ -85,11 +85,13 @@ lint: setup-checks configure
 
 # One clang tree with AddressSanitizer and UndefinedBehaviorSanitizer serves the tests and the fuzz
 # targets (the libraries are built for libFuzzer's coverage, only the fuzz targets link its main).
+# Line tables are all the reports need of the debug information, and less to link.
 # Leaks are not checked in the tests: Qt and fontconfig keep allocations for the process's life (the
 # fuzz targets check leaks in the parsers). The package is tested by `make test`, not here.
 sanitize-build: setup-checks
 	CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUILLMOOR_WERROR=ON \
-		-DQUILLMOOR_SANITIZE=address,undefined -DQUILLMOOR_FUZZ=ON $(CMAKE_CACHE_FLAGS)
+		-DQUILLMOOR_SANITIZE=address,undefined -DQUILLMOOR_FUZZ=ON \
+		-DCMAKE_CXX_FLAGS_DEBUG=-gline-tables-only $(CMAKE_CACHE_FLAGS)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 
 test-sanitize: sanitize-build

@@ -2,7 +2,7 @@
 // The LAME/Xing/VBRI header reader on a first frame's bytes.
 #include "FuzzSupport.h"
 
-#include "mp3/ExactLength.h"
+#include "mp3/LameTag.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

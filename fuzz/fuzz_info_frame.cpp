@@ -3,7 +3,8 @@
 // frame count and the padding that leaves the music's length.
 #include "FuzzSupport.h"
 
-#include "mp3/ExactLength.h"
+#include "mp3/InfoFrameWriter.h"
+#include "mp3/LameTag.h"
 #include "mp3/Mp3FrameReader.h"
 
 #include <cstring>

@@ -3,6 +3,7 @@
 // two bytes say where the source ends and the result begins.
 #include "FuzzSupport.h"
 
+#include "mp3/BrokenTagSearch.h"
 #include "mp3/Mp3FrameReader.h"
 #include "mp3/TagCopier.h"
 

@@ -1133,10 +1133,6 @@ wurde, 2 bei falschem Aufruf, 130 nach Abbruch mit Strg+C oder SIGTERM.
 <context>
     <name>quillmoor::MainWindow</name>
     <message>
-        <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
-        <translation>Soll das Programm den Ordner öffnen, in dem die Beispieldateien liegen (damit Sie sie ansehen können, bevor Sie damit arbeiten)?</translation>
-    </message>
-    <message>
         <source>Help</source>
         <translation>Hilfe</translation>
     </message>
@@ -1460,6 +1456,13 @@ Sollen sie erneut konvertiert werden? Ergebnisse früherer Durchgänge im Zielor
     <message>
         <source>Hide &amp;Details...</source>
         <translation>&amp;Details ausblenden...</translation>
+    </message>
+</context>
+<context>
+    <name>quillmoor::SampleFiles</name>
+    <message>
+        <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
+        <translation>Soll das Programm den Ordner öffnen, in dem die Beispieldateien liegen (damit Sie sie ansehen können, bevor Sie damit arbeiten)?</translation>
     </message>
 </context>
 </TS>

@@ -1132,10 +1132,6 @@ un error de uso, 130 si se detuvo con Ctrl-C o SIGTERM.
 <context>
     <name>quillmoor::MainWindow</name>
     <message>
-        <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
-        <translation>¿Quiere que el programa abra la carpeta donde están estos archivos de ejemplo (para verlos antes de trabajar con ellos)?</translation>
-    </message>
-    <message>
         <source>Help</source>
         <translation>Ayuda</translation>
     </message>
@@ -1459,6 +1455,13 @@ Convert them again? Results of earlier runs in the output folder are replaced wh
     <message>
         <source>Hide &amp;Details...</source>
         <translation>Ocultar &amp;detalles...</translation>
+    </message>
+</context>
+<context>
+    <name>quillmoor::SampleFiles</name>
+    <message>
+        <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
+        <translation>¿Quiere que el programa abra la carpeta donde están estos archivos de ejemplo (para verlos antes de trabajar con ellos)?</translation>
     </message>
 </context>
 </TS>

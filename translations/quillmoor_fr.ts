@@ -1132,10 +1132,6 @@ pas été, 2 en cas d&apos;erreur d&apos;utilisation, 130 après un arrêt par C
 <context>
     <name>quillmoor::MainWindow</name>
     <message>
-        <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
-        <translation>Voulez-vous que le logiciel ouvre le dossier où se trouvent ces fichiers d&apos;exemple (pour les consulter avant de travailler avec)&#xa0;?</translation>
-    </message>
-    <message>
         <source>Help</source>
         <translation>Aide</translation>
     </message>
@@ -1459,6 +1455,13 @@ Les convertir à nouveau&#xa0;? Les résultats des conversions précédentes dan
     <message>
         <source>Hide &amp;Details...</source>
         <translation>Masquer les &amp;détails...</translation>
+    </message>
+</context>
+<context>
+    <name>quillmoor::SampleFiles</name>
+    <message>
+        <source>Would you like this software to open the folder where these sample files are stored (so that you can view them before working with them)?</source>
+        <translation>Voulez-vous que le logiciel ouvre le dossier où se trouvent ces fichiers d&apos;exemple (pour les consulter avant de travailler avec)&#xa0;?</translation>
     </message>
 </context>
 </TS>

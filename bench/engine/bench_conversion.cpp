@@ -112,10 +112,9 @@ WindowRun windowRun(const QStringList& sources, const QString& outFolder, int jo
     w->settings().storeSetting(QStringLiteral("Jobs"), QString::number(jobs));
     for (const QString& source : sources)
         w->fileList()->addFileRow(source);
-    w->m_bitRateBox->addItem(QStringLiteral("128 kbps"));
-    w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
-    w->m_saveToFolderOption->setChecked(true);
-    w->m_outputFolderEdit->setText(outFolder);
+    w.chooseBitRate(QStringLiteral("128 kbps"));
+    w.control<QRadioButton>(ObjectName::SaveToFolderOption)->setChecked(true);
+    w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(outFolder);
     w->show();
     QApplication::processEvents();
 
@@ -140,7 +139,7 @@ WindowRun windowRun(const QStringList& sources, const QString& outFolder, int jo
         sinceTick.restart();
         const double cpuBefore = cpuSeconds();
         clock.start();
-        w->m_startButton->click();
+        w.control<QPushButton>(ObjectName::StartButton)->click();
         longestGap = std::max(longestGap, sinceTick.nsecsElapsed());
         sinceTick.restart();
         // The end message marks the end of the run; nothing polls for it.

@@ -17,6 +17,7 @@
 #include "Mp3Fixtures.h"
 #include "RunRecorder.h"
 #include "mp3/ExactLength.h"
+#include "mp3/LameTag.h"
 #include "mp3/Mp3FrameReader.h"
 
 #include <QCoreApplication>

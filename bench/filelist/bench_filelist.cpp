@@ -84,11 +84,11 @@ int main(int argc, char* argv[])
     const double readMs = milliseconds(timer);
 
     // Scrolled to the end, the view must still answer at once.
-    window->m_fileListView->scrollToBottom();
+    window.control<FileListView>(ObjectName::FileList)->scrollToBottom();
     settle(window.form.get());
 
     timer.restart();
-    window->m_clearListButton->click(); // Clear List
+    window.control<QPushButton>(ObjectName::ClearListButton)->click(); // Clear List
     settle(window.form.get());
     const double clearMs = milliseconds(timer);
 

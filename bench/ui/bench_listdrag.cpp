@@ -119,11 +119,12 @@ int main(int argc, char* argv[])
     FileListModel* rows = window->fileList();
     for (int i = 1; i <= RowCount; ++i)
         rows->addFileRow(QStringLiteral("/home/user/Music/Collection %1/track %2.mp3").arg(i / 100).arg(i));
-    window->m_fileListView->setColumnWidth(0, 467); // as start-up sets it
+    window.control<FileListView>(ObjectName::FileList)->setColumnWidth(0, 467); // as start-up sets it
     window->show();
     if (!QTest::qWaitForWindowExposed(window.form.get()))
         return 1;
-    const Drag drag{window->m_fileListView, window->m_fileListView->viewport(), rows};
+    const Drag drag{window.control<FileListView>(ObjectName::FileList),
+                    window.control<FileListView>(ObjectName::FileList)->viewport(), rows};
 
     for (bool repaint : {false, true}) {
         const qint64 inPlace = backAndForth(drag, repaint);

@@ -30,7 +30,7 @@ double statusSeconds(int rows, bool scrolledToEnd)
     if (!QTest::qWaitForWindowExposed(w.form.get()))
         return -1;
     if (scrolledToEnd)
-        w->m_fileListView->scrollToBottom();
+        w.control<FileListView>(ObjectName::FileList)->scrollToBottom();
     QCoreApplication::processEvents();
     std::vector<FileListModel::RowHandle> handles;
     handles.reserve(size_t(rows));

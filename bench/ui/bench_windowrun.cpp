@@ -56,10 +56,9 @@ double windowSeconds(const QStringList& sources, const QString& outFolder)
     TestWindow w;
     for (const QString& source : sources)
         w->fileList()->addFileRow(source);
-    w->m_bitRateBox->addItem(QStringLiteral("128 kbps"));
-    w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
-    w->m_saveToFolderOption->setChecked(true);
-    w->m_outputFolderEdit->setText(outFolder);
+    w.chooseBitRate(QStringLiteral("128 kbps"));
+    w.control<QRadioButton>(ObjectName::SaveToFolderOption)->setChecked(true);
+    w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(outFolder);
     w.settings->storeSetting(QStringLiteral("Jobs"), QString::number(Jobs));
     w->show();
     if (!QTest::qWaitForWindowExposed(w.form.get()))
@@ -73,7 +72,7 @@ double windowSeconds(const QStringList& sources, const QString& outFolder)
         loop.quit();
     };
     clock.start();
-    w->m_startButton->click();
+    w.control<QPushButton>(ObjectName::StartButton)->click();
     loop.exec();
     const QString expected = QStringLiteral("Done.\r%1 of %1 files converted.").arg(sources.size());
     int converted = 0;

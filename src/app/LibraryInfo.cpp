@@ -2,6 +2,7 @@
 #include "app/LibraryInfo.h"
 
 #include "app/BatchConversion.h"
+#include "engine/Mp3ProblemText.h"
 #include "mp3/SourceFacts.h"
 
 #include <QCoreApplication>
@@ -32,7 +33,7 @@ QString libraryInfoLine(const QString& path)
     } else {
         const QString reason = facts.kind == SourceFacts::Kind::NotMp3
                                    ? QCoreApplication::translate("LibraryInfo", "not an MP3 file")
-                                   : facts.reason;
+                                   : mp3ProblemText(facts.problem);
         fields << QString() << QString() << QString() << QString() << QString() << QString() << QString()
                << BatchConversion::escapedForTerminal(reason);
     }

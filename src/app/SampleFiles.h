@@ -18,9 +18,10 @@ class SettingsStore;
 namespace SampleFiles {
 
 inline const QString ScramblingKey = QStringLiteral("velbrask");
-// The window's question after loading the samples, in English (the window shows it translated).
+// The question after loading the samples, in English; shown translated in the context below.
+inline constexpr char TranslationContext[] = "quillmoor::SampleFiles";
 inline constexpr char QuestionText[] = QT_TRANSLATE_NOOP(
-    "quillmoor::MainWindow",
+    "quillmoor::SampleFiles",
     "Would you like this software to open the folder where these sample files are stored (so that you can "
     "view them before working with them)?");
 inline const QString Question = QString::fromUtf8(QuestionText);

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/ChildProcessRunner.h"
-#include "mp3/ExactLength.h"
 #include "mp3/Mp3FrameReader.h"
 
 #include <QString>
@@ -27,6 +26,13 @@ qint16 bitRateFromText(const QString& text);
 // rate is no layer III rate at all). Of the rates that carry it, the one nearest to the source's:
 // the smallest change to the sound, keeping as much of its bandwidth as the bit rate allows.
 std::optional<int> outputSampleRateFor(int bitRate, int sourceSampleRate);
+
+// What the encoder's arguments gain to keep exactly the music: options that go before the input
+// and effects that go after the output (engine/ExactLengthPlan.h makes them).
+struct TrimArguments {
+    QStringList options;
+    QStringList effects;
+};
 
 // The encoder command as text, for display and tests: the quoted tool path, the quoted source,
 // " -C ", the bit rate, the sample-rate option when one is needed, and the quoted output path; with

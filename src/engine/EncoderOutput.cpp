@@ -3,6 +3,7 @@
 
 #include "base/ErrnoText.h"
 #include "base/PathHelpers.h"
+#include "engine/Mp3ProblemText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -123,14 +124,14 @@ ResultCheck checkConvertedResult(int exitCode, const ChildOutcome& child, const 
     if (!source.hasAudio())
         return {Problem::SourceUnreadable, 0, false,
                 QCoreApplication::translate("FileConversion", "it could not be read as an MP3 file (%1)")
-                    .arg(source.problem)};
+                    .arg(mp3ProblemText(source.problem))};
     if (result.fileSize == 0)
         return {Problem::NoResult, 0, false,
                 QCoreApplication::translate("FileConversion", "the encoder wrote no result")};
     if (!result.valid)
-        return {Problem::ResultIncomplete, 0, result.truncatedLastFrame,
+        return {Problem::ResultIncomplete, 0, result.problem.kind == Mp3Problem::Kind::LastFrameCutShort,
                 QCoreApplication::translate("FileConversion", "the result is not a complete MP3 file: ") +
-                    result.problem};
+                    mp3ProblemText(result.problem)};
     if (!result.isConstantBitRate()) {
         QStringList rates;
         for (int rate : result.bitRates)

@@ -8,11 +8,13 @@
 #include "engine/EncoderCommand.h"
 #include "engine/EncoderOutput.h"
 #include "engine/FileHelpers.h"
+#include "engine/Mp3ProblemText.h"
 #include "engine/OutputNames.h"
 #include "engine/QuillmoorError.h"
 #include "engine/ResultNaming.h"
 #include "engine/ResultPlacement.h"
 #include "engine/RunJournal.h"
+#include "mp3/BrokenTagSearch.h"
 #include "mp3/TagCopier.h"
 
 #include <QCoreApplication>
@@ -95,18 +97,20 @@ SourceVerdict judgeSource(const Mp3Scan& scan, int bitRate, bool reencodeSameRat
     }
     if (!scan.hasAudio()) {
         // A file that could not even be opened says nothing about its contents.
-        const QString& problem = scan.problem;
-        if (problem.contains(errnoText(EMFILE)) || problem.contains(errnoText(ENFILE)))
-            failure = {FailureKind::TooManyFilesOpen, 0, problem};
-        else if (problem.startsWith(QCoreApplication::translate("FileConversion", "the file cannot be read")))
-            failure = {FailureKind::SourceUnreadable, 0, problem};
+        const QString problem = mp3ProblemText(scan.problem);
+        const Mp3Problem::Kind kind = scan.problem.kind;
+        const int err = scan.problem.error;
+        if (kind == Mp3Problem::Kind::CannotOpen && (err == EMFILE || err == ENFILE))
+            failure = {FailureKind::TooManyFilesOpen, err, problem};
+        else if (kind == Mp3Problem::Kind::CannotOpen || kind == Mp3Problem::Kind::CannotRead)
+            failure = {FailureKind::SourceUnreadable, err, problem};
         else
             failure = {FailureKind::NotMp3, 0, problem};
         return verdict;
     }
     // An interrupted download: its last frame is cut short.
     if (scan.truncatedLastFrame) {
-        failure = {FailureKind::Damaged, 0, scan.problem};
+        failure = {FailureKind::Damaged, 0, mp3ProblemText(scan.problem)};
         return verdict;
     }
     const double announced = scan.declaredDurationSeconds();
@@ -199,13 +203,12 @@ FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cance
         // Tried is enough to check again: a write that failed half-way changed the file too.
         const bool infoTried = input.exactMusicSamples.has_value();
         if (!infoTried)
-            resultNote = InfoFrameOutcome{}.note(); // the music could not be planned exactly
+            resultNote = infoFrameNote(InfoFrameOutcome{}); // the music could not be planned exactly
         else
-            resultNote = writeInfoFrame(input.result->path(), *input.exactMusicSamples, [&] {
-                             // Only when the result's own frames do not name the library.
-                             return input.encoderTool.isEmpty() ? QByteArray()
-                                                                : lameVersionOfEncoder(input.encoderTool);
-                         }).note();
+            resultNote = infoFrameNote(writeInfoFrame(input.result->path(), *input.exactMusicSamples, [&] {
+                // Only when the result's own frames do not name the library.
+                return input.encoderTool.isEmpty() ? QByteArray() : lameVersionOfEncoder(input.encoderTool);
+            }));
         int err = 0;
         QStringList notCopiedWhole;
         const bool tagsWritten =
@@ -233,7 +236,7 @@ FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cance
             failure = {FailureKind::TagsNotCopied, 0,
                        QCoreApplication::translate("FileConversion",
                                                    "the audio changed while the tags were written: ") +
-                           after.problem};
+                           mp3ProblemText(after.problem)};
     });
     runJobStep(RunLine::PlaceResult, finished.reports, failure,
                [&] { placeComplete(input, finished, resultNote, cancelled); });
@@ -279,7 +282,7 @@ FinishedFile copyUnchanged(const FinishInput& input, const std::atomic<bool>& ca
         const Mp3Scan copy = readMp3Frames(input.result->path());
         if (copy.fileSize != input.sourceScan.fileSize || copy.frameCount != input.sourceScan.frameCount ||
             copy.bitRates != input.sourceScan.bitRates)
-            failure = {FailureKind::CopyNotChecked, 0, copy.problem};
+            failure = {FailureKind::CopyNotChecked, 0, mp3ProblemText(copy.problem)};
     });
     runJobStep(RunLine::PlaceResult, finished.reports, failure,
                [&] { placeComplete(input, finished, {}, cancelled); });

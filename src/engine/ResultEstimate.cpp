@@ -3,6 +3,7 @@
 
 #include "engine/EncoderCommand.h"
 #include "mp3/ExactLength.h"
+#include "mp3/InfoFrameWriter.h"
 
 #include <QLocale>
 

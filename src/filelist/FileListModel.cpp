@@ -4,6 +4,7 @@
 #include "engine/QuillmoorError.h"
 #include "engine/ResultEstimate.h"
 #include "engine/RunReport.h"
+#include "filelist/SourceSummary.h"
 
 #include <algorithm>
 
@@ -353,7 +354,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
         return {};
     if (index.column() == SourceColumn) {
         const SourceFacts* facts = sourceFacts(index.row());
-        return facts ? facts->summary() : QString();
+        return facts ? sourceSummary(*facts) : QString();
     }
     return statusText(index.row());
 }

@@ -2,17 +2,15 @@
 #include "mp3/Mp3FrameReader.h"
 
 #include "base/RegularFile.h"
+#include "mp3/ByteWindow.h"
+#include "mp3/Id3v2Header.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace quillmoor {
@@ -36,55 +34,12 @@ quint32 littleEndian32(const unsigned char* p)
     return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
 }
 
-// Random access to the file's bytes through a window that moves forward with the walk, so that a
-// long file is never held in memory as a whole.
-class ByteSource {
-public:
-    explicit ByteSource(QIODevice& device) : m_device(&device), m_size(device.size()) {}
-    explicit ByteSource(const QByteArray& bytes) : m_memory(&bytes), m_size(bytes.size()) {}
-
-    qint64 size() const { return m_size; }
-
-    // n bytes at pos, or null when the file holds fewer (or cannot be read there).
-    const unsigned char* at(qint64 pos, qint64 n)
-    {
-        if (pos < 0 || n < 0 || pos + n > m_size)
-            return nullptr;
-        if (m_memory)
-            return reinterpret_cast<const unsigned char*>(m_memory->constData()) + pos;
-        if (pos < m_windowStart || pos + n > m_windowStart + m_window.size()) {
-            constexpr qint64 WindowSize = 256 * 1024;
-            if (!m_device->seek(pos))
-                return nullptr;
-            m_window = m_device->read(std::max(n, WindowSize));
-            m_windowStart = pos;
-            if (m_window.size() < n)
-                return nullptr;
-        }
-        return reinterpret_cast<const unsigned char*>(m_window.constData()) + (pos - m_windowStart);
-    }
-
-    bool matches(qint64 pos, const char* text)
-    {
-        const qint64 n = qint64(std::strlen(text));
-        const unsigned char* p = at(pos, n);
-        return p && std::memcmp(p, text, size_t(n)) == 0;
-    }
-
-private:
-    QIODevice* m_device = nullptr;
-    const QByteArray* m_memory = nullptr;
-    qint64 m_size = 0;
-    QByteArray m_window;
-    qint64 m_windowStart = 0;
-};
-
 bool sameStream(const Mp3FrameHeader& a, const Mp3FrameHeader& b)
 {
     return a.version == b.version && a.sampleRate == b.sampleRate;
 }
 
-std::optional<Mp3FrameHeader> headerAt(ByteSource& source, qint64 pos)
+std::optional<Mp3FrameHeader> headerAt(ByteWindow& source, qint64 pos)
 {
     const unsigned char* p = source.at(pos, 4);
     return p ? Mp3FrameHeader::parse(p) : std::nullopt;
@@ -92,7 +47,7 @@ std::optional<Mp3FrameHeader> headerAt(ByteSource& source, qint64 pos)
 
 // A header that is followed by another of the same stream, or that ends exactly at the end of the
 // audio: one lone sync pattern inside other data is not taken for a frame.
-std::optional<Mp3FrameHeader> confirmedHeaderAt(ByteSource& source, qint64 pos, qint64 audioEnd,
+std::optional<Mp3FrameHeader> confirmedHeaderAt(ByteWindow& source, qint64 pos, qint64 audioEnd,
                                                 const std::optional<Mp3FrameHeader>& stream)
 {
     const auto header = headerAt(source, pos);
@@ -107,16 +62,10 @@ std::optional<Mp3FrameHeader> confirmedHeaderAt(ByteSource& source, qint64 pos, 
     return std::nullopt;
 }
 
-quint32 syncSafe32(const unsigned char* p)
-{
-    return (quint32(p[0] & 0x7f) << 21) | (quint32(p[1] & 0x7f) << 14) | (quint32(p[2] & 0x7f) << 7) |
-           quint32(p[3] & 0x7f);
-}
-
 // The tags after the audio, found from the end of the file backwards: an ID3v1 block ("TAG", 128
 // bytes) at the very end, and before it, in any order, APE tags (found by their footer), Lyrics3
 // blocks and ID3v2 tags with a footer. None reaches before begin.
-QList<TrailingTag> trailingTagsOf(ByteSource& source, qint64 begin)
+QList<TrailingTag> trailingTagsOf(ByteWindow& source, qint64 begin)
 {
     using Kind = TrailingTag::Kind;
     QList<TrailingTag> tags;
@@ -168,11 +117,12 @@ QList<TrailingTag> trailingTagsOf(ByteSource& source, qint64 begin)
             }
         }
         // An ID3v2 tag appended after the audio, found by its footer ("3DI").
-        if (end - begin >= 20 && source.matches(end - 10, "3DI")) {
-            const unsigned char* footer = source.at(end - 10, 10);
-            const qint64 start = end - 20 - qint64(syncSafe32(footer + 6));
-            if (!((footer[6] | footer[7] | footer[8] | footer[9]) & 0x80) && start >= begin &&
-                source.matches(start, "ID3")) {
+        if (end - begin >= 2 * Id3v2Header::Length) {
+            const unsigned char* p = source.at(end - Id3v2Header::Length, Id3v2Header::Length);
+            const auto footer =
+                p ? Id3v2Header::parseFooter(QByteArrayView(p, Id3v2Header::Length)) : std::nullopt;
+            const qint64 start = footer ? end - 2 * Id3v2Header::Length - footer->size : -1;
+            if (footer && footer->sizeSyncSafe && start >= begin && source.matches(start, "ID3")) {
                 take(Kind::Id3v2, start);
                 continue;
             }
@@ -183,18 +133,17 @@ QList<TrailingTag> trailingTagsOf(ByteSource& source, qint64 begin)
 
 // Skips the ID3v2 tags at pos; returns the position after them, or -1 when a tag runs past the end.
 // A tag whose footer flag is set without a footer ends where its size says.
-qint64 skipId3v2(ByteSource& source, qint64 pos, bool* footerMissing = nullptr)
+qint64 skipId3v2(ByteWindow& source, qint64 pos, bool* footerMissing = nullptr)
 {
     for (;;) {
-        const unsigned char* p = source.at(pos, 10);
-        if (!p || std::memcmp(p, "ID3", 3) != 0 || p[3] == 0xFF || p[4] == 0xFF ||
-            ((p[6] | p[7] | p[8] | p[9]) & 0x80))
+        const unsigned char* p = source.at(pos, Id3v2Header::Length);
+        const auto tag = p ? Id3v2Header::parse(QByteArrayView(p, Id3v2Header::Length)) : std::nullopt;
+        if (!tag || !tag->isWellFormed())
             return pos;
-        qint64 size = (qint64(p[6]) << 21) | (qint64(p[7]) << 14) | (qint64(p[8]) << 7) | qint64(p[9]);
-        size += 10;
-        if (p[5] & 0x10) {
+        qint64 size = tag->lengthWithoutFooter();
+        if (tag->hasFooter()) {
             if (source.matches(pos + size, "3DI"))
-                size += 10; // footer
+                size += Id3v2Header::Length;
             else if (footerMissing)
                 *footerMissing = true;
         }
@@ -205,7 +154,7 @@ qint64 skipId3v2(ByteSource& source, qint64 pos, bool* footerMissing = nullptr)
 }
 
 // The Xing/Info or VBRI block of a first frame, when there is one.
-void readTagFrame(ByteSource& source, qint64 pos, const Mp3FrameHeader& header, Mp3Scan& scan)
+void readTagFrame(ByteWindow& source, qint64 pos, const Mp3FrameHeader& header, Mp3Scan& scan)
 {
     const qint64 sideEnd = pos + 4 + header.sideInfoLength;
     for (qint64 at : {sideEnd, sideEnd + 2}) {
@@ -316,7 +265,7 @@ private:
 // Whether free-format layer III frames start at or after from (looked for in the first 64 KiB):
 // headers with bit-rate index 0 of one stream, three in a row at one distance (give or take the
 // padding byte).
-bool holdsFreeFormatFrames(ByteSource& source, qint64 from, qint64 end)
+bool holdsFreeFormatFrames(ByteWindow& source, qint64 from, qint64 end)
 {
     auto freeHeader = [&](qint64 at) -> int {
         const unsigned char* p = source.at(at, 4);
@@ -343,7 +292,7 @@ bool holdsFreeFormatFrames(ByteSource& source, qint64 from, qint64 end)
 }
 
 // Whether the file is a RIFF WAVE file whose format chunk names MPEG layer III audio.
-bool isMp3InsideWav(ByteSource& source)
+bool isMp3InsideWav(ByteWindow& source)
 {
     if (!source.matches(0, "RIFF") || !source.matches(8, "WAVE"))
         return false;
@@ -361,15 +310,16 @@ bool isMp3InsideWav(ByteSource& source)
     return false;
 }
 
-void noteProblem(Mp3Scan& scan, const QString& problem)
+// Keeps the first thing that made the file not valid.
+void noteProblem(Mp3Scan& scan, Mp3Problem::Kind kind, qint64 bytes = 0)
 {
-    if (scan.problem.isEmpty())
-        scan.problem = problem;
+    if (!scan.problem)
+        scan.problem = {kind, 0, bytes};
 }
 
 // readMp3Headers' short way: the count of a tag frame stands for the walk. False when the frame
 // after the tag frame is no audio frame of the same stream (the walk then tells what is there).
-bool takeTagFrameCount(ByteSource& source, qint64 audioEnd, const Mp3FrameHeader& stream, Mp3Scan& scan)
+bool takeTagFrameCount(ByteWindow& source, qint64 audioEnd, const Mp3FrameHeader& stream, Mp3Scan& scan)
 {
     if (scan.declaredFrames <= 0)
         return false;
@@ -388,11 +338,11 @@ bool takeTagFrameCount(ByteSource& source, qint64 audioEnd, const Mp3FrameHeader
     scan.audioEnd =
         scan.declaredBytes > stream.frameLength && declaredEnd <= audioEnd ? declaredEnd : audioEnd;
     scan.trailingJunkBytes = audioEnd - scan.audioEnd;
-    scan.valid = scan.problem.isEmpty();
+    scan.valid = !scan.problem;
     return true;
 }
 
-Mp3Scan scanSource(ByteSource& source, bool headersOnly = false)
+Mp3Scan scanSource(ByteWindow& source, bool headersOnly = false)
 {
     Mp3Scan scan;
     scan.fileSize = source.size();
@@ -400,8 +350,7 @@ Mp3Scan scanSource(ByteSource& source, bool headersOnly = false)
 
     qint64 pos = skipId3v2(source, 0, &scan.leadingTagFooterMissing);
     if (pos < 0) {
-        scan.problem =
-            QCoreApplication::translate("FileConversion", "its ID3v2 tag runs past the end of the file");
+        scan.problem = {Mp3Problem::Kind::TagRunsPastEnd};
         scan.tagRunsPastAudio = true;
         return scan;
     }
@@ -438,16 +387,13 @@ Mp3Scan scanSource(ByteSource& source, bool headersOnly = false)
         scan.tagRunsPastAudio = pos > 0;
         scan.junkBytes = audioEnd - pos;
         scan.freeFormat = holdsFreeFormatFrames(source, pos, audioEnd);
-        scan.problem =
-            QCoreApplication::translate("FileConversion", "it holds no MPEG layer III audio frames");
+        scan.problem = {Mp3Problem::Kind::NoAudioFrames};
         return scan;
     }
     if (first > pos) {
         scan.tagRunsPastAudio = pos > 0;
         scan.junkBytes += first - pos;
-        noteProblem(scan, QCoreApplication::translate(
-                              "FileConversion", "it holds %1 bytes of other data before its first frame")
-                              .arg(first - pos));
+        noteProblem(scan, Mp3Problem::Kind::DataBeforeFirstFrame, first - pos);
     }
     scan.firstFrameOffset = first;
     scan.version = stream->version;
@@ -470,8 +416,7 @@ Mp3Scan scanSource(ByteSource& source, bool headersOnly = false)
         if (header && sameStream(*header, *stream)) {
             if (pos + header->frameLength > audioEnd) {
                 scan.truncatedLastFrame = true;
-                noteProblem(scan,
-                            QCoreApplication::translate("FileConversion", "its last frame is cut short"));
+                noteProblem(scan, Mp3Problem::Kind::LastFrameCutShort);
                 scan.junkBytes += audioEnd - pos;
                 break;
             }
@@ -510,9 +455,7 @@ Mp3Scan scanSource(ByteSource& source, bool headersOnly = false)
                 break;
             }
         }
-        noteProblem(scan, QCoreApplication::translate("FileConversion",
-                                                      "it holds data that is no MP3 frame at byte %1")
-                              .arg(pos));
+        noteProblem(scan, Mp3Problem::Kind::NoFrameAt, pos);
         scan.junkBytes += next - pos;
         pos = next;
     }
@@ -520,9 +463,8 @@ Mp3Scan scanSource(ByteSource& source, bool headersOnly = false)
     scan.bitRates = rates;
     scan.framesWithoutReservoir = reservoir.finish();
     if (scan.frameCount == 0)
-        noteProblem(scan,
-                    QCoreApplication::translate("FileConversion", "it holds no MPEG layer III audio frames"));
-    scan.valid = scan.problem.isEmpty();
+        noteProblem(scan, Mp3Problem::Kind::NoAudioFrames);
+    scan.valid = !scan.problem;
     return scan;
 }
 
@@ -590,27 +532,32 @@ double Mp3Scan::declaredDurationSeconds() const
     return double(declaredFrames) * (version == MpegVersion::Mpeg1 ? 1152 : 576) / sampleRate;
 }
 
+Mp3Scan readMp3Frames(ByteWindow& bytes)
+{
+    return scanSource(bytes);
+}
+
 Mp3Scan readMp3Frames(QIODevice& device)
 {
-    ByteSource source(device);
+    ByteWindow source(device);
     return scanSource(source);
 }
 
 Mp3Scan readMp3Frames(const QByteArray& bytes)
 {
-    ByteSource source(bytes);
+    ByteWindow source(bytes);
     return scanSource(source);
 }
 
 Mp3Scan readMp3Headers(QIODevice& device)
 {
-    ByteSource source(device);
+    ByteWindow source(device);
     return scanSource(source, true);
 }
 
 Mp3Scan readMp3Headers(const QByteArray& bytes)
 {
-    ByteSource source(bytes);
+    ByteWindow source(bytes);
     return scanSource(source, true);
 }
 
@@ -621,18 +568,13 @@ Mp3Scan readMp3Frames(const QString& path)
     // caller until someone writes to it.
     const int fd = openRegularFile(path, O_RDONLY);
     if (fd < 0) {
-        scan.problem = errno == ENOENT
-                           ? QCoreApplication::translate("FileConversion", "the file does not exist")
-                       : errno == EINVAL
-                           ? QCoreApplication::translate("FileConversion", "it is not a regular file")
-                           : QCoreApplication::translate("FileConversion", "the file cannot be read (%1)")
-                                 .arg(QString::fromLocal8Bit(std::generic_category().message(errno).c_str()));
+        scan.problem = Mp3Problem::ofOpenError(errno);
         return scan;
     }
     QFile file;
     if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        scan.problem = QCoreApplication::translate("FileConversion", "the file cannot be read");
+        scan.problem = {Mp3Problem::Kind::CannotRead};
         return scan;
     }
     return readMp3Frames(file);

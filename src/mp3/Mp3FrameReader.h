@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "mp3/Mp3Problem.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -9,6 +11,8 @@
 class QIODevice;
 
 namespace quillmoor {
+
+class ByteWindow;
 
 enum class MpegVersion { Mpeg1, Mpeg2, Mpeg25 };
 
@@ -35,6 +39,11 @@ const QList<int>& mp3BitRates(MpegVersion version);
 const QList<int>& mp3SampleRates(MpegVersion version);
 // The MPEG version that carries a sample rate, or nothing for a rate no MP3 frame can carry.
 std::optional<MpegVersion> mpegVersionOfSampleRate(int sampleRate);
+// Samples one layer III frame of the version decodes to.
+constexpr int samplesPerFrame(MpegVersion version)
+{
+    return version == MpegVersion::Mpeg1 ? 1152 : 576;
+}
 
 // A tag after the audio frames: where it stands in the file, header and footer included.
 struct TrailingTag {
@@ -49,8 +58,8 @@ struct Mp3Scan {
     // True when the file reads, after any ID3v2 tags, as layer III frames from the first audio
     // frame to the last, followed by nothing but trailing tags and bytes that hold no frame.
     bool valid = false;
-    // Plain words for the first thing that made the file not valid; empty when valid.
-    QString problem;
+    // The first thing that made the file not valid; none when valid.
+    Mp3Problem problem;
 
     qint64 fileSize = 0;
     qint64 firstFrameOffset = -1; // the Xing/Info/VBRI frame when there is one
@@ -117,6 +126,8 @@ struct Mp3Scan {
 Mp3Scan readMp3Frames(const QString& path);
 Mp3Scan readMp3Frames(QIODevice& device);
 Mp3Scan readMp3Frames(const QByteArray& bytes);
+// The same through a window the caller keeps, such as one over an open file's descriptor.
+Mp3Scan readMp3Frames(ByteWindow& bytes);
 // As readMp3Frames, but when the first frame is a Xing/Info/VBRI frame that counts the audio frames,
 // only the tags, that frame and the first audio frame are read: the count and the audio's end are
 // taken from it. Otherwise every frame is walked.

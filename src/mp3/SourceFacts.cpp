@@ -4,58 +4,15 @@
 #include "base/RegularFile.h"
 #include "mp3/ExactLength.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
-#include <cerrno>
-#include <cmath>
-#include <fcntl.h>
-#include <system_error>
-#include <unistd.h>
-
 namespace quillmoor {
-
-QString lengthText(double seconds)
-{
-    const qint64 whole = qint64(std::llround(std::max(0.0, seconds)));
-    const QLatin1Char zero('0');
-    if (whole >= 3600)
-        return QStringLiteral("%1:%2:%3")
-            .arg(whole / 3600)
-            .arg(whole / 60 % 60, 2, 10, zero)
-            .arg(whole % 60, 2, 10, zero);
-    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, zero);
-}
-
-QString SourceFacts::summary() const
-{
-    switch (kind) {
-    case Kind::NotMp3:
-        return QCoreApplication::translate("SourceFacts", "Not an MP3 file");
-    case Kind::Unreadable:
-        return QCoreApplication::translate("SourceFacts", "Cannot be read: %1").arg(reason);
-    case Kind::Mp3:
-        break;
-    }
-    if (constantBitRate)
-        return QCoreApplication::translate("SourceFacts", "CBR %1 kbps, %2")
-            .arg(bitRate)
-            .arg(lengthText(seconds()));
-    return QCoreApplication::translate("SourceFacts", "VBR, about %1 kbps, %2")
-        .arg(qRound(averageKbps))
-        .arg(lengthText(seconds()));
-}
 
 SourceFacts unreadableSourceFacts(int error)
 {
     SourceFacts facts;
     facts.kind = SourceFacts::Kind::Unreadable;
-    // The run's own words for the same failures.
-    facts.reason = error == ENOENT ? QCoreApplication::translate("FileConversion", "the file does not exist")
-                   : error == EINVAL
-                       ? QCoreApplication::translate("FileConversion", "it is not a regular file")
-                       : QCoreApplication::translate("FileConversion", "the file cannot be read (%1)")
-                             .arg(QString::fromLocal8Bit(std::generic_category().message(error).c_str()));
+    facts.problem = Mp3Problem::ofOpenError(error);
     return facts;
 }
 
@@ -65,15 +22,12 @@ SourceFacts sourceFactsOf(const Mp3Scan& scan)
     facts.fileSize = scan.fileSize;
     if (scan.freeFormat) {
         facts.kind = SourceFacts::Kind::Unreadable;
-        facts.reason = QCoreApplication::translate("FileConversion",
-                                                   "free-format MP3 (no fixed frame size) is not supported");
+        facts.problem = {Mp3Problem::Kind::FreeFormat};
         return facts;
     }
     if (!scan.hasAudio() || scan.mp3InsideWav) {
         facts.kind = SourceFacts::Kind::NotMp3;
-        facts.reason = scan.mp3InsideWav
-                           ? QCoreApplication::translate("FileConversion", "an MP3 stream inside a WAV file")
-                           : scan.problem;
+        facts.problem = scan.mp3InsideWav ? Mp3Problem{Mp3Problem::Kind::Mp3InsideWav} : scan.problem;
         return facts;
     }
     facts.kind = SourceFacts::Kind::Mp3;

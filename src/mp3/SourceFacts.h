@@ -14,8 +14,8 @@ namespace quillmoor {
 struct SourceFacts {
     enum class Kind : quint8 { Mp3, NotMp3, Unreadable };
     Kind kind = Kind::Unreadable;
-    // Why the file is no MP3 file or cannot be read; empty for an MP3 file.
-    QString reason;
+    // Why the file is no MP3 file or cannot be read; none for an MP3 file.
+    Mp3Problem problem;
     // Every audio frame has one bit rate (bitRate). A Xing or VBRI frame says the rate varies, an
     // Info frame that it does not; without one every frame is looked at.
     bool constantBitRate = false;
@@ -36,8 +36,6 @@ struct SourceFacts {
     bool isMp3() const { return kind == Kind::Mp3; }
     bool isVariableBitRate() const { return isMp3() && !constantBitRate; }
     double seconds() const { return sampleRate > 0 ? double(musicSamples) / sampleRate : 0; }
-    // "VBR, about 187 kbps, 3:45", "CBR 128 kbps, 3:45", "Not an MP3 file" or "Cannot be read: <reason>".
-    QString summary() const;
 };
 
 // How the frames are counted.
@@ -54,8 +52,5 @@ SourceFacts readSourceFacts(QIODevice& device, FactsReading reading = FactsReadi
 SourceFacts readSourceFacts(const QString& path, FactsReading reading = FactsReading::HeaderWhenPresent);
 // A file that could not be opened or read, with the errno that said so.
 SourceFacts unreadableSourceFacts(int error);
-
-// A length as the list shows it: "3:45", "1:02:03".
-QString lengthText(double seconds);
 
 } // namespace quillmoor

@@ -3,38 +3,32 @@
 
 #include "base/RegularFile.h"
 #include "base/UniqueFd.h"
+#include "mp3/ByteMover.h"
+#include "mp3/ByteWindow.h"
 #include "mp3/ExactLength.h"
+#include "mp3/Id3v2Header.h"
 
 #include <QByteArray>
-#include <QIODevice>
 #include <QList>
 #include <QStringList>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace quillmoor {
 
 namespace {
 
-// Bytes read or written at once: the tag copy and the broken-tag search hold no more than this
-// (and one more frame's worth), whatever the size of the file or of a picture in its tag.
-constexpr qint64 Piece = 1 << 20;
+// Bytes read or written at once: the tag copy holds no more than this (and one more frame's worth),
+// whatever the size of the file or of a picture in its tag.
+constexpr qint64 Piece = BytesMovedAtOnce;
 // A frame that may need rewriting (`TLEN`, a comment) is read whole only up to this size; a larger
 // one cannot be what is looked for and is copied as it stands.
 constexpr qint64 RewritableFrameSize = 4096;
-
-quint32 syncSafe(const unsigned char* p)
-{
-    return (quint32(p[0] & 0x7f) << 21) | (quint32(p[1] & 0x7f) << 14) | (quint32(p[2] & 0x7f) << 7) |
-           quint32(p[3] & 0x7f);
-}
 
 quint32 bigEndian(const unsigned char* p, int n)
 {
@@ -65,45 +59,6 @@ qint64 fileSize(int fd)
     struct stat st;
     return ::fstat(fd, &st) == 0 ? qint64(st.st_size) : -1;
 }
-
-// The first `size` bytes of an open file as a device, so that the frame walk reads them in its
-// own pieces.
-class FileRange : public QIODevice {
-public:
-    FileRange(int fd, qint64 size) : m_fd(fd), m_size(size)
-    {
-        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    }
-    bool isSequential() const override { return false; }
-    qint64 size() const override { return m_size; }
-    bool seek(qint64 pos) override
-    {
-        m_at = pos;
-        return QIODevice::seek(pos);
-    }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        const qint64 n = std::min(maxSize, m_size - m_at);
-        if (n <= 0)
-            return 0;
-        ssize_t got;
-        do
-            got = ::pread(m_fd, data, size_t(n), m_at);
-        while (got < 0 && errno == EINTR);
-        if (got < 0)
-            return -1;
-        m_at += got;
-        return got;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    int m_fd;
-    qint64 m_size;
-    qint64 m_at = 0;
-};
 
 // Removes the zero byte that unsynchronisation puts after every 0xFF; `afterFF` carries the state
 // from one piece to the next. Returns the new length.
@@ -429,36 +384,38 @@ std::optional<QByteArray> rewrittenFrame(int version, const QByteArray& id,
 // when part of the tag (or all of it) does not read and is not in the plan.
 std::optional<TagPlan> planTag(int fd, qint64 size, const NewValues& values, bool& whole)
 {
-    unsigned char header[10];
-    if (size < 10 || !readAt(fd, header, 10, 0) || std::memcmp(header, "ID3", 3) != 0)
+    unsigned char head[Id3v2Header::Length];
+    if (size < Id3v2Header::Length || !readAt(fd, head, Id3v2Header::Length, 0))
+        return std::nullopt;
+    const std::optional<Id3v2Header> header = Id3v2Header::parse(QByteArrayView(head, Id3v2Header::Length));
+    if (!header)
         return std::nullopt;
     TagPlan plan;
-    plan.version = header[3];
-    const unsigned char flags = header[5];
-    if (plan.version < 2 || plan.version > 4 || header[4] == 0xff ||
-        ((header[6] | header[7] | header[8] | header[9]) & 0x80)) {
+    plan.version = header->version;
+    const unsigned char flags = header->flags;
+    if (plan.version < 2 || plan.version > 4 || !header->isWellFormed()) {
         whole = false;
         return std::nullopt;
     }
-    if (plan.version == 2 && (flags & 0x40)) {
+    if (plan.version == 2 && header->hasExtendedHeader()) {
         whole = false;
-        return std::nullopt; // a compressed 2.2 tag: no way to read it was ever agreed
+        return std::nullopt; // in 2.2 the flag means compression: no way to read it was ever agreed
     }
-    plan.bodyEnd = std::min<qint64>(10 + syncSafe(header + 6), size);
-    plan.unsync = plan.version < 4 && (flags & 0x80);
+    plan.bodyEnd = std::min<qint64>(header->lengthWithoutFooter(), size);
+    plan.unsync = plan.version < 4 && header->unsynchronised();
     // Kept: the experimental mark, and in 2.4 the mark that every frame is unsynchronised. The
     // extended header (its CRC and restrictions would not match) and the footer are not written.
     plan.flags = flags & (plan.version == 4 ? 0xa0 : plan.version == 3 ? 0x20 : 0x00);
-    const bool tagUnsync4 = plan.version == 4 && (flags & 0x80);
+    const bool tagUnsync4 = plan.version == 4 && header->unsynchronised();
 
     TagBody body(fd, 10, plan.bodyEnd, plan.unsync);
-    if (plan.version >= 3 && (flags & 0x40)) {
+    if (plan.version >= 3 && header->hasExtendedHeader()) {
         unsigned char sizeBytes[4];
         if (!body.read(reinterpret_cast<char*>(sizeBytes), 4)) {
             whole = false;
             return std::nullopt;
         }
-        qint64 rest = plan.version == 3 ? qint64(bigEndian(sizeBytes, 4)) : qint64(syncSafe(sizeBytes)) - 4;
+        qint64 rest = plan.version == 3 ? qint64(bigEndian(sizeBytes, 4)) : qint64(syncSafe32(sizeBytes)) - 4;
         if (!plan.unsync) {
             // Some writers get the extended header's size wrong, or set its flag without writing
             // one: where no frame follows the size it gives, the one after which a frame begins.
@@ -508,7 +465,7 @@ std::optional<TagPlan> planTag(int fd, qint64 size, const NewValues& values, boo
         else if (plan.version == 3 || ((frame[4] | frame[5] | frame[6] | frame[7]) & 0x80))
             length = bigEndian(frame + 4, 4); // 2.4 sizes that are not sync-safe were written as 2.3 ones
         else {
-            length = syncSafe(frame + 4);
+            length = syncSafe32(frame + 4);
             // Some writers put plain sizes in 2.4 tags: take the one after which the next frame begins.
             const qint64 plain = bigEndian(frame + 4, 4);
             if (plain != length) {
@@ -614,25 +571,6 @@ int writeTag(const TagPlan& plan, int sourceFd, int resultFd)
     return 0;
 }
 
-// Moves `length` bytes of the file from `from` to `to`, in pieces, as memmove would.
-int moveBytes(int fd, qint64 from, qint64 to, qint64 length)
-{
-    if (from == to || length <= 0)
-        return 0;
-    QByteArray buffer(std::min(Piece, length), '\0');
-    for (qint64 done = 0; done < length;) {
-        const qint64 n = std::min(Piece, length - done);
-        // Backwards when moving towards the end, so that nothing is overwritten before it is read.
-        const qint64 offset = to > from ? length - done - n : done;
-        if (!readAt(fd, buffer.data(), n, from + offset))
-            return errno ? errno : EIO;
-        if (!writeAt(fd, buffer.constData(), n, to + offset))
-            return errno;
-        done += n;
-    }
-    return 0;
-}
-
 } // namespace
 
 ResultAudio ResultAudio::of(const Mp3Scan& result, std::optional<qint64> musicSamples)
@@ -658,18 +596,15 @@ bool copyTags(const QString& sourcePath, const QString& resultPath, const Result
     const qint64 sourceSize = fileSize(source.get());
     if (sourceSize < 0)
         return false;
-    char head[3] = {};
-    const bool sourceHasId3v2 = readAt(source.get(), head, 3, 0) && std::memcmp(head, "ID3", 3) == 0;
     bool leadingWhole = true;
-    const std::optional<TagPlan> plan =
-        sourceHasId3v2 ? planTag(source.get(), sourceSize, newValuesFor(audio), leadingWhole) : std::nullopt;
+    const std::optional<TagPlan> plan = planTag(source.get(), sourceSize, newValuesFor(audio), leadingWhole);
     if (!leadingWhole && notCopiedWhole)
         notCopiedWhole->append(QStringLiteral("ID3v2"));
     // The tags after the source's audio, byte for byte and in their order; what follows the last
     // frame but is no tag stays behind. They are known only where the frames read to their end.
     QList<TrailingTag> trailing;
     {
-        FileRange whole(source.get(), sourceSize);
+        ByteWindow whole(source.get(), sourceSize);
         const Mp3Scan scan = readMp3Frames(whole);
         if (scan.hasAudio() && !scan.truncatedLastFrame)
             trailing = scan.trailingTags;
@@ -691,7 +626,7 @@ bool copyTags(const QString& sourcePath, const QString& resultPath, const Result
     qint64 audioStart = 0;
     qint64 audioEnd = resultSize;
     {
-        FileRange whole(result.get(), resultSize);
+        ByteWindow whole(result.get(), resultSize);
         const Mp3Scan scan = readMp3Frames(whole);
         if (!scan.hasAudio())
             return false; // nothing here reads as the audio to keep: left as the encoder wrote it
@@ -711,91 +646,14 @@ bool copyTags(const QString& sourcePath, const QString& resultPath, const Result
             return fail(err);
     }
     qint64 out = tagSize + audioLength;
-    QByteArray buffer;
     for (const TrailingTag& tag : trailing) {
-        for (qint64 done = 0; done < tag.length;) {
-            const qint64 n = std::min(Piece, tag.length - done);
-            buffer.resize(n);
-            if (!readAt(source.get(), buffer.data(), n, tag.offset + done))
-                return fail(errno ? errno : EIO);
-            if (!writeAt(result.get(), buffer.constData(), n, out))
-                return fail(errno);
-            done += n;
-            out += n;
-        }
+        if (const int err = copyBytes(source.get(), tag.offset, result.get(), out, tag.length))
+            return fail(err);
+        out += tag.length;
     }
     if (::ftruncate(result.get(), out) != 0)
         return fail(errno);
     return true;
-}
-
-std::optional<qint64> audioStartAfterBrokenTag(const QString& path)
-{
-    const UniqueFd file(openRegularFile(path, O_RDONLY));
-    const int fd = file.get();
-    if (fd < 0)
-        return std::nullopt;
-    const qint64 size = fileSize(fd);
-    unsigned char head[10];
-    if (size < 10 || !readAt(fd, head, 10, 0) || std::memcmp(head, "ID3", 3) != 0)
-        return std::nullopt;
-    const qint64 declaredEnd = 10 + qint64(syncSafe(head + 6));
-    unsigned char atEnd[4];
-    if (declaredEnd + 4 <= size && readAt(fd, atEnd, 4, declaredEnd) && Mp3FrameHeader::parse(atEnd))
-        return std::nullopt; // the tag is sound: audio starts where it says
-
-    // One pass from the end: reaches(at) tells whether a chain of frames of one stream starting at
-    // `at` runs to the end of the file (its last frame may be cut short) or to a trailing tag. A
-    // frame is never longer than 1441 bytes, so the answers for the positions just after `at` are
-    // all that is kept, in a ring; the file is read in pieces, each with enough of the next one to
-    // see a whole frame and what follows it.
-    constexpr qint64 Ring = 4096;
-    constexpr qint64 Overlap = 2048;
-    std::array<bool, Ring> reaches{};
-    QByteArray piece;
-    qint64 pieceStart = size;
-    auto bytesAt = [&](qint64 at, qint64 n) -> const unsigned char* {
-        if (at < pieceStart || at + n > pieceStart + piece.size())
-            return nullptr;
-        return reinterpret_cast<const unsigned char*>(piece.constData()) + (at - pieceStart);
-    };
-    auto headerAt = [&](qint64 at) -> std::optional<Mp3FrameHeader> {
-        const unsigned char* p = bytesAt(at, 4);
-        return p ? Mp3FrameHeader::parse(p) : std::nullopt;
-    };
-    auto startsWith = [&](qint64 at, const char* text) {
-        const qint64 n = qint64(std::strlen(text));
-        const unsigned char* p = bytesAt(at, n);
-        return p && std::memcmp(p, text, size_t(n)) == 0;
-    };
-    std::optional<qint64> found;
-    for (qint64 at = size - 4; at >= 10; --at) {
-        if (at < pieceStart) {
-            pieceStart = std::max<qint64>(0, at + 1 - Piece);
-            piece.resize(std::min(size, pieceStart + Piece + Overlap) - pieceStart);
-            if (!readAt(fd, piece.data(), piece.size(), pieceStart))
-                return std::nullopt;
-        }
-        bool& here = reaches[size_t(at % Ring)];
-        here = false;
-        const std::optional<Mp3FrameHeader> header = headerAt(at);
-        if (!header || header->frameLength >= Overlap - 16)
-            continue;
-        const qint64 next = at + header->frameLength;
-        if (next >= size || startsWith(next, "TAG") || startsWith(next, "APETAGEX") ||
-            startsWith(next, "LYRICSBEGIN")) {
-            here = true;
-            continue;
-        }
-        const bool nextReaches = reaches[size_t(next % Ring)];
-        const std::optional<Mp3FrameHeader> following = headerAt(next);
-        here = nextReaches && following && following->version == header->version &&
-               following->sampleRate == header->sampleRate;
-        // The first frame confirmed by the one after it from which the rest reads as audio.
-        if (here && next + 4 <= size)
-            found = at;
-    }
-    return found;
 }
 
 } // namespace quillmoor

@@ -48,10 +48,4 @@ struct ResultAudio {
 bool copyTags(const QString& sourcePath, const QString& resultPath, const ResultAudio& audio,
               int* writeError = nullptr, QStringList* notCopiedWhole = nullptr);
 
-// When the file's leading ID3v2 tag is broken (its size runs past the audio or past the end of the
-// file), the offset of the first audio frame after it; nothing when the tag is sound or no audio
-// can be found. The encoder would otherwise skip the declared size and find no audio at all. The
-// file is read once, from its end, in pieces.
-std::optional<qint64> audioStartAfterBrokenTag(const QString& path);
-
 } // namespace quillmoor

@@ -6,13 +6,15 @@
 #include "app/Vendor.h"
 #include "engine/QuillmoorError.h"
 #include "filelist/FileListModel.h"
-#include "filelist/IDialogs.h"
 #include "ui/CloseRequestFilter.h"
 #include "ui/DesktopSession.h"
 #include "ui/FileListView.h"
+#include "ui/IDialogs.h"
 #include "ui/Mnemonics.h"
 #include "ui/ObjectNames.h"
+#include "ui/OptionsPanel.h"
 #include "ui/ProgressBar.h"
+#include "ui/RunController.h"
 #include "ui/StepRunner.h"
 #include "ui/WindowPlacement.h"
 
@@ -77,8 +79,9 @@ MainWindow::MainWindow(Dependencies deps, QWidget* parent)
     setObjectName(ObjectName::MainWindow);
     m_applicationTitle = deriveApplicationTitle(Vendor::ProductName);
     buildControls();
+    m_run = new RunController(*m_fileList, *m_options, *m_deps.settings, *m_deps.dialogs, *this, *this,
+                              m_applicationTitle, this);
     connectReactions();
-    createConversionRun();
     m_desktop = std::make_unique<DesktopSession>();
     // A close request never goes lost, not even while a modal dialog blocks this window.
     if (const auto atoms = CloseRequestFilter::x11Atoms())
@@ -124,30 +127,14 @@ void MainWindow::buildControls()
         "QTreeView { border: 1px solid #a0a0a0; padding: 1px; } "
         "QTreeView:focus { border: 2px solid #1f5fb4; padding: 0px; }"));
 
-    const QFont buttonFont = designFont(11.25);
     auto makeButton = [&](const QString& name, const QString& caption, QWidget* container, QRect geometry,
                           Stretch stretch, bool belowList) {
         auto* button = new QPushButton(container);
         button->setObjectName(name);
         setButtonCaption(button, caption);
         placeControl(button, geometry, stretch, belowList);
-        button->setFont(buttonFont);
-        // Enter is handled in eventFilter: auto-default would also draw the focused button as default.
-        button->setAutoDefault(false);
-        button->setMouseTracking(true);
-        button->installEventFilter(this);
+        dressButton(button);
         return button;
-    };
-    auto makeFrame = [&](const QString& name, const QString& title, QWidget* container, QRect geometry,
-                         Stretch stretch, bool belowList) {
-        auto* frame = new QGroupBox(container);
-        frame->setObjectName(name);
-        setFrameCaption(frame, title);
-        placeControl(frame, geometry, stretch, belowList);
-        frame->setFocusPolicy(Qt::NoFocus);
-        frame->setMouseTracking(true);
-        frame->installEventFilter(this);
-        return frame;
     };
 
     m_helpButton = makeButton(ObjectName::HelpButton, tr("Help"), this, twips(120, 120, 7800, 405),
@@ -175,38 +162,23 @@ void MainWindow::buildControls()
     m_samplesButton = makeButton(ObjectName::SamplesButton, tr("Load Sample/Example Files"), this,
                                  twips(4080, 3760, 3840, 405), Stretch::RightHalf, true);
 
-    m_bitRateFrame = makeFrame(ObjectName::BitRateFrame, tr("Kilobits Per Second"), this,
-                               twips(120, 4210, 7800, 800), Stretch::Width, true);
-    m_bitRateBox = new QComboBox(m_bitRateFrame);
-    m_bitRateBox->setObjectName(ObjectName::BitRateBox);
-    m_bitRateBox->setEditable(false); // a drop-down list: pick an entry, no typing
-    placeControl(m_bitRateBox, twips(240, 300, 7320, 345), Stretch::Width, false);
-    m_bitRateBox->setAccessibleName(tr("Kilobits Per Second"));
-
-    m_saveOptionFrame = makeFrame(ObjectName::SaveOptionFrame, tr("Save Option"), this,
-                                  twips(120, 5085, 7800, 1815), Stretch::Width, true);
-    m_saveToFolderOption = new QRadioButton(m_saveOptionFrame);
-    m_saveToFolderOption->setObjectName(ObjectName::SaveToFolderOption);
-    setButtonCaption(m_saveToFolderOption, tr("Save results to this folder:"));
-    placeControl(m_saveToFolderOption, twips(240, 300, 3615, 255), Stretch::None, false);
-    m_saveToFolderOption->setChecked(true);
-    m_outputFolderFrame = makeFrame(ObjectName::OutputFolderFrame, QString(), m_saveOptionFrame,
-                                    twips(480, 495, 6840, 810), Stretch::Width, false);
-    m_outputFolderEdit = new QLineEdit(m_outputFolderFrame);
-    m_outputFolderEdit->setObjectName(ObjectName::OutputFolderEdit);
-    placeControl(m_outputFolderEdit, twips(240, 300, 5670, 345), Stretch::Width, false);
-    m_outputFolderEdit->setAccessibleName(tr("Output folder"));
-    m_outputFolderButton =
-        makeButton(ObjectName::OutputFolderButton, QStringLiteral("..."), m_outputFolderFrame,
-                   twips(6000, 300, 600, 345), Stretch::RightEdge, false);
-    m_saveBesideOriginalOption = new QRadioButton(m_saveOptionFrame);
-    m_saveBesideOriginalOption->setObjectName(ObjectName::SaveBesideOriginalOption);
-    setButtonCaption(m_saveBesideOriginalOption, tr("Save results in folder of original file"));
-    placeControl(m_saveBesideOriginalOption, twips(240, 1410, 3615, 255), Stretch::None, false);
-    m_outputFolderFrame->setAccessibleName(tr("Output folder"));
+    m_options = new OptionsPanel(*m_deps.settings, this);
+    const OptionsPanel::Controls& options = m_options->controls();
+    placeControl(options.bitRateFrame, twips(120, 4210, 7800, 800), Stretch::Width, true);
+    dressFrame(options.bitRateFrame);
+    placeControl(options.bitRateBox, twips(240, 300, 7320, 345), Stretch::Width, false);
+    placeControl(options.saveOptionFrame, twips(120, 5085, 7800, 1815), Stretch::Width, true);
+    dressFrame(options.saveOptionFrame);
+    placeControl(options.saveToFolderOption, twips(240, 300, 3615, 255), Stretch::None, false);
+    placeControl(options.outputFolderFrame, twips(480, 495, 6840, 810), Stretch::Width, false);
+    dressFrame(options.outputFolderFrame);
+    placeControl(options.outputFolderEdit, twips(240, 300, 5670, 345), Stretch::Width, false);
+    placeControl(options.outputFolderButton, twips(6000, 300, 600, 345), Stretch::RightEdge, false);
+    dressButton(options.outputFolderButton);
+    placeControl(options.saveBesideOriginalOption, twips(240, 1410, 3615, 255), Stretch::None, false);
     // Tab reaches the group at its selected button (see eventFilter).
-    m_saveToFolderOption->installEventFilter(this);
-    m_saveBesideOriginalOption->installEventFilter(this);
+    options.saveToFolderOption->installEventFilter(this);
+    options.saveBesideOriginalOption->installEventFilter(this);
 
     m_startButton = makeButton(ObjectName::StartButton, tr("Start Converting"), this,
                                twips(120, 7020, 7800, 405), Stretch::Width, true);
@@ -218,7 +190,8 @@ void MainWindow::buildControls()
     // Style-sheet frames do not pass the window's font down by themselves: give it to them and to
     // what they hold explicitly. The list loses it the same way once the skin is applied.
     m_fileListView->setFont(font());
-    for (QWidget* frame : {static_cast<QWidget*>(m_bitRateFrame), static_cast<QWidget*>(m_saveOptionFrame)}) {
+    for (QWidget* frame :
+         {static_cast<QWidget*>(options.bitRateFrame), static_cast<QWidget*>(options.saveOptionFrame)}) {
         frame->setFont(font());
         for (QWidget* child : frame->findChildren<QWidget*>())
             if (!qobject_cast<QPushButton*>(child))
@@ -227,14 +200,38 @@ void MainWindow::buildControls()
 
     // Keyboard order follows the layout, top to bottom and left to right. The option group is one
     // stop (see eventFilter); its buttons are chained so that Tab leaves either for the folder box.
-    const QList<QWidget*> order = {
-        m_helpButton,         m_fileListView,     m_addFilesButton,     m_addFolderButton,
-        m_clearListButton,    m_samplesButton,    m_bitRateBox,         m_saveBesideOriginalOption,
-        m_saveToFolderOption, m_outputFolderEdit, m_outputFolderButton, m_startButton};
+    const QList<QWidget*> order = {m_helpButton,
+                                   m_fileListView,
+                                   m_addFilesButton,
+                                   m_addFolderButton,
+                                   m_clearListButton,
+                                   m_samplesButton,
+                                   options.bitRateBox,
+                                   options.saveBesideOriginalOption,
+                                   options.saveToFolderOption,
+                                   options.outputFolderEdit,
+                                   options.outputFolderButton,
+                                   m_startButton};
     for (qsizetype i = 1; i < order.size(); ++i)
         QWidget::setTabOrder(order[i - 1], order[i]);
     // The window opens with the focus on the list, where the work is, not on Help.
     m_fileListView->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::dressButton(QPushButton* button)
+{
+    button->setFont(designFont(11.25));
+    // Enter is handled in eventFilter: auto-default would also draw the focused button as default.
+    button->setAutoDefault(false);
+    button->setMouseTracking(true);
+    button->installEventFilter(this);
+}
+
+void MainWindow::dressFrame(QGroupBox* frame)
+{
+    frame->setFocusPolicy(Qt::NoFocus);
+    frame->setMouseTracking(true);
+    frame->installEventFilter(this);
 }
 
 void MainWindow::connectReactions()
@@ -245,11 +242,9 @@ void MainWindow::connectReactions()
     connect(m_clearListButton, &QPushButton::clicked, this, &MainWindow::clearList);
     connect(m_samplesButton, &QPushButton::clicked, this, &MainWindow::loadSamples);
     connect(m_helpButton, &QPushButton::clicked, this, &MainWindow::showHelp);
-    connect(m_outputFolderButton, &QPushButton::clicked, this, &MainWindow::chooseOutputFolder);
-    connect(m_saveToFolderOption, &QRadioButton::clicked, this, &MainWindow::saveOptionChosen);
-    connect(m_saveBesideOriginalOption, &QRadioButton::clicked, this, &MainWindow::saveOptionChosen);
-    connect(m_outputFolderEdit, &QLineEdit::textChanged, this, &MainWindow::outputFolderChanged);
-    connect(m_bitRateBox, &QComboBox::currentTextChanged, this, &MainWindow::bitRateChosen);
+    connect(m_options->controls().outputFolderButton, &QPushButton::clicked, this,
+            &MainWindow::chooseOutputFolder);
+    connect(m_options, &OptionsPanel::bitRateChosen, m_fileList, &FileListModel::setChosenBitRate);
     connect(m_fileList, &QAbstractItemModel::rowsInserted, this, &MainWindow::readVisibleSourcesFirst);
     connect(m_fileList, &QAbstractItemModel::modelReset, this, &MainWindow::readVisibleSourcesFirst);
     connect(m_fileListView->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -312,6 +307,53 @@ void MainWindow::setPointer(Pointer pointer)
 void MainWindow::pumpEvents()
 {
     QCoreApplication::processEvents();
+}
+
+void MainWindow::startConverting()
+{
+    m_run->startOrStop();
+}
+
+void MainWindow::showRunning(bool running)
+{
+    setButtonCaption(m_startButton, running ? tr("Stop Converting") : tr("Start Converting"));
+}
+
+void MainWindow::showBusy(bool busy)
+{
+    setPointer(busy ? Pointer::Busy : Pointer::Default);
+}
+
+void MainWindow::showProgress(int percent)
+{
+    m_progressBar->setValue(percent);
+    m_desktop->showProgress(percent);
+}
+
+void MainWindow::showProgressText(const QString& text)
+{
+    m_progressBar->setText(text);
+}
+
+void MainWindow::resetProgress()
+{
+    m_progressBar->setValue(0);
+}
+
+void MainWindow::showProgressCaption()
+{
+    m_progressBar->setText(ProgressBar::tr("Progress Bar"));
+}
+
+void MainWindow::clearDesktopProgress()
+{
+    m_desktop->clearProgress();
+}
+
+void MainWindow::notifyEnd(const QString& summary, const QString& detail)
+{
+    if (!isActiveWindow())
+        m_desktop->notify(summary, detail);
 }
 
 void MainWindow::showErrorReport(const QString& tag, int line, const QString& description)

@@ -5,6 +5,7 @@
 #include "engine/ConversionRequest.h"
 #include "filelist/FileListModel.h"
 #include "ui/ErrorReport.h"
+#include "ui/RunController.h"
 
 #include <QCursor>
 #include <QPersistentModelIndex>
@@ -14,27 +15,25 @@
 #include <vector>
 
 class QAction;
-class QComboBox;
 class QGroupBox;
-class QLineEdit;
 class QMimeData;
 class QPushButton;
-class QRadioButton;
 
 namespace quillmoor {
 
-class ConversionRun;
 class CloseRequestFilter;
 class DesktopSession;
 class FileListView;
 class IDialogs;
+class OptionsPanel;
 class ProgressBar;
 class SettingsStore;
-class StepRunner;
 
-// The main window. Controls carry the object names of the window design; the reactions are thin and
-// run numbered steps that call classes which know nothing of widgets.
-class MainWindow : public QWidget, public IErrorReporter, private IConversionObserver {
+// The main window. Controls carry the object names of the window design (tests and tools find them
+// by these names); the reactions are thin and run numbered steps that call classes which know
+// nothing of widgets. The output options are a panel of their own, and a run is driven by the run
+// controller.
+class MainWindow : public QWidget, public IErrorReporter, private IRunDisplay {
     Q_OBJECT
 public:
     struct Dependencies {
@@ -72,9 +71,7 @@ public:
     static QString deriveApplicationTitle(const QString& productName);
     // The 18 entries of the bit-rate box, top to bottom.
     static QStringList bitRateEntries();
-    bool isConverting() const { return m_isConverting; }
-    // The conversion run of the window (there is one, idle between runs).
-    ConversionRun& conversionRun() const { return *m_conversionRun; }
+    bool isConverting() const { return m_run->isConverting(); }
     FileListModel* fileList() const { return m_fileList; }
     IDialogs& dialogs() const { return *m_deps.dialogs; }
     SettingsStore& settings() const { return *m_deps.settings; }
@@ -92,9 +89,6 @@ public:
     void loadSamples();        // Load Sample/Example Files
     void showHelp();           // Help
     void chooseOutputFolder(); // "..." output folder
-    void saveOptionChosen();   // shared by m_saveToFolderOption and m_saveBesideOriginalOption
-    void outputFolderChanged();
-    void bitRateChosen();
     bool acceptsDrop(const QMimeData* mime);
     void dropFiles(const QMimeData* mime);
     // Files and folders named on the command line, of this start or of a later one: a file is added
@@ -117,10 +111,10 @@ public:
     void openContainingFolder(); // "Open Containing Folder"
     void openResultFolder();     // "Open Result's Folder"
     // Shows a folder in the file manager; says so when it is gone or nothing could open it.
-    void openFolder(const QString& folder);
+    void openFolder(const QString& folder) override;
     void undoRemove(); // "Undo Remove", Ctrl+Z: the rows last removed come back
     // Rows may be removed: no run is going and the window is not busy.
-    bool rowsMayBeRemoved() const { return !isBusy() && !m_isConverting; }
+    bool rowsMayBeRemoved() const { return !isBusy() && !isConverting(); }
     // Pointer feedback over the window surface and frames (Default) and the push buttons (Hand).
     void surfaceMouseMove();
     void pushButtonMouseMove();
@@ -129,25 +123,6 @@ public:
     QCursor handCursor() const { return m_handCursor; }
     // The list's own pointer while a row is dragged.
     QCursor dragCursor() const { return m_dragCursor; }
-
-    // Controls, named as in the window design.
-    QPushButton* m_addFilesButton = nullptr;
-    QPushButton* m_startButton = nullptr;
-    QPushButton* m_addFolderButton = nullptr;
-    QPushButton* m_clearListButton = nullptr;
-    QPushButton* m_samplesButton = nullptr;
-    QPushButton* m_helpButton = nullptr;
-    QPushButton* m_outputFolderButton = nullptr;
-    FileListView* m_fileListView = nullptr;
-    QGroupBox* m_bitRateFrame = nullptr;
-    QGroupBox* m_saveOptionFrame = nullptr;
-    QGroupBox* m_outputFolderFrame = nullptr;
-    QComboBox* m_bitRateBox = nullptr;
-    QRadioButton* m_saveToFolderOption = nullptr;
-    QRadioButton* m_saveBesideOriginalOption = nullptr;
-    QLineEdit* m_outputFolderEdit = nullptr;
-    ProgressBar* m_progressBar = nullptr;
-    QAction* m_undoRemoveAction = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -167,6 +142,9 @@ private:
         bool belowList; // moves down as the list grows
     };
     void placeControl(QWidget* control, QRect design, Stretch stretch, bool belowList);
+    // The window's look and pointer reactions for a push button and a frame, wherever they sit.
+    void dressButton(QPushButton* button);
+    void dressFrame(QGroupBox* frame);
     void layoutControls();
     // The list's width change goes to both columns, each by its share of the design.
     void giveColumnsSlack();
@@ -179,31 +157,34 @@ private:
     void buildControls();
     void connectReactions();
     void applySkin();
-    void createConversionRun();
-    // Offers to make the missing output folder; true once it exists.
-    bool createdOutputFolder(StepRunner& steps);
-    // The second Start's words on the results' size at the bit rate.
-    QString resultsEstimateText(int bitRate, bool reencodeSameRate) const;
-    // Asks before a run that replaces originals; false when the user keeps them.
-    bool mayReplaceOriginals(const ConversionRequest& request);
-    // How the conversion run reports to the window.
-    void progressChanged(const RunProgress& progress) override;
-    void fileStarted(int index) override;
-    void fileProgress(int index, int percent) override;
-    void fileFinished(const FileOutcome& outcome) override;
-    void stepFailed(int line, const QString& description) override;
-    void runFinished(const QList<FileOutcome>& outcomes, bool stopped) override;
+    // What a run shows in the window.
+    void showRunning(bool running) override;
+    void showBusy(bool busy) override;
+    void showProgress(int percent) override;
+    void showProgressText(const QString& text) override;
+    void resetProgress() override;
+    void showProgressCaption() override;
+    void clearDesktopProgress() override;
+    void notifyEnd(const QString& summary, const QString& detail) override;
     void loadHandCursor();
     bool isPushButton(const QObject* object) const;
-    // The folder scans leave out: the output folder, when results go there.
-    QString scanLeavesOut() const;
     void setKeepFolders(bool keep);
 
     Dependencies m_deps;
+    // Controls, named as in the window design; the output options are the panel's.
+    QPushButton* m_addFilesButton = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QPushButton* m_addFolderButton = nullptr;
+    QPushButton* m_clearListButton = nullptr;
+    QPushButton* m_samplesButton = nullptr;
+    QPushButton* m_helpButton = nullptr;
+    FileListView* m_fileListView = nullptr;
+    ProgressBar* m_progressBar = nullptr;
+    QAction* m_undoRemoveAction = nullptr;
+    OptionsPanel* m_options = nullptr; // a child of the window
     FileListModel* m_fileList = nullptr;
-    bool m_isConverting = false;
-    bool m_addingSamples = false;             // Load Sample/Example Files is under way
-    ConversionRun* m_conversionRun = nullptr; // a child of the window
+    bool m_addingSamples = false;   // Load Sample/Example Files is under way
+    RunController* m_run = nullptr; // a child of the window
     Pointer m_pointer = Pointer::Default;
     QCursor m_handCursor{Qt::PointingHandCursor};
     QCursor m_dragCursor{Qt::ArrowCursor};
@@ -212,8 +193,6 @@ private:
     // List interaction state: armed by any press, the row that holds the dragged text.
     bool m_dragArmed = false;
     QPersistentModelIndex m_draggedRow;
-    // The row of each file of the running run, by the file's index in the run.
-    std::vector<FileListModel::RowHandle> m_runRows;
     std::vector<PlacedControl> m_placedControls;
     int m_columnsListWidth = 0; // the list's width when its columns were last sized
     bool m_fittedAfterShow = false;

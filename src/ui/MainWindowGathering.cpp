@@ -9,18 +9,17 @@
 #include "engine/RunJournal.h"
 #include "filelist/FileGathering.h"
 #include "filelist/FileListModel.h"
-#include "filelist/FileSelection.h"
-#include "filelist/FolderChooser.h"
 #include "filelist/FolderScanner.h"
-#include "filelist/IDialogs.h"
+#include "ui/FileSelection.h"
+#include "ui/FolderChooser.h"
+#include "ui/IDialogs.h"
+#include "ui/OptionsPanel.h"
 #include "ui/StepRunner.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMimeData>
-#include <QRadioButton>
 #include <QStringDecoder>
 #include <QUrl>
 #include <memory>
@@ -211,18 +210,12 @@ void MainWindow::addFolder()
     steps.run(AddFolderLine::BusyPointer, [&] { setPointer(Pointer::Busy); });
     // Pending events run during the scan: Clear List (refused while busy), another Add All (its
     // rows land as one block among these), drops and Start Converting can all arrive here.
-    const std::unique_ptr<FileGathering> gathering = makeGathering(this, scanLeavesOut());
+    const std::unique_ptr<FileGathering> gathering = makeGathering(this, m_options->scanLeavesOut());
     gathering->addFolder(folder, QStringLiteral("*.") + answer,
                          [&steps](const StepFailure& failure) { steps.report(failure); });
     steps.run(AddFolderLine::DefaultPointer, [&] { setPointer(Pointer::Default); });
     reportFilesWithNamesNotUtf8(this, gathering->namesNotUtf8());
     reportFoldersLeftOut(this, gathering->foldersLeftOut());
-}
-
-QString MainWindow::scanLeavesOut() const
-{
-    // The results of an earlier run are no new music for the next one.
-    return m_saveToFolderOption->isChecked() ? m_outputFolderEdit->text() : QString();
 }
 
 void MainWindow::chooseOutputFolder()
@@ -239,9 +232,9 @@ void MainWindow::chooseOutputFolder()
     steps.run(OutputFolderLine::Store, [&] { settings().storeSetting(SettingsKeys::LastFolderDot, chosen); });
     if (!chosen.endsWith(QLatin1Char('/')))
         steps.run(OutputFolderLine::SetWithSlash,
-                  [&] { m_outputFolderEdit->setText(chosen + QLatin1Char('/')); });
+                  [&] { m_options->setOutputFolder(chosen + QLatin1Char('/')); });
     else
-        steps.run(OutputFolderLine::SetAsChosen, [&] { m_outputFolderEdit->setText(chosen); });
+        steps.run(OutputFolderLine::SetAsChosen, [&] { m_options->setOutputFolder(chosen); });
 }
 
 bool MainWindow::acceptsDrop(const QMimeData* mime)
@@ -254,7 +247,7 @@ void MainWindow::dropFiles(const QMimeData* mime)
 {
     // Taken at once: the data object belongs to the drag, and a folder scan lets events run.
     const QList<QUrl> urls = localFileUrls(mime);
-    const std::unique_ptr<FileGathering> gathering = makeGathering(this, scanLeavesOut());
+    const std::unique_ptr<FileGathering> gathering = makeGathering(this, m_options->scanLeavesOut());
     int namesNotUtf8 = 0;
     for (const QUrl& url : urls) {
         if (const DroppedNotUtf8 notUtf8 = droppedPathNotUtf8(url); notUtf8 != DroppedNotUtf8::No) {
@@ -274,7 +267,7 @@ void MainWindow::dropFiles(const QMimeData* mime)
 
 void MainWindow::addCommandLinePaths(const QStringList& paths)
 {
-    const std::unique_ptr<FileGathering> gathering = makeGathering(this, scanLeavesOut());
+    const std::unique_ptr<FileGathering> gathering = makeGathering(this, m_options->scanLeavesOut());
     for (const QString& path : paths)
         gathering->add(normalizeSeparators(path), getAttributes(path), QStringLiteral("*.mp3"));
     reportFilesWithNamesNotUtf8(this, gathering->namesNotUtf8());

@@ -4,10 +4,11 @@
 #include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
 #include "filelist/FileListModel.h"
-#include "filelist/IDialogs.h"
 #include "ui/CursorFile.h"
 #include "ui/FileListView.h"
+#include "ui/IDialogs.h"
 #include "ui/ObjectNames.h"
+#include "ui/OptionsPanel.h"
 #include "ui/StepRunner.h"
 
 #include <QAction>
@@ -271,7 +272,7 @@ bool MainWindow::isPushButton(const QObject* object) const
 {
     return object == m_addFilesButton || object == m_startButton || object == m_addFolderButton ||
            object == m_clearListButton || object == m_samplesButton || object == m_helpButton ||
-           object == m_outputFolderButton;
+           object == m_options->controls().outputFolderButton;
 }
 
 void MainWindow::surfaceMouseMove()
@@ -298,6 +299,7 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    const OptionsPanel::Controls& options = m_options->controls();
     if (event->type() == QEvent::KeyPress && isPushButton(watched)) {
         // Enter and keypad Enter press the focused button, as in a dialog (Space already does).
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -308,22 +310,24 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::Shortcut && (watched == m_bitRateFrame || watched == m_saveOptionFrame)) {
+    if (event->type() == QEvent::Shortcut &&
+        (watched == options.bitRateFrame || watched == options.saveOptionFrame)) {
         // A frame's key focuses what it holds: the bit-rate box, or the selected option button
         // (the group's first stop in the tab order when none is), without changing the choice.
-        QWidget* target = m_bitRateBox;
-        if (watched == m_saveOptionFrame)
-            target = m_saveToFolderOption->isChecked() ? m_saveToFolderOption : m_saveBesideOriginalOption;
+        QWidget* target = options.bitRateBox;
+        if (watched == options.saveOptionFrame)
+            target = options.saveToFolderOption->isChecked() ? options.saveToFolderOption
+                                                             : options.saveBesideOriginalOption;
         target->setFocus(Qt::ShortcutFocusReason);
         return true;
     }
     if (event->type() == QEvent::FocusIn &&
-        (watched == m_saveToFolderOption || watched == m_saveBesideOriginalOption)) {
+        (watched == options.saveToFolderOption || watched == options.saveBesideOriginalOption)) {
         // The keyboard enters the option group at its selected button, as a group of option
         // buttons does; Qt would stop on whichever button comes first in the chain.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        QRadioButton* other =
-            watched == m_saveToFolderOption ? m_saveBesideOriginalOption : m_saveToFolderOption;
+        QRadioButton* other = watched == options.saveToFolderOption ? options.saveBesideOriginalOption
+                                                                    : options.saveToFolderOption;
         if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
             !static_cast<QRadioButton*>(watched)->isChecked() && other->isChecked())
             QMetaObject::invokeMethod(
@@ -333,8 +337,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         const auto* move = static_cast<QMouseEvent*>(event);
         if (isPushButton(watched)) {
             pushButtonMouseMove();
-        } else if (watched == m_bitRateFrame || watched == m_outputFolderFrame ||
-                   watched == m_saveOptionFrame) {
+        } else if (watched == options.bitRateFrame || watched == options.outputFolderFrame ||
+                   watched == options.saveOptionFrame) {
             // As on the window surface: the frame's own area, not the controls it holds.
             if (!static_cast<QWidget*>(watched)->childAt(move->position().toPoint()))
                 surfaceMouseMove();

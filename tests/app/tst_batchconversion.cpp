@@ -154,12 +154,11 @@ void TestBatchConversion::convertsWithoutDisplayAsTheWindowDoes()
     QCOMPARE(w->fileList()->count(), 3);
     const QString windowOut = m_work->filePath(QStringLiteral("window-out"));
     QVERIFY(QDir().mkpath(windowOut));
-    w->m_bitRateBox->addItem(QStringLiteral("96 kbps"));
-    w->m_bitRateBox->setCurrentText(QStringLiteral("96 kbps"));
-    w->m_saveToFolderOption->setChecked(true);
-    w->m_outputFolderEdit->setText(windowOut);
+    w.chooseBitRate(QStringLiteral("96 kbps"));
+    w.control<QRadioButton>(ObjectName::SaveToFolderOption)->setChecked(true);
+    w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(windowOut);
     w->show();
-    w->m_startButton->click();
+    w.control<QPushButton>(ObjectName::StartButton)->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 120000);
     QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r3 of 3 files converted.")});
 

@@ -268,8 +268,8 @@ void TestFolderWatch::ownResultsAreNotConvertedAgain()
             name.startsWith(QStringLiteral("out/"))) {
             const Mp3Scan scan = readMp3Frames(work(QStringLiteral("in/") + name));
             if (!isCompleteResult(work(QStringLiteral("in/") + name), 1.0))
-                qWarning() << "DBG" << name << scan.valid << scan.problem << scan.bitRates
-                           << scan.durationSeconds << watcher.out()
+                qWarning() << "DBG" << name << scan.valid << QString::fromLatin1(scan.problem.name())
+                           << scan.bitRates << scan.durationSeconds << watcher.out()
                            << watcher.process().readAllStandardError();
             QVERIFY2(isCompleteResult(work(QStringLiteral("in/") + name), 1.0), qPrintable(name));
         }

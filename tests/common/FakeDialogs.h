@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "filelist/IDialogs.h"
+#include "ui/IDialogs.h"
 
 #include <QList>
 #include <QQueue>

@@ -3,6 +3,8 @@
 
 #include "TestPaths.h"
 
+#include <QComboBox>
+
 TestWindow::TestWindow(const QString& applicationFolder, const QString& settingsFile)
 {
     settings = std::make_unique<quillmoor::SettingsStore>(
@@ -18,6 +20,13 @@ TestWindow::TestWindow(const QString& applicationFolder, const QString& settings
         ++endProgramCalls;
     };
     form = std::make_unique<quillmoor::MainWindow>(deps);
+}
+
+void TestWindow::chooseBitRate(const QString& entry) const
+{
+    auto* box = control<QComboBox>(quillmoor::ObjectName::BitRateBox);
+    box->addItem(entry, entry.section(QLatin1Char(' '), 0, 0).toInt());
+    box->setCurrentText(entry);
 }
 
 QString buildApplicationFolder()

@@ -98,7 +98,8 @@ private slots:
             const QString result = out + QLatin1Char('/') + name;
             const Mp3Scan source = readMp3Frames(m_sources[i]);
             const Mp3Scan scan = readMp3Frames(result);
-            QVERIFY2(scan.valid, qPrintable(name + QStringLiteral(": ") + scan.problem));
+            QVERIFY2(scan.valid,
+                     qPrintable(name + QStringLiteral(": ") + QString::fromLatin1(scan.problem.name())));
             QVERIFY2(scan.bitRates == QList<int>{bitRate}, qPrintable(name));
             QCOMPARE(scan.channels, source.channels);
 

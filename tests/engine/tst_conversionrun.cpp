@@ -8,7 +8,7 @@
 #include "engine/OutputNames.h"
 #include "engine/QuillmoorError.h"
 #include "engine/RunJournal.h"
-#include "mp3/TagCopier.h"
+#include "mp3/BrokenTagSearch.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +83,8 @@ private:
     static void verifyConstantBitRate(const QString& path, int bitRate, double seconds)
     {
         const Mp3Scan scan = readMp3Frames(path);
-        QVERIFY2(scan.valid, qPrintable(path + QStringLiteral(": ") + scan.problem));
+        QVERIFY2(scan.valid,
+                 qPrintable(path + QStringLiteral(": ") + QString::fromLatin1(scan.problem.name())));
         QCOMPARE(scan.bitRates, QList<int>{bitRate});
         QVERIFY2(qAbs(scan.durationSeconds - seconds) < 0.3,
                  qPrintable(QString::number(scan.durationSeconds)));

@@ -5,6 +5,7 @@
 #include "engine/ConversionRun.h"
 #include "engine/EncoderStaging.h"
 #include "mp3/ExactLength.h"
+#include "mp3/LameTag.h"
 
 #include <QDir>
 #include <QFile>
@@ -263,7 +264,7 @@ private slots:
         QVERIFY2(commandLine.contains(QStringLiteral(" trim ")), qPrintable(commandLine));
 
         const Mp3Scan scan = readMp3Frames(result);
-        QVERIFY2(scan.valid, qPrintable(scan.problem));
+        QVERIFY2(scan.valid, scan.problem.name());
         QCOMPARE(scan.tagFrame, QStringLiteral("Info"));
         QCOMPARE(scan.bitRates, QList<int>{bitRate});
         QCOMPARE(scan.sampleRate, resultRate);
@@ -518,7 +519,7 @@ private slots:
         compareTracks({clean}, {outcome.result}, 2);
         const QByteArray result = readAll(outcome.result);
         const Mp3Scan scan = readMp3Frames(outcome.result);
-        QVERIFY2(scan.valid, qPrintable(scan.problem));
+        QVERIFY2(scan.valid, scan.problem.name());
         QCOMPARE(scan.tagFrame, QStringLiteral("Info"));
         // After the audio: the source's tags and nothing else.
         QCOMPARE(result.mid(scan.audioEnd).toHex(), kept.toHex());

@@ -2,6 +2,8 @@
 #include "ClickSources.h"
 #include "Mp3Fixtures.h"
 #include "mp3/ExactLength.h"
+#include "mp3/InfoFrameWriter.h"
+#include "mp3/LameTag.h"
 #include "mp3/Mp3FrameReader.h"
 
 #include <QFile>
@@ -154,7 +156,7 @@ private slots:
         const auto tagged = withInfoFrame(encoded, music);
         QVERIFY(tagged);
         const Mp3Scan after = readMp3Frames(*tagged);
-        QVERIFY2(after.valid, qPrintable(after.problem));
+        QVERIFY2(after.valid, after.problem.name());
         QCOMPARE(after.tagFrame, QStringLiteral("Info"));
         QCOMPARE(after.frameCount, before.frameCount);
         QCOMPARE(after.bitRates, QList<int>{bitRate});

@@ -85,7 +85,7 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("real-%1-%2.mp3").arg(sampleRate).arg(channels));
         QVERIFY(makeVbrMp3(path, sampleRate, channels, 3.0));
         const Mp3Scan scan = readMp3Frames(path);
-        QVERIFY2(scan.valid, qPrintable(scan.problem));
+        QVERIFY2(scan.valid, scan.problem.name());
         QCOMPARE(scan.version, version);
         QCOMPARE(scan.sampleRate, sampleRate);
         QCOMPARE(scan.channels, channels);
@@ -121,7 +121,7 @@ private slots:
         QFETCH(QByteArray, before);
         QFETCH(QByteArray, after);
         const Mp3Scan scan = readMp3Frames(before + readAll(m_vbr) + after);
-        QVERIFY2(scan.valid, qPrintable(scan.problem));
+        QVERIFY2(scan.valid, scan.problem.name());
         QCOMPARE(scan.firstFrameOffset, before.size());
         QCOMPARE(scan.tagFrame, QStringLiteral("Xing"));
         QCOMPARE(scan.frameCount, m_vbrScan.frameCount);
@@ -145,7 +145,7 @@ private slots:
         QVERIFY(!truncated.valid);
         QVERIFY(truncated.truncatedLastFrame);
         QCOMPARE(truncated.frameCount, m_vbrScan.frameCount - 1);
-        QVERIFY(!truncated.problem.isEmpty());
+        QCOMPARE(truncated.problem.kind, Mp3Problem::Kind::LastFrameCutShort);
 
         // Text in the middle: the walk finds its way back to the frames after it.
         const qsizetype middle = m_vbrScan.firstFrameOffset + 20000;
@@ -166,7 +166,7 @@ private slots:
 
         // Bytes after the last frame end the music; they are no part of it.
         const Mp3Scan junkAtEnd = readMp3Frames(bytes + QByteArray(50, 'y') + id3v1Tag());
-        QVERIFY2(junkAtEnd.valid, qPrintable(junkAtEnd.problem));
+        QVERIFY2(junkAtEnd.valid, junkAtEnd.problem.name());
         QCOMPARE(junkAtEnd.trailingJunkBytes, 50);
         QCOMPARE(junkAtEnd.audioEnd, bytes.size());
         QCOMPARE(junkAtEnd.frameCount, m_vbrScan.frameCount);
@@ -198,7 +198,7 @@ private slots:
         const Mp3Scan scan = readMp3Frames(bytes);
         QVERIFY(!scan.valid);
         QVERIFY(!scan.hasAudio());
-        QVERIFY(!scan.problem.isEmpty());
+        QVERIFY(scan.problem);
     }
 
     // Hand-made streams pin the header arithmetic for each version and the tag frames.
@@ -240,7 +240,7 @@ private slots:
         QFETCH(int, frames);
         QFETCH(double, duration);
         const Mp3Scan scan = readMp3Frames(bytes);
-        QVERIFY2(scan.valid, qPrintable(scan.problem));
+        QVERIFY2(scan.valid, scan.problem.name());
         QCOMPARE(scan.version, version);
         QCOMPARE(scan.sampleRate, sampleRate);
         QCOMPARE(scan.channels, channels);
@@ -258,12 +258,12 @@ private slots:
         // Nobody writes to the pipe: a reader that opened it for reading would never return.
         const Mp3Scan pipe = readMp3Frames(fifo);
         QVERIFY(!pipe.valid);
-        QCOMPARE(pipe.problem, QStringLiteral("it is not a regular file"));
+        QCOMPARE(pipe.problem.kind, Mp3Problem::Kind::NotRegularFile);
 
         const Mp3Scan folder = readMp3Frames(m_dir.path());
-        QCOMPARE(folder.problem, QStringLiteral("it is not a regular file"));
+        QCOMPARE(folder.problem.kind, Mp3Problem::Kind::NotRegularFile);
         const Mp3Scan missing = readMp3Frames(m_dir.filePath(QStringLiteral("none.mp3")));
-        QCOMPARE(missing.problem, QStringLiteral("the file does not exist"));
+        QCOMPARE(missing.problem.kind, Mp3Problem::Kind::FileMissing);
     }
 
     // Tracks cut from an encoded stream open with frames whose main data lies before the cut: the
@@ -303,7 +303,7 @@ private slots:
             for (const QString& track : tracks) {
                 const QByteArray bytes = readAll(track);
                 const Mp3Scan scan = readMp3Frames(bytes);
-                QVERIFY2(scan.valid, qPrintable(scan.problem));
+                QVERIFY2(scan.valid, scan.problem.name());
                 if (track == tracks.first())
                     QCOMPARE(scan.firstMainDataBegin, 0);
                 else
@@ -339,7 +339,7 @@ private slots:
         QVERIFY(makeVbrMp3(path, 48000, 2, 60.0));
         const Mp3Scan fromFile = readMp3Frames(path);
         const Mp3Scan fromMemory = readMp3Frames(readAll(path));
-        QVERIFY2(fromFile.valid, qPrintable(fromFile.problem));
+        QVERIFY2(fromFile.valid, fromFile.problem.name());
         QVERIFY(fromFile.fileSize > 512 * 1024);
         QCOMPARE(fromFile.frameCount, fromMemory.frameCount);
         QCOMPARE(fromFile.bitRates, fromMemory.bitRates);

@@ -69,30 +69,30 @@ private slots:
         QTest::addColumn<int>("sampleRate");
         QTest::addColumn<int>("channels");
         QTest::addColumn<bool>("fromHeader");
-        QTest::addColumn<QString>("summary"); // a pattern
+        QTest::addColumn<Mp3Problem::Kind>("problem");
         using Kind = SourceFacts::Kind;
+        using Problem = Mp3Problem::Kind;
         QTest::newRow("VBR with a Xing frame")
-            << "xing.mp3" << Kind::Mp3 << true << 44100 << 2 << true << "^VBR, about \\d+ kbps, 0:03$";
+            << "xing.mp3" << Kind::Mp3 << true << 44100 << 2 << true << Problem::None;
         QTest::newRow("VBR without a Xing frame")
-            << "noxing.mp3" << Kind::Mp3 << true << 44100 << 2 << false << "^VBR, about \\d+ kbps, 0:03$";
+            << "noxing.mp3" << Kind::Mp3 << true << 44100 << 2 << false << Problem::None;
         QTest::newRow("CBR with an Info frame")
-            << "info.mp3" << Kind::Mp3 << false << 44100 << 2 << true << "^CBR 128 kbps, 0:03$";
+            << "info.mp3" << Kind::Mp3 << false << 44100 << 2 << true << Problem::None;
         QTest::newRow("CBR without a tag frame")
-            << "cbr.mp3" << Kind::Mp3 << false << 44100 << 2 << false << "^CBR 128 kbps, 0:03$";
+            << "cbr.mp3" << Kind::Mp3 << false << 44100 << 2 << false << Problem::None;
         QTest::newRow("mono 22.05 kHz")
-            << "mono22.mp3" << Kind::Mp3 << true << 22050 << 1 << true << "^VBR, about \\d+ kbps, 0:03$";
-        QTest::newRow("MPEG-2.5") << "mpeg25.mp3" << Kind::Mp3 << true << 8000 << 1 << true
-                                  << "^VBR, about \\d+ kbps, 0:03$";
+            << "mono22.mp3" << Kind::Mp3 << true << 22050 << 1 << true << Problem::None;
+        QTest::newRow("MPEG-2.5") << "mpeg25.mp3" << Kind::Mp3 << true << 8000 << 1 << true << Problem::None;
         QTest::newRow("tags before and after")
-            << "tagged.mp3" << Kind::Mp3 << true << 44100 << 2 << true << "^VBR, about \\d+ kbps, 0:03$";
+            << "tagged.mp3" << Kind::Mp3 << true << 44100 << 2 << true << Problem::None;
         QTest::newRow("junk after the audio")
-            << "junk.mp3" << Kind::Mp3 << true << 44100 << 2 << true << "^VBR, about \\d+ kbps, 0:03$";
+            << "junk.mp3" << Kind::Mp3 << true << 44100 << 2 << true << Problem::None;
         QTest::newRow("text named .mp3")
-            << "text.mp3" << Kind::NotMp3 << false << 0 << 0 << false << "^Not an MP3 file$";
+            << "text.mp3" << Kind::NotMp3 << false << 0 << 0 << false << Problem::NoAudioFrames;
         QTest::newRow("missing") << "gone.mp3" << Kind::Unreadable << false << 0 << 0 << false
-                                 << "^Cannot be read: the file does not exist$";
+                                 << Problem::FileMissing;
         QTest::newRow("named pipe") << "pipe.mp3" << Kind::Unreadable << false << 0 << 0 << false
-                                    << "^Cannot be read: it is not a regular file$";
+                                    << Problem::NotRegularFile;
     }
 
     // Each file's facts, read from its headers where it has them, agree with a walk over every frame
@@ -105,11 +105,11 @@ private slots:
         QFETCH(int, sampleRate);
         QFETCH(int, channels);
         QFETCH(bool, fromHeader);
-        QFETCH(QString, summary);
+        QFETCH(Mp3Problem::Kind, problem);
         const QString file = path(name);
         const SourceFacts facts = readSourceFacts(file);
         QCOMPARE(facts.kind, kind);
-        QVERIFY2(QRegularExpression(summary).match(facts.summary()).hasMatch(), qPrintable(facts.summary()));
+        QCOMPARE(facts.problem.kind, problem);
         if (kind != SourceFacts::Kind::Mp3)
             return;
         QCOMPARE(facts.isVariableBitRate(), variable);
@@ -137,22 +137,6 @@ private slots:
         QVERIFY2(qAbs(decoded - facts.musicSamples) <= facts.samplesPerFrame,
                  qPrintable(QStringLiteral("FFmpeg %1, read %2").arg(decoded).arg(facts.musicSamples)));
         QVERIFY(qAbs(facts.seconds() - 3.0) < 0.1);
-    }
-
-    void lengths_data()
-    {
-        QTest::addColumn<double>("seconds");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("nothing") << 0.0 << "0:00";
-        QTest::newRow("minutes") << 225.4 << "3:45";
-        QTest::newRow("rounded up") << 59.6 << "1:00";
-        QTest::newRow("hours") << 3723.0 << "1:02:03";
-    }
-    void lengths()
-    {
-        QFETCH(double, seconds);
-        QFETCH(QString, text);
-        QCOMPARE(lengthText(seconds), text);
     }
 };
 

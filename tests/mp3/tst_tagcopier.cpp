@@ -186,8 +186,6 @@ private Q_SLOTS:
     void rewritesLengthAndGaplessComment();
     void copiesEveryVersionAndForm_data();
     void copiesEveryVersionAndForm();
-    void findsAudioAfterABrokenTag_data();
-    void findsAudioAfterABrokenTag();
     void conversionOverTheOriginalKeepsItsTags_data();
     void conversionOverTheOriginalKeepsItsTags();
 
@@ -514,41 +512,6 @@ void TestTagCopier::copiesEveryVersionAndForm()
     QCOMPARE(qt(gapless->text()), gaplessText(1105, 600, music));
 }
 
-void TestTagCopier::findsAudioAfterABrokenTag_data()
-{
-    QTest::addColumn<int>("tagBytes");
-    QTest::addColumn<bool>("audio");
-    QTest::addColumn<bool>("id3v1");
-    QTest::newRow("audio after a small tag") << 300 << true << false;
-    QTest::newRow("audio after several read pieces") << 3'300'000 << true << true;
-    QTest::newRow("no audio at all") << 2'500'000 << false << false;
-}
-
-// The audio after a tag whose size runs past the end of the file is found where it starts, also
-// when the tag is larger than the pieces the file is read in.
-void TestTagCopier::findsAudioAfterABrokenTag()
-{
-    QFETCH(int, tagBytes);
-    QFETCH(bool, audio);
-    QFETCH(bool, id3v1);
-    const QString mp3 = m_dir.filePath(QStringLiteral("broken-audio.mp3"));
-    QVERIFY(Mp3Fixtures::makeVbrMp3(mp3));
-    const QByteArray frames = audioOf(readAll(mp3));
-    QByteArray tagData = pictureBytes(tagBytes);
-    const QByteArray header = QByteArray("ID3\x03\0\0", 6) + syncSafe(0x0fffffff);
-    const QByteArray bytes =
-        header + tagData + (audio ? frames : QByteArray()) + (id3v1 ? Mp3Fixtures::id3v1Tag() : QByteArray());
-    const QString broken = m_dir.filePath(QStringLiteral("broken.mp3"));
-    QVERIFY(Mp3Fixtures::writeAll(broken, bytes));
-    const std::optional<qint64> start = audioStartAfterBrokenTag(broken);
-    if (!audio) {
-        QVERIFY(!start);
-        return;
-    }
-    QVERIFY(start);
-    QCOMPARE(*start, qint64(header.size() + tagData.size()));
-}
-
 void TestTagCopier::conversionOverTheOriginalKeepsItsTags_data()
 {
     QTest::addColumn<bool>("corruptSize");
@@ -600,13 +563,12 @@ void TestTagCopier::conversionOverTheOriginalKeepsItsTags()
     QVERIFY(corruptSize || music);
 
     TestWindow w;
-    w->m_bitRateBox->addItem(QStringLiteral("128 kbps"));
-    w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
-    w->m_outputFolderEdit->setText(work.path());
-    w->m_saveBesideOriginalOption->setChecked(true);
+    w.chooseBitRate(QStringLiteral("128 kbps"));
+    w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(work.path());
+    w.control<QRadioButton>(ObjectName::SaveBesideOriginalOption)->setChecked(true);
     w->fileList()->addFileRow(song);
     w.dialogs.choiceAnswers.enqueue(0); // "Replace Originals"
-    w->m_startButton->click();
+    w.control<QPushButton>(ObjectName::StartButton)->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
 
     QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});

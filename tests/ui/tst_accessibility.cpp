@@ -111,13 +111,13 @@ void TestAccessibility::namesAndKeys()
 void TestAccessibility::bitRateBoxIsLabelledByItsFrame()
 {
     MainWindow* form = m_window->form.get();
-    QAccessibleInterface* combo = accessibleOf(form->m_bitRateBox);
+    QAccessibleInterface* combo = accessibleOf(findControl<QComboBox>(*form, ObjectName::BitRateBox));
     QVERIFY(combo);
 
     auto labels = [&] {
         QStringList names;
         for (const auto& [label, relation] : combo->relations(QAccessible::Label)) {
-            if (label->object() == form->m_bitRateFrame)
+            if (label->object() == findControl<QGroupBox>(*form, ObjectName::BitRateFrame))
                 names << label->text(QAccessible::Name);
         }
         return names;
@@ -126,16 +126,18 @@ void TestAccessibility::bitRateBoxIsLabelledByItsFrame()
     QCOMPARE(combo->text(QAccessible::Value), QStringLiteral("256 kbps"));
 
     // The value follows the choice; the label stays.
-    form->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
+    findControl<QComboBox>(*form, ObjectName::BitRateBox)->setCurrentText(QStringLiteral("128 kbps"));
     QCOMPARE(combo->text(QAccessible::Value), QStringLiteral("128 kbps"));
     QCOMPARE(labels(), QStringList{"Kilobits Per Second"});
     // The frame says whom it labels.
     bool labelsCombo = false;
     for (const auto& [target, relation] :
-         accessibleOf(form->m_bitRateFrame)->relations(QAccessible::Labelled))
-        labelsCombo = labelsCombo || target->object() == form->m_bitRateBox;
+         accessibleOf(findControl<QGroupBox>(*form, ObjectName::BitRateFrame))
+             ->relations(QAccessible::Labelled))
+        labelsCombo =
+            labelsCombo || target->object() == findControl<QComboBox>(*form, ObjectName::BitRateBox);
     QVERIFY(labelsCombo);
-    form->m_bitRateBox->setCurrentText(QStringLiteral("256 kbps"));
+    findControl<QComboBox>(*form, ObjectName::BitRateBox)->setCurrentText(QStringLiteral("256 kbps"));
 }
 
 void TestAccessibility::messageBoxTextIsReadOnce_data()

@@ -123,8 +123,9 @@ void TestContrast::textStandsOut()
         form->fileList()->addFileRow(QString::fromLatin1(row));
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form));
-    form->m_fileListView->setFocus();
-    form->m_fileListView->setCurrentIndex(form->fileList()->index(1)); // selected, framed as current
+    findControl<FileListView>(*form, ObjectName::FileList)->setFocus();
+    findControl<FileListView>(*form, ObjectName::FileList)
+        ->setCurrentIndex(form->fileList()->index(1)); // selected, framed as current
     const QImage image = form->grab().toImage();
     QCOMPARE(image.size(), form->size());
 
@@ -135,15 +136,20 @@ void TestContrast::textStandsOut()
     };
 
     // Push buttons: the caption stands in the middle, the left of the face is bare.
-    for (QPushButton* button :
-         {form->m_addFilesButton, form->m_startButton, form->m_addFolderButton, form->m_clearListButton,
-          form->m_samplesButton, form->m_helpButton, form->m_outputFolderButton}) {
+    for (QPushButton* button : {findControl<QPushButton>(*form, ObjectName::AddFilesButton),
+                                findControl<QPushButton>(*form, ObjectName::StartButton),
+                                findControl<QPushButton>(*form, ObjectName::AddFolderButton),
+                                findControl<QPushButton>(*form, ObjectName::ClearListButton),
+                                findControl<QPushButton>(*form, ObjectName::SamplesButton),
+                                findControl<QPushButton>(*form, ObjectName::HelpButton),
+                                findControl<QPushButton>(*form, ObjectName::OutputFolderButton)}) {
         const QRect face = button->rect().adjusted(4, 4, -4, -4);
         measure(button->accessibleName(), button, face, face.left());
     }
 
     // Option captions, right of their indicators.
-    for (QRadioButton* option : {form->m_saveToFolderOption, form->m_saveBesideOriginalOption}) {
+    for (QRadioButton* option : {findControl<QRadioButton>(*form, ObjectName::SaveToFolderOption),
+                                 findControl<QRadioButton>(*form, ObjectName::SaveBesideOriginalOption)}) {
         QStyleOptionButton opt;
         opt.initFrom(option);
         opt.text = option->text();
@@ -158,7 +164,8 @@ void TestContrast::textStandsOut()
 
     // Frame titles: their text begins where the title's padding ends; the window shows left of
     // the frame.
-    for (QGroupBox* frame : {form->m_bitRateFrame, form->m_saveOptionFrame}) {
+    for (QGroupBox* frame : {findControl<QGroupBox>(*form, ObjectName::BitRateFrame),
+                             findControl<QGroupBox>(*form, ObjectName::SaveOptionFrame)}) {
         const QString title = stripMnemonic(frame->title());
         const QFontMetrics metrics(frame->font());
         const QRect text(12, 0, metrics.horizontalAdvance(title), metrics.height());
@@ -167,7 +174,7 @@ void TestContrast::textStandsOut()
 
     // The list: its column title, a plain row and the selected, current row. Each row's text is
     // short; the right part of the column is bare.
-    FileListView* list = form->m_fileListView;
+    FileListView* list = findControl<FileListView>(*form, ObjectName::FileList);
     QHeaderView* header = list->header();
     const QRect section(header->sectionViewportPosition(0) + 2, 2, 200, header->height() - 4);
     measure(QStringLiteral("list column title"), header->viewport(), section, section.right());
@@ -178,12 +185,15 @@ void TestContrast::textStandsOut()
                 rect, rect.right());
     }
 
-    const QRect bar = form->m_progressBar->rect().adjusted(3, 3, -3, -3);
-    measure(QStringLiteral("progress bar"), form->m_progressBar, bar, bar.left());
+    const QRect bar = findControl<ProgressBar>(*form, ObjectName::ProgressBar)->rect().adjusted(3, 3, -3, -3);
+    measure(QStringLiteral("progress bar"), findControl<ProgressBar>(*form, ObjectName::ProgressBar), bar,
+            bar.left());
 
     // Whatever is later drawn straight on the window or a frame takes their palettes' pair.
-    for (QWidget* surface : {static_cast<QWidget*>(form), static_cast<QWidget*>(form->m_bitRateFrame),
-                             static_cast<QWidget*>(form->m_saveOptionFrame)}) {
+    for (QWidget* surface :
+         {static_cast<QWidget*>(form),
+          static_cast<QWidget*>(findControl<QGroupBox>(*form, ObjectName::BitRateFrame)),
+          static_cast<QWidget*>(findControl<QGroupBox>(*form, ObjectName::SaveOptionFrame))}) {
         const QPalette palette = surface->palette();
         measured.append(
             {surface->objectName() + QStringLiteral(" palette"),
@@ -214,7 +224,7 @@ void TestContrast::lightLookIsKept()
     skinned->fileList()->addFileRow(QStringLiteral("/music/song.mp3"));
     skinned->show();
     QVERIFY(QTest::qWaitForWindowExposed(skinned.form.get()));
-    const QImage rows = skinned->m_fileListView->viewport()->grab().toImage();
+    const QImage rows = skinned.control<FileListView>(ObjectName::FileList)->viewport()->grab().toImage();
     QCOMPARE(rows.pixelColor(rows.width() - 3, rows.height() - 3), QColor(Qt::white));
     QCOMPARE(skinned->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
 }

@@ -51,10 +51,9 @@ private:
             w->fileList()->addFileRow(path);
         }
         QVERIFY(QDir().mkpath(m_work->filePath(QStringLiteral("out"))));
-        w->m_bitRateBox->addItem(bitRate);
-        w->m_bitRateBox->setCurrentText(bitRate);
-        w->m_saveToFolderOption->setChecked(true);
-        w->m_outputFolderEdit->setText(m_work->filePath(QStringLiteral("out")));
+        w.chooseBitRate(bitRate);
+        w.control<QRadioButton>(ObjectName::SaveToFolderOption)->setChecked(true);
+        w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(m_work->filePath(QStringLiteral("out")));
     }
 
 private slots:
@@ -81,7 +80,7 @@ private slots:
     // Presses Start Converting and waits for the run to end.
     static void convert(TestWindow& w)
     {
-        w->m_startButton->click();
+        w.control<QPushButton>(ObjectName::StartButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
     }
 
@@ -99,10 +98,11 @@ private slots:
         QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r2 of 2 files converted.")});
         QCOMPARE(w.dialogs.shown.first().kind, FakeDialogs::Shown::Message);
         QCOMPARE(w.dialogs.shown.first().title, w->applicationTitle());
-        QCOMPARE(w->m_progressBar->value(), 0);
-        QCOMPARE(w->m_progressBar->text(), QStringLiteral("Progress Bar"));
+        QCOMPARE(w.control<ProgressBar>(ObjectName::ProgressBar)->value(), 0);
+        QCOMPARE(w.control<ProgressBar>(ObjectName::ProgressBar)->text(), QStringLiteral("Progress Bar"));
         QCOMPARE(w->pointer(), MainWindow::Pointer::Default);
-        QCOMPARE(w->m_startButton->text().remove(QLatin1Char('&')), QStringLiteral("Start Converting"));
+        QCOMPARE(w.control<QPushButton>(ObjectName::StartButton)->text().remove(QLatin1Char('&')),
+                 QStringLiteral("Start Converting"));
         QCOMPARE(w->fileList()->count(), 2);
     }
 
@@ -121,20 +121,22 @@ private slots:
         const QString other = m_work->filePath(QStringLiteral("other"));
         QVERIFY(QDir().mkpath(other));
         w->show();
-        w->m_startButton->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w->m_progressBar->text().startsWith(QStringLiteral("Processing: a.mp3")),
+        w.control<QPushButton>(ObjectName::StartButton)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.control<ProgressBar>(ObjectName::ProgressBar)
+                                     ->text()
+                                     .startsWith(QStringLiteral("Processing: a.mp3")),
                                  120000);
         QVERIFY(w->isConverting());
         QCOMPARE(w->pointer(), MainWindow::Pointer::Busy);
-        QCOMPARE(w->m_startButton->text().remove(QLatin1Char('&')), QStringLiteral("Stop Converting"));
+        QCOMPARE(w.control<QPushButton>(ObjectName::StartButton)->text().remove(QLatin1Char('&')),
+                 QStringLiteral("Stop Converting"));
         // Rows moved, removed and added, and every option changed: all for the next run.
         w->fileList()->setRowText(1, m_work->filePath(QStringLiteral("c.mp3")));
         w->fileList()->removeFileRow(3);
         w->fileList()->addFileRow(m_work->filePath(QStringLiteral("d.mp3")));
-        w->m_outputFolderEdit->setText(other);
-        w->m_saveBesideOriginalOption->setChecked(true);
-        w->m_bitRateBox->addItem(QStringLiteral("64 kbps"));
-        w->m_bitRateBox->setCurrentText(QStringLiteral("64 kbps"));
+        w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(other);
+        w.control<QRadioButton>(ObjectName::SaveBesideOriginalOption)->setChecked(true);
+        w.chooseBitRate(QStringLiteral("64 kbps"));
         QVERIFY(writeAll(release, QByteArray()));
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
         QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r3 of 3 files converted.")});
@@ -154,9 +156,12 @@ private slots:
         prepare(w, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3")});
         const QByteArray before = readAll(m_work->filePath(QStringLiteral("a.mp3")));
         w->show();
-        w->m_startButton->click();
-        QTRY_VERIFY_WITH_TIMEOUT(w->m_progressBar->text().startsWith(QStringLiteral("Processing: ")), 120000);
-        w->m_startButton->click(); // now "Stop Converting"
+        w.control<QPushButton>(ObjectName::StartButton)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(w.control<ProgressBar>(ObjectName::ProgressBar)
+                                     ->text()
+                                     .startsWith(QStringLiteral("Processing: ")),
+                                 120000);
+        w.control<QPushButton>(ObjectName::StartButton)->click(); // now "Stop Converting"
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 120000);
         QCOMPARE(w.dialogs.shown.last().kind, FakeDialogs::Shown::Warning);
         // Counted, not listed: the details name them.
@@ -166,8 +171,9 @@ private slots:
                      m_work->filePath(QStringLiteral("b.mp3")) + QStringLiteral(": Stopped"));
         QCOMPARE(readAll(m_work->filePath(QStringLiteral("a.mp3"))), before);
         QVERIFY(QDir(m_work->filePath(QStringLiteral("out"))).isEmpty());
-        QCOMPARE(w->m_startButton->text().remove(QLatin1Char('&')), QStringLiteral("Start Converting"));
-        QCOMPARE(w->m_progressBar->text(), QStringLiteral("Progress Bar"));
+        QCOMPARE(w.control<QPushButton>(ObjectName::StartButton)->text().remove(QLatin1Char('&')),
+                 QStringLiteral("Start Converting"));
+        QCOMPARE(w.control<ProgressBar>(ObjectName::ProgressBar)->text(), QStringLiteral("Progress Bar"));
     }
 
     // The bar shows the share of the batch's audio done, never going back, and the time left once
@@ -186,12 +192,14 @@ private slots:
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3")});
         QList<int> values;
-        QObject::connect(w->m_progressBar, &QProgressBar::valueChanged,
+        QObject::connect(w.control<ProgressBar>(ObjectName::ProgressBar), &QProgressBar::valueChanged,
                          [&](int value) { values.append(value); });
-        w->m_startButton->click();
-        QTRY_VERIFY2_WITH_TIMEOUT(
-            w->m_progressBar->text().startsWith(QStringLiteral("Processing: a.mp3 (0 of 1 done, about 0:")),
-            qPrintable(w->m_progressBar->text()), 120000);
+        w.control<QPushButton>(ObjectName::StartButton)->click();
+        QTRY_VERIFY2_WITH_TIMEOUT(w.control<ProgressBar>(ObjectName::ProgressBar)
+                                      ->text()
+                                      .startsWith(QStringLiteral("Processing: a.mp3 (0 of 1 done, about 0:")),
+                                  qPrintable(w.control<ProgressBar>(ObjectName::ProgressBar)->text()),
+                                  120000);
         QVERIFY(writeAll(release, QByteArray()));
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 120000);
         QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});
@@ -218,7 +226,7 @@ private slots:
         QFETCH(QString, message);
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3")}, bitRate);
-        w->m_startButton->click();
+        w.control<QPushButton>(ObjectName::StartButton)->click();
         QCOMPARE(w.dialogs.errorReports().size(), report.isEmpty() ? 0 : 1);
         if (!report.isEmpty())
             QVERIFY(w.dialogs.errorReports()[0].startsWith(report));
@@ -252,8 +260,8 @@ private slots:
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3")});
         const QString missing = m_work->filePath(folder);
-        w->m_outputFolderEdit->setText(missing);
-        w->m_saveBesideOriginalOption->setChecked(besideOriginal);
+        w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(missing);
+        w.control<QRadioButton>(ObjectName::SaveBesideOriginalOption)->setChecked(besideOriginal);
         if (answer >= 0)
             w.dialogs.choiceAnswers.enqueue(answer);
         convert(w);
@@ -285,7 +293,7 @@ private slots:
         const QString album = m_work->filePath(QStringLiteral("Album"));
         QVERIFY(QDir().mkpath(album) && QFile::copy(m_vbr, album + QStringLiteral("/a.mp3")));
         w->fileList()->addFileRow(album + QStringLiteral("/a.mp3"), album);
-        w->m_outputFolderEdit->setText(m_work->path());
+        w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(m_work->path());
         const QByteArray before = readAll(album + QStringLiteral("/a.mp3"));
         convert(w);
         QCOMPARE(
@@ -302,7 +310,7 @@ private slots:
     {
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3")});
-        w->m_outputFolderEdit->setText(QString());
+        w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(QString());
         convert(w);
         QCOMPARE(w.dialogs.messages(),
                  QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});

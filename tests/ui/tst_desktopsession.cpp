@@ -130,11 +130,10 @@ private slots:
         const QString source = work.filePath(QStringLiteral("a.mp3"));
         QVERIFY(QFile::copy(m_vbr, source));
         w->fileList()->addFileRow(source);
-        w->m_bitRateBox->addItem(QStringLiteral("128 kbps"));
-        w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
-        w->m_saveToFolderOption->setChecked(true);
+        w.chooseBitRate(QStringLiteral("128 kbps"));
+        w.control<QRadioButton>(ObjectName::SaveToFolderOption)->setChecked(true);
         QVERIFY(QDir(work.path()).mkdir(QStringLiteral("out")));
-        w->m_outputFolderEdit->setText(work.filePath(QStringLiteral("out")));
+        w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(work.filePath(QStringLiteral("out")));
         QWidget other;
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
@@ -147,7 +146,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowActive(&other));
         }
 
-        w->m_startButton->click();
+        w.control<QPushButton>(ObjectName::StartButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
         QCOMPARE(w.dialogs.messages(), QStringList{QStringLiteral("Done.\r1 of 1 files converted.")});
 

@@ -233,7 +233,7 @@ void TestErrorReport::helpMessage()
     for (const MainWindow::Pointer pointer : {MainWindow::Pointer::Default, MainWindow::Pointer::Busy}) {
         window.dialogs.shown.clear();
         window->setPointer(pointer);
-        window->m_helpButton->click();
+        window.control<QPushButton>(ObjectName::HelpButton)->click();
         QCOMPARE(window.dialogs.shown.size(), 1);
         const FakeDialogs::Shown& shown = window.dialogs.shown.first();
         QCOMPARE(shown.kind, FakeDialogs::Shown::Message);
@@ -268,10 +268,10 @@ void TestErrorReport::clearList()
         list->addFileRow(QStringLiteral("/music/%1.mp3").arg(i % 2)); // duplicates stay apart
     window->setPointer(MainWindow::Pointer(pointer));
 
-    window->m_clearListButton->click();
+    window.control<QPushButton>(ObjectName::ClearListButton)->click();
 
     QCOMPARE(list->count(), rowsAfter);
-    QCOMPARE(window->m_fileListView->model()->rowCount(), rowsAfter);
+    QCOMPARE(window.control<FileListView>(ObjectName::FileList)->model()->rowCount(), rowsAfter);
     if (rowsAfter > 0)
         QCOMPARE(list->rowText(3), QStringLiteral("/music/0.mp3"));
     // No confirmation, no message, and the pointer is left as it was.

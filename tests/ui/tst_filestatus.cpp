@@ -43,7 +43,7 @@ QStringList statuses(TestWindow& w)
 
 QMenu* openMenu(TestWindow& w)
 {
-    QTest::keyClick(w->m_fileListView, Qt::Key_Menu);
+    QTest::keyClick(w.control<FileListView>(ObjectName::FileList), Qt::Key_Menu);
     return w->findChild<QMenu*>(ObjectName::FileListMenu);
 }
 
@@ -88,10 +88,9 @@ private:
             w->fileList()->addFileRow(work(name));
         }
         QVERIFY(QDir().mkpath(out()));
-        w->m_bitRateBox->addItem(QStringLiteral("128 kbps"));
-        w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
-        w->m_saveToFolderOption->setChecked(true);
-        w->m_outputFolderEdit->setText(out());
+        w.chooseBitRate(QStringLiteral("128 kbps"));
+        w.control<QRadioButton>(ObjectName::SaveToFolderOption)->setChecked(true);
+        w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(out());
         w.settings->storeSetting(QStringLiteral("Jobs"), QString::number(jobs));
     }
     // The real sox, counting its starts in a log.
@@ -109,7 +108,7 @@ private:
 
     static void convert(TestWindow& w)
     {
-        w->m_startButton->click();
+        w.control<QPushButton>(ObjectName::StartButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
     }
 
@@ -157,7 +156,8 @@ private slots:
                 if (!stopped && statusOf(w, 1).startsWith(QStringLiteral("Converted")) &&
                     statusOf(w, 3).startsWith(QStringLiteral("Converting"))) {
                     stopped = true;
-                    QMetaObject::invokeMethod(w->m_startButton, &QPushButton::click, Qt::QueuedConnection);
+                    QMetaObject::invokeMethod(w.control<QPushButton>(ObjectName::StartButton),
+                                              &QPushButton::click, Qt::QueuedConnection);
                 }
             });
         QStringList seen;
@@ -167,7 +167,7 @@ private slots:
                     seen << statusOf(w, 0);
             });
         w->show();
-        w->m_startButton->click();
+        w.control<QPushButton>(ObjectName::StartButton)->click();
         QCOMPARE(statuses(w), QStringList(5, QStringLiteral("Waiting")));
         w->fileList()->addFileRow(work(QStringLiteral("late.mp3")));
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
@@ -190,13 +190,17 @@ private slots:
         QCOMPARE(w->fileList()->data(failed, Qt::AccessibleTextRole).toString(), statusOf(w, 2));
 
         // A status follows its row through a drag.
-        QTest::mousePress(w->m_fileListView->viewport(), Qt::LeftButton, {},
-                          w->m_fileListView->visualRect(w->fileList()->index(0)).center());
-        const QPoint second = w->m_fileListView->visualRect(w->fileList()->index(1)).center();
-        QMouseEvent move(QEvent::MouseMove, second, w->m_fileListView->viewport()->mapToGlobal(second),
+        QTest::mousePress(
+            w.control<FileListView>(ObjectName::FileList)->viewport(), Qt::LeftButton, {},
+            w.control<FileListView>(ObjectName::FileList)->visualRect(w->fileList()->index(0)).center());
+        const QPoint second =
+            w.control<FileListView>(ObjectName::FileList)->visualRect(w->fileList()->index(1)).center();
+        QMouseEvent move(QEvent::MouseMove, second,
+                         w.control<FileListView>(ObjectName::FileList)->viewport()->mapToGlobal(second),
                          Qt::NoButton, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(w->m_fileListView->viewport(), &move);
-        QTest::mouseRelease(w->m_fileListView->viewport(), Qt::LeftButton, {}, second);
+        QCoreApplication::sendEvent(w.control<FileListView>(ObjectName::FileList)->viewport(), &move);
+        QTest::mouseRelease(w.control<FileListView>(ObjectName::FileList)->viewport(), Qt::LeftButton, {},
+                            second);
         QCOMPARE(w->fileList()->rowText(2), work(QStringLiteral("a.mp3")));
         QCOMPARE(statusOf(w, 0), QStringLiteral("Converted as b (2).mp3"));
         QCOMPARE(statusOf(w, 1), QStringLiteral("Converted"));
@@ -208,7 +212,7 @@ private slots:
         TestWindow w;
         prepare(w, {QStringLiteral("a.mp3")}, 1, m_longVbr);
         prepare(w, {QStringLiteral("b.mp3"), QStringLiteral("c.mp3")}, 1);
-        w->m_startButton->click();
+        w.control<QPushButton>(ObjectName::StartButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(statusOf(w, 0).startsWith(QStringLiteral("Converting")), 120000);
         w->fileList()->removeFileRow(2); // b goes from the list
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
@@ -347,8 +351,8 @@ private slots:
         prepare(w, {QStringLiteral("a.mp3")});
         convert(w);
         w.dialogs.shown.clear();
-        w->m_outputFolderEdit->setText(work(QStringLiteral("missing")));
-        w->m_startButton->click();
+        w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(work(QStringLiteral("missing")));
+        w.control<QPushButton>(ObjectName::StartButton)->click();
         // The folder's question (answered Cancel), not the second Start's.
         const QStringList questions = w.dialogs.texts(FakeDialogs::Shown::Question);
         QCOMPARE(questions.size(), 1);
@@ -393,9 +397,11 @@ private slots:
         w->fileList()->addFileRow(work(QStringLiteral("other/c.mp3")));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        w->m_fileListView->setFocus();
-        w->m_fileListView->selectionModel()->setCurrentIndex(
-            w->fileList()->index(0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        w.control<FileListView>(ObjectName::FileList)->setFocus();
+        w.control<FileListView>(ObjectName::FileList)
+            ->selectionModel()
+            ->setCurrentIndex(w->fileList()->index(0),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
         // Before any run: nothing converted.
         QMenu* menu = openMenu(w);
@@ -407,16 +413,20 @@ private slots:
         QCOMPARE(w.dialogs.openedUrls, QList<QUrl>{QUrl::fromLocalFile(m_work->path())});
 
         convert(w); // a and b converted, c not
-        w->m_fileListView->selectionModel()->setCurrentIndex(
-            w->fileList()->index(1), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        w.control<FileListView>(ObjectName::FileList)
+            ->selectionModel()
+            ->setCurrentIndex(w->fileList()->index(1),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         menu = openMenu(w);
         QVERIFY(menu);
         choose(w, menu, QStringLiteral("Open Result's Folder"));
         QCOMPARE(w.dialogs.openedUrls.last(), QUrl::fromLocalFile(out()));
 
         // An unconverted row has no result to open.
-        w->m_fileListView->selectionModel()->setCurrentIndex(
-            w->fileList()->index(2), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        w.control<FileListView>(ObjectName::FileList)
+            ->selectionModel()
+            ->setCurrentIndex(w->fileList()->index(2),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         menu = openMenu(w);
         QVERIFY(!menuAction(menu, QStringLiteral("Open Result's Folder")));
         choose(w, menu, QStringLiteral("Open Containing Folder"));
@@ -429,19 +439,19 @@ private slots:
         // During a run only the folders open (Shift+F10 opens the menu too).
         QVERIFY(QFile::copy(m_longVbr, work(QStringLiteral("long.mp3"))));
         w->fileList()->addFileRow(work(QStringLiteral("long.mp3")));
-        w->m_startButton->click();
+        w.control<QPushButton>(ObjectName::StartButton)->click();
         QTRY_VERIFY_WITH_TIMEOUT(statusOf(w, 1).startsWith(QStringLiteral("Converting")), 120000);
-        w->m_fileListView->selectAll();
-        QTest::keyClick(w->m_fileListView, Qt::Key_F10, Qt::ShiftModifier);
+        w.control<FileListView>(ObjectName::FileList)->selectAll();
+        QTest::keyClick(w.control<FileListView>(ObjectName::FileList), Qt::Key_F10, Qt::ShiftModifier);
         menu = w->findChild<QMenu*>(ObjectName::FileListMenu);
         QVERIFY(menu);
         QVERIFY(!menuAction(menu, QStringLiteral("Remove"))->isEnabled());
         QVERIFY(!menuAction(menu, QStringLiteral("Remove Converted Files"))->isEnabled());
         QVERIFY(menuAction(menu, QStringLiteral("Open Containing Folder"))->isEnabled());
         menu->close();
-        QTest::keyClick(w->m_fileListView, Qt::Key_Delete);
+        QTest::keyClick(w.control<FileListView>(ObjectName::FileList), Qt::Key_Delete);
         QCOMPARE(w->fileList()->count(), 2);
-        w->m_startButton->click(); // Stop
+        w.control<QPushButton>(ObjectName::StartButton)->click(); // Stop
         QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 120000);
     }
 
@@ -469,9 +479,11 @@ private slots:
             w.dialogs.openUrlAnswers.enqueue(false);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        w->m_fileListView->setFocus();
-        w->m_fileListView->selectionModel()->setCurrentIndex(
-            w->fileList()->index(0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        w.control<FileListView>(ObjectName::FileList)->setFocus();
+        w.control<FileListView>(ObjectName::FileList)
+            ->selectionModel()
+            ->setCurrentIndex(w->fileList()->index(0),
+                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 
         QMenu* menu = openMenu(w);
         QVERIFY(menu);
@@ -515,7 +527,7 @@ private slots:
             QVERIFY(QFile::copy(m_vbr, work(name)));
             w->fileList()->addFileRow(work(name));
         }
-        w->m_saveBesideOriginalOption->setChecked(true);
+        w.control<QRadioButton>(ObjectName::SaveBesideOriginalOption)->setChecked(true);
         w.dialogs.choiceAnswers.enqueue(0); // Replace Originals
         convert(w);
         QVERIFY(w.dialogs.shown.last().text.startsWith(QStringLiteral("Done.")));

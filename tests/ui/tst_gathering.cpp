@@ -81,7 +81,7 @@ void showWindow(TestWindow& w)
 
 QPoint pointOnList(TestWindow& w)
 {
-    return w->m_fileListView->viewport()->mapTo(w.form.get(), QPoint(10, 10));
+    return w.control<FileListView>(ObjectName::FileList)->viewport()->mapTo(w.form.get(), QPoint(10, 10));
 }
 
 // Drags data over the list: true when the list takes it and leaves the proposed action alone,
@@ -182,7 +182,7 @@ void TestGathering::addFilesDialog()
     w->fileList()->addFileRow(QStringLiteral("/old.mp3"));
     w.dialogs.openFilesAnswers.enqueue(chosen);
 
-    w->m_addFilesButton->click();
+    w.control<QPushButton>(ObjectName::AddFilesButton)->click();
 
     QCOMPARE(rowsOf(w), QStringList{"/old.mp3"} + added);
     QCOMPARE(w.dialogs.shown.size(), 1);
@@ -272,7 +272,7 @@ void TestGathering::addFilesStartFolder()
         answer.append(resolve(path));
     w.dialogs.openFilesAnswers.enqueue(answer);
 
-    w->m_addFilesButton->click();
+    w.control<QPushButton>(ObjectName::AddFilesButton)->click();
 
     QCOMPARE(w.dialogs.openFilesFolders, QStringList{resolve(opensIn)});
     QCOMPARE(w.settings->loadSetting(QStringLiteral("LastAddFolder"), Unset), resolve(storedAfter));
@@ -314,17 +314,17 @@ void TestGathering::outputFolderButton()
     TestWindow w;
     if (!lastFolder.isEmpty())
         w.settings->storeSetting(QStringLiteral("LastFolder"), lastFolder);
-    w->m_outputFolderEdit->setText(QStringLiteral("/old/"));
+    w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(QStringLiteral("/old/"));
     w.dialogs.folderAnswers.enqueue(chosen);
 
-    w->m_outputFolderButton->click();
+    w.control<QPushButton>(ObjectName::OutputFolderButton)->click();
 
     QCOMPARE(w.dialogs.shown.size(), 1);
     QCOMPARE(w.dialogs.shown.first().kind, FakeDialogs::Shown::BrowseFolder);
     QCOMPARE(w.dialogs.shown.first().title, QStringLiteral("Please select folder:"));
     // It opens where the last folder scan was made, not at the output folder.
     QCOMPARE(w.dialogs.shown.first().extra, lastFolder);
-    QCOMPARE(w->m_outputFolderEdit->text(), text1);
+    QCOMPARE(w.control<QLineEdit>(ObjectName::OutputFolderEdit)->text(), text1);
     QCOMPARE(w.settings->loadSetting(QStringLiteral("LastFolderDot"), Unset), lastFolderDot);
     QCOMPARE(w.settings->loadSetting(QStringLiteral("LastFolder"), Unset),
              lastFolder.isEmpty() ? Unset : lastFolder);
@@ -350,7 +350,7 @@ void TestGathering::addAllStopsEarly()
     w.settings->storeSetting(QStringLiteral("LastFolder"), QStringLiteral("/before"));
     w.dialogs.inputAnswers.enqueue(answer);
 
-    w->m_addFolderButton->click();
+    w.control<QPushButton>(ObjectName::AddFolderButton)->click();
 
     QCOMPARE(w.dialogs.shown.first().extra, QStringLiteral("wav")); // the stored extension is offered
     QCOMPARE(w.dialogs.texts(FakeDialogs::Shown::BrowseFolder).size(), browserShown ? 1 : 0);
@@ -373,7 +373,7 @@ void TestGathering::addAllScansTheChosenFolder()
     bool busyDuringScan = false;
     QTimer::singleShot(0, w.form.get(), [&] { busyDuringScan = w->isBusy(); });
 
-    w->m_addFolderButton->click();
+    w.control<QPushButton>(ObjectName::AddFolderButton)->click();
 
     const FakeDialogs::Shown input = w.dialogs.shown.at(0);
     QCOMPARE(input.kind, FakeDialogs::Shown::Input);
@@ -407,7 +407,7 @@ void TestGathering::addAllTellsOfNamesNotUtf8()
     w.dialogs.inputAnswers.enqueue(QStringLiteral("mp3"));
     w.dialogs.folderAnswers.enqueue(root);
 
-    w->m_addFolderButton->click();
+    w.control<QPushButton>(ObjectName::AddFolderButton)->click();
 
     QCOMPARE(rowsOf(w), (QStringList{root + "/top.mp3", root + "/a/ok.mp3"}));
     QCOMPARE(w.dialogs.messages(),

@@ -33,9 +33,15 @@ struct ActiveWindow {
 
 QList<QAbstractButton*> buttonsOf(MainWindow* form)
 {
-    return {form->m_addFilesButton,     form->m_startButton,        form->m_addFolderButton,
-            form->m_clearListButton,    form->m_samplesButton,      form->m_helpButton,
-            form->m_outputFolderButton, form->m_saveToFolderOption, form->m_saveBesideOriginalOption};
+    return {findControl<QPushButton>(*form, ObjectName::AddFilesButton),
+            findControl<QPushButton>(*form, ObjectName::StartButton),
+            findControl<QPushButton>(*form, ObjectName::AddFolderButton),
+            findControl<QPushButton>(*form, ObjectName::ClearListButton),
+            findControl<QPushButton>(*form, ObjectName::SamplesButton),
+            findControl<QPushButton>(*form, ObjectName::HelpButton),
+            findControl<QPushButton>(*form, ObjectName::OutputFolderButton),
+            findControl<QRadioButton>(*form, ObjectName::SaveToFolderOption),
+            findControl<QRadioButton>(*form, ObjectName::SaveBesideOriginalOption)};
 }
 
 // The key that reaches a control: a button's shortcut, or the mnemonic of a frame's title.
@@ -108,7 +114,7 @@ void TestKeyboard::enterPressesTheFocusedButton()
     QFETCH(int, modifiers);
 
     ActiveWindow a;
-    a.w->m_outputFolderFrame->setEnabled(true);
+    a.w.control<QGroupBox>(ObjectName::OutputFolderFrame)->setEnabled(true);
     auto* target = a.w->findChild<QPushButton*>(button);
     QVERIFY(target);
     target->setFocus(Qt::TabFocusReason);
@@ -133,17 +139,18 @@ void TestKeyboard::enterInTheFolderBoxDoesNothing()
     QList<std::shared_ptr<QSignalSpy>> spies;
     for (QAbstractButton* button : buttonsOf(a.w.form.get()))
         spies << std::make_shared<QSignalSpy>(button, &QAbstractButton::clicked);
-    const QString folder = a.w->m_outputFolderEdit->text();
-    a.w->m_outputFolderEdit->setFocus(Qt::TabFocusReason);
+    auto* folderBox = a.w.control<QLineEdit>(ObjectName::OutputFolderEdit);
+    const QString folder = folderBox->text();
+    folderBox->setFocus(Qt::TabFocusReason);
 
-    QTest::keyClick(a.w->m_outputFolderEdit, Qt::Key_Return);
-    QTest::keyClick(a.w->m_outputFolderEdit, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(folderBox, Qt::Key_Return);
+    QTest::keyClick(folderBox, Qt::Key_Enter, Qt::KeypadModifier);
 
     for (const auto& spy : std::as_const(spies))
         QCOMPARE(spy->count(), 0);
     QVERIFY(a.w.dialogs.shown.isEmpty());
-    QCOMPARE(a.w->m_outputFolderEdit->text(), folder);
-    QCOMPARE(QApplication::focusWidget(), a.w->m_outputFolderEdit);
+    QCOMPARE(folderBox->text(), folder);
+    QCOMPARE(QApplication::focusWidget(), folderBox);
 }
 
 void TestKeyboard::mnemonicReachesItsControl_data()
@@ -182,16 +189,19 @@ void TestKeyboard::mnemonicReachesItsControl()
 
     ActiveWindow a;
     MainWindow* form = a.w.form.get();
-    (secondOption ? form->m_saveBesideOriginalOption : form->m_saveToFolderOption)->click();
-    form->m_outputFolderFrame->setEnabled(true);
-    form->m_fileListView->setFocus();
+    (secondOption ? findControl<QRadioButton>(*form, ObjectName::SaveBesideOriginalOption)
+                  : findControl<QRadioButton>(*form, ObjectName::SaveToFolderOption))
+        ->click();
+    findControl<QGroupBox>(*form, ObjectName::OutputFolderFrame)->setEnabled(true);
+    findControl<FileListView>(*form, ObjectName::FileList)->setFocus();
     auto* target = form->findChild<QWidget*>(control);
     QVERIFY(target);
     QCOMPARE(keyOf(target), QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(key))));
     std::unique_ptr<QSignalSpy> clicked;
     if (auto* button = qobject_cast<QAbstractButton*>(target))
         clicked = std::make_unique<QSignalSpy>(button, &QAbstractButton::clicked);
-    const bool firstWasSelected = form->m_saveToFolderOption->isChecked();
+    const bool firstWasSelected =
+        findControl<QRadioButton>(*form, ObjectName::SaveToFolderOption)->isChecked();
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
 
@@ -201,7 +211,7 @@ void TestKeyboard::mnemonicReachesItsControl()
     if (control == QLatin1String("Option1") || control == QLatin1String("Option2"))
         QVERIFY(qobject_cast<QRadioButton*>(target)->isChecked());
     else
-        QCOMPARE(form->m_saveToFolderOption->isChecked(),
+        QCOMPARE(findControl<QRadioButton>(*form, ObjectName::SaveToFolderOption)->isChecked(),
                  firstWasSelected); // a frame's key changes no choice
 }
 
@@ -249,20 +259,21 @@ void TestKeyboard::stopCaptionKeepsTheLetter()
 {
     ActiveWindow a;
     MainWindow* form = a.w.form.get();
-    QSignalSpy clicked(form->m_startButton, &QAbstractButton::clicked);
+    auto* start = findControl<QPushButton>(*form, ObjectName::StartButton);
+    QSignalSpy clicked(start, &QAbstractButton::clicked);
     // Pressing it would start a run; only the key is under test here.
-    QObject::disconnect(form->m_startButton, &QAbstractButton::clicked, form, nullptr);
+    QObject::disconnect(start, &QAbstractButton::clicked, form, nullptr);
 
-    setButtonCaption(form->m_startButton, QStringLiteral("Stop Converting"));
-    QCOMPARE(form->m_startButton->text(), QStringLiteral("&Stop Converting"));
-    QCOMPARE(form->m_startButton->accessibleName(), QStringLiteral("Stop Converting"));
-    QTest::keyClick(form->m_fileListView, Qt::Key_S, Qt::AltModifier);
+    setButtonCaption(start, QStringLiteral("Stop Converting"));
+    QCOMPARE(start->text(), QStringLiteral("&Stop Converting"));
+    QCOMPARE(start->accessibleName(), QStringLiteral("Stop Converting"));
+    QTest::keyClick(findControl<FileListView>(*form, ObjectName::FileList), Qt::Key_S, Qt::AltModifier);
     QTRY_COMPARE(clicked.count(), 1);
 
-    setButtonCaption(form->m_startButton, QStringLiteral("Start Converting"));
-    QCOMPARE(form->m_startButton->text(), QStringLiteral("&Start Converting"));
-    QCOMPARE(form->m_startButton->accessibleName(), QStringLiteral("Start Converting"));
-    QCOMPARE(form->m_startButton->shortcut(), QKeySequence(QStringLiteral("Alt+S")));
+    setButtonCaption(start, QStringLiteral("Start Converting"));
+    QCOMPARE(start->text(), QStringLiteral("&Start Converting"));
+    QCOMPARE(start->accessibleName(), QStringLiteral("Start Converting"));
+    QCOMPARE(start->shortcut(), QKeySequence(QStringLiteral("Alt+S")));
 }
 
 void TestKeyboard::listShowsFocusAndCurrentRow_data()
@@ -278,7 +289,7 @@ void TestKeyboard::listShowsFocusAndCurrentRow()
 
     ActiveWindow a(skinned);
     MainWindow* form = a.w.form.get();
-    FileListView* list = form->m_fileListView;
+    FileListView* list = findControl<FileListView>(*form, ObjectName::FileList);
     for (const char* row : {"/a.mp3", "/b.mp3", "/c.mp3", "/d.mp3"})
         form->fileList()->addFileRow(QString::fromLatin1(row));
 
@@ -286,11 +297,11 @@ void TestKeyboard::listShowsFocusAndCurrentRow()
     QCOMPARE(QApplication::focusWidget(), list);
     const QList<QColor> focusedFrame = frameColumn(list);
     const QRect rowsArea = list->viewport()->geometry();
-    form->m_addFilesButton->setFocus(Qt::TabFocusReason);
+    findControl<QPushButton>(*form, ObjectName::AddFilesButton)->setFocus(Qt::TabFocusReason);
     const QList<QColor> plainFrame = frameColumn(list);
     QCOMPARE(list->viewport()->geometry(), rowsArea); // the focus border moves nothing inside
     QVERIFY2(focusedFrame != plainFrame, "the list's frame looks the same with and without the focus");
-    QTest::keyClick(form->m_addFilesButton, Qt::Key_Backtab);
+    QTest::keyClick(findControl<QPushButton>(*form, ObjectName::AddFilesButton), Qt::Key_Backtab);
     QCOMPARE(QApplication::focusWidget(), list);
     QCOMPARE(frameColumn(list), focusedFrame);
 
@@ -317,7 +328,7 @@ void TestKeyboard::listShowsFocusAndCurrentRow()
     // Without the focus, no row is framed.
     QTest::keyClick(list, Qt::Key_Up);
     QVERIFY(rowFramed(list, list->currentIndex().row()));
-    form->m_bitRateBox->setFocus(Qt::TabFocusReason);
+    findControl<QComboBox>(*form, ObjectName::BitRateBox)->setFocus(Qt::TabFocusReason);
     QVERIFY(!rowFramed(list, list->currentIndex().row()));
 }
 

@@ -181,11 +181,13 @@ void TestLayout::tabOrder()
     QFETCH(QStringList, order);
 
     MainWindow* form = m_window->form.get();
-    (secondOption ? form->m_saveBesideOriginalOption : form->m_saveToFolderOption)->setChecked(true);
-    form->m_outputFolderFrame->setEnabled(true);
+    (secondOption ? findControl<QRadioButton>(*form, ObjectName::SaveBesideOriginalOption)
+                  : findControl<QRadioButton>(*form, ObjectName::SaveToFolderOption))
+        ->setChecked(true);
+    findControl<QGroupBox>(*form, ObjectName::OutputFolderFrame)->setEnabled(true);
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    form->m_helpButton->setFocus(Qt::TabFocusReason);
+    findControl<QPushButton>(*form, ObjectName::HelpButton)->setFocus(Qt::TabFocusReason);
 
     QStringList forward;
     for (qsizetype i = 0; i < order.size(); ++i) {
@@ -196,7 +198,8 @@ void TestLayout::tabOrder()
         QCoreApplication::processEvents(); // focus may be handed on within the option group
     }
     QCOMPARE(forward, order);
-    QCOMPARE(QApplication::focusWidget(), form->m_helpButton); // round to the start
+    QCOMPARE(QApplication::focusWidget(),
+             findControl<QPushButton>(*form, ObjectName::HelpButton)); // round to the start
 
     QStringList backward;
     for (qsizetype i = 0; i < order.size(); ++i) {
@@ -205,7 +208,7 @@ void TestLayout::tabOrder()
         backward.prepend(QApplication::focusWidget()->objectName());
     }
     QCOMPARE(backward, order);
-    form->m_saveToFolderOption->setChecked(true);
+    findControl<QRadioButton>(*form, ObjectName::SaveToFolderOption)->setChecked(true);
 }
 
 void TestLayout::window()
@@ -244,7 +247,8 @@ void TestLayout::whiteBackground()
                  qPrintable(
                      QStringLiteral("(%1, %2) is %3").arg(p.x()).arg(p.y()).arg(image.pixelColor(p).name())));
     // The option buttons' own background, right of their captions.
-    const QImage option = form->m_saveBesideOriginalOption->grab().toImage();
+    const QImage option =
+        findControl<QRadioButton>(*form, ObjectName::SaveBesideOriginalOption)->grab().toImage();
     QCOMPARE(option.pixelColor(option.width() - 2, 1), QColor(Qt::white));
     QCOMPARE(form->palette().color(form->backgroundRole()), QColor(Qt::white));
 }
@@ -252,18 +256,27 @@ void TestLayout::whiteBackground()
 void TestLayout::fileList()
 {
     MainWindow* form = m_window->form.get();
-    QCOMPARE(form->m_fileListView->toolTip(),
+    QCOMPARE(findControl<FileListView>(*form, ObjectName::FileList)->toolTip(),
              QStringLiteral(
                  "Drag and drop files here. Double-click item to remove it. Move | line to right and out "
                  "of window to reveal full names."));
-    QHeaderView* header = form->m_fileListView->header();
-    QVERIFY(!form->m_fileListView->isHeaderHidden());
+    QHeaderView* header = findControl<FileListView>(*form, ObjectName::FileList)->header();
+    QVERIFY(!findControl<FileListView>(*form, ObjectName::FileList)->isHeaderHidden());
     QCOMPARE(header->count(), 3);
-    QCOMPARE(form->m_fileListView->model()->headerData(0, Qt::Horizontal).toString(),
+    QCOMPARE(findControl<FileListView>(*form, ObjectName::FileList)
+                 ->model()
+                 ->headerData(0, Qt::Horizontal)
+                 .toString(),
              QStringLiteral("MP3 File(s)"));
-    QCOMPARE(form->m_fileListView->model()->headerData(1, Qt::Horizontal).toString(),
+    QCOMPARE(findControl<FileListView>(*form, ObjectName::FileList)
+                 ->model()
+                 ->headerData(1, Qt::Horizontal)
+                 .toString(),
              QStringLiteral("Status"));
-    QCOMPARE(form->m_fileListView->model()->headerData(2, Qt::Horizontal).toString(),
+    QCOMPARE(findControl<FileListView>(*form, ObjectName::FileList)
+                 ->model()
+                 ->headerData(2, Qt::Horizontal)
+                 .toString(),
              QStringLiteral("Source"));
     QCOMPARE(header->sectionSize(0), 215);
     QCOMPARE(header->sectionSize(1), 110);
@@ -336,7 +349,7 @@ void TestLayout::slackGoesToTheList()
     auto geometryOf = [&](const char* name) {
         return form->findChild<QWidget*>(name)->geometry();
     };
-    QHeaderView* header = form->m_fileListView->header();
+    QHeaderView* header = findControl<FileListView>(*form, ObjectName::FileList)->header();
 
     // 200 pixels wider and 100 taller: the list takes both, the controls below it move down and
     // the rows of controls widen with it; the option buttons stay as they are.

@@ -113,10 +113,9 @@ void TestLibraryWindow::foldersKept()
     TestWindow w;
     if (!keepFolders.isEmpty())
         w.settings->storeSetting(QStringLiteral("KeepFolders"), keepFolders);
-    w->m_bitRateBox->addItem(QStringLiteral("96 kbps"));
-    w->m_bitRateBox->setCurrentText(QStringLiteral("96 kbps"));
-    w->m_saveToFolderOption->setChecked(true);
-    w->m_outputFolderEdit->setText(out);
+    w.chooseBitRate(QStringLiteral("96 kbps"));
+    w.control<QRadioButton>(ObjectName::SaveToFolderOption)->setChecked(true);
+    w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(out);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
 
@@ -129,7 +128,7 @@ void TestLibraryWindow::foldersKept()
     } else if (gathering == QLatin1String("add all")) {
         w.dialogs.inputAnswers.enqueue(QStringLiteral("mp3"));
         w.dialogs.folderAnswers.enqueue(music);
-        w->m_addFolderButton->click();
+        w.control<QPushButton>(ObjectName::AddFolderButton)->click();
         w->fileList()->addFileRow(single);
     } else {
         w->addCommandLinePaths({music, single});
@@ -139,7 +138,7 @@ void TestLibraryWindow::foldersKept()
     QCOMPARE(w->fileList()->baseFolder(2), music);
     QCOMPARE(w->fileList()->baseFolder(0), QString());
 
-    w->m_startButton->click();
+    w.control<QPushButton>(ObjectName::StartButton)->click();
     QTRY_VERIFY_WITH_TIMEOUT(!w->isConverting(), 60000);
     QCOMPARE(ProgramRuns::filesBelow(out), expected);
     QCOMPARE(w.dialogs.messages().size(), 1);
@@ -154,7 +153,7 @@ void TestLibraryWindow::keepFoldersInTheContextMenu()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
     for (const bool expected : {true, false, true}) {
-        QTest::keyClick(w->m_fileListView, Qt::Key_Menu);
+        QTest::keyClick(w.control<FileListView>(ObjectName::FileList), Qt::Key_Menu);
         QMenu* menu = w->findChild<QMenu*>(ObjectName::FileListMenu);
         QVERIFY(menu);
         QAction* keep = menuAction(menu, QStringLiteral("Keep Folders in the Output Folder"));

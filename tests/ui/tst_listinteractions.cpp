@@ -47,8 +47,8 @@ struct ListWindow {
         setScreenY(QuietScreenY);
     }
 
-    FileListView* list() const { return w->m_fileListView; }
-    QWidget* viewport() const { return w->m_fileListView->viewport(); }
+    FileListView* list() const { return w.control<FileListView>(ObjectName::FileList); }
+    QWidget* viewport() const { return w.control<FileListView>(ObjectName::FileList)->viewport(); }
     QStringList rows() const { return w->fileList()->rows(); }
     int selected() const { return list()->selectedRow().isValid() ? list()->selectedRow().row() : -1; }
     QPoint rowPoint(int row) const { return list()->visualRect(w->fileList()->index(row)).center(); }
@@ -531,7 +531,9 @@ void TestListInteractions::handThenSurfaceThenBusy()
 {
     ListWindow l({"A"});
     QWidget* form = l.w.form.get();
-    const QPoint onButton = l.w->m_addFilesButton->mapTo(form, l.w->m_addFilesButton->rect().center());
+    const QPoint onButton =
+        l.w.control<QPushButton>(ObjectName::AddFilesButton)
+            ->mapTo(form, l.w.control<QPushButton>(ObjectName::AddFilesButton)->rect().center());
     const QPoint onSurface(2, 2);
 
     QTest::mouseMove(l.w->windowHandle(), onButton);

@@ -131,7 +131,7 @@ void TestListToolTips::toolTipsShown()
     const QString markup = QStringLiteral("/music/<b>bold</b>.mp3");
     w->fileList()->addFileRow(LongPath);
     w->fileList()->addFileRow(markup);
-    FileListView* view = w->m_fileListView;
+    FileListView* view = w.control<FileListView>(ObjectName::FileList);
 
     // On a row, in either column: the row's own.
     const QRect first = view->visualRect(w->fileList()->index(0, FileListModel::PathColumn));
@@ -161,7 +161,7 @@ void TestListToolTips::pathsLoseTheirMiddle()
     w->fileList()->setOutcome(w->fileList()->handle(0), outcome);
     // How each cell is cut, as the style is asked to draw it.
     ElideRecorder* recorder = new ElideRecorder;
-    w->m_fileListView->setStyle(recorder);
+    w.control<FileListView>(ObjectName::FileList)->setStyle(recorder);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
     // The Source column's text comes once the file has been looked at.
@@ -169,7 +169,7 @@ void TestListToolTips::pathsLoseTheirMiddle()
     QCOMPARE(recorder->modes.value(FileListModel::PathColumn), Qt::ElideMiddle);
     QCOMPARE(recorder->modes.value(FileListModel::StatusColumn), Qt::ElideRight);
     QCOMPARE(recorder->modes.value(FileListModel::SourceColumn), Qt::ElideRight);
-    w->m_fileListView->setStyle(nullptr);
+    w.control<FileListView>(ObjectName::FileList)->setStyle(nullptr);
     delete recorder;
 }
 

@@ -76,7 +76,8 @@ private slots:
         connect(&reader, &SourceFactsReader::factsArrived, this, [&](const QStringList& arrived) {
             arrivalOrder += arrived;
             // A click on Help, queued behind what is already waiting.
-            QMetaObject::invokeMethod(w->m_helpButton, &QPushButton::click, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(w.control<QPushButton>(ObjectName::HelpButton), &QPushButton::click,
+                                      Qt::QueuedConnection);
             ++clicksPosted;
         });
         QSignalSpy allRead(&reader, &SourceFactsReader::allRead);
@@ -85,7 +86,8 @@ private slots:
             list->addFileRow(path);
         QCOMPARE(sourceText(*list, 0), QString()); // the rows are in; their facts are not
         const int middle = Rows / 2;
-        w->m_fileListView->scrollTo(list->index(middle), QAbstractItemView::PositionAtTop);
+        w.control<FileListView>(ObjectName::FileList)
+            ->scrollTo(list->index(middle), QAbstractItemView::PositionAtTop);
 
         QVERIFY(allRead.wait(120000));
         QTRY_COMPARE(w.dialogs.messages().size(), clicksPosted);
@@ -95,7 +97,7 @@ private slots:
 
         // The first file read is one in view.
         const int firstRead = int(paths.indexOf(arrivalOrder.first()));
-        const QModelIndex top = w->m_fileListView->indexAt(QPoint(0, 0));
+        const QModelIndex top = w.control<FileListView>(ObjectName::FileList)->indexAt(QPoint(0, 0));
         QVERIFY(top.isValid());
         QVERIFY2(firstRead >= top.row() && firstRead < top.row() + 40,
                  qPrintable(QString::number(firstRead)));
@@ -110,7 +112,7 @@ private slots:
         QVERIFY(writeAll(text, "not music"));
         TestWindow w;
         w->startUp();
-        w->m_bitRateBox->setCurrentText(QStringLiteral("128 kbps"));
+        w.control<QComboBox>(ObjectName::BitRateBox)->setCurrentText(QStringLiteral("128 kbps"));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
         FileListModel* list = w->fileList();
@@ -119,7 +121,7 @@ private slots:
         QSignalSpy allRead(&list->sourceFactsReader(), &SourceFactsReader::allRead);
         QVERIFY(allRead.wait(60000));
 
-        QTest::keyClick(w->m_fileListView, Qt::Key_Menu);
+        QTest::keyClick(w.control<FileListView>(ObjectName::FileList), Qt::Key_Menu);
         auto* menu = w->findChild<QMenu*>(ObjectName::FileListMenu);
         QVERIFY(menu);
         QAction* remove = nullptr;
@@ -133,7 +135,7 @@ private slots:
         menu->close();
 
         // The Source header's tooltip counts what is left.
-        QHeaderView* header = w->m_fileListView->header();
+        QHeaderView* header = w.control<FileListView>(ObjectName::FileList)->header();
         const QPoint onSource(header->sectionViewportPosition(FileListModel::SourceColumn) + 10,
                               header->height() / 2);
         QToolTip::hideText();

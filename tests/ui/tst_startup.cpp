@@ -76,22 +76,27 @@ void TestStartup::firstStartOnEmptyStore()
     QVERIFY(w.dialogs.shown.isEmpty());
     QCOMPARE(w->windowTitle(), QStringLiteral("Quillmoor"));
     QCOMPARE(w->applicationTitle(), QStringLiteral("Quillmoor"));
-    QCOMPARE(w->m_bitRateBox->count(), 18);
-    QCOMPARE(w->m_bitRateBox->itemText(0), QStringLiteral("320 kbps"));
-    QCOMPARE(w->m_bitRateBox->itemText(17), QStringLiteral("8 kbps"));
-    QCOMPARE(w->m_bitRateBox->currentText(), QStringLiteral("256 kbps"));
-    QCOMPARE(w->m_outputFolderEdit->text(), desktopWithSeparator());
-    QVERIFY(w->m_saveToFolderOption->isChecked());
-    QVERIFY(!w->m_saveBesideOriginalOption->isChecked());
-    QVERIFY(w->m_outputFolderFrame->isEnabled());
-    QCOMPARE(w->m_fileListView->model()->columnCount(), 3);
-    QCOMPARE(w->m_fileListView->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Status"));
+    const auto* box = w.control<QComboBox>(ObjectName::BitRateBox);
+    QCOMPARE(box->count(), 18);
+    QCOMPARE(box->itemText(0), QStringLiteral("320 kbps"));
+    QCOMPARE(box->itemText(17), QStringLiteral("8 kbps"));
+    QCOMPARE(box->currentText(), QStringLiteral("256 kbps"));
+    // Each entry carries its rate: what is chosen is never read back from the entry's words.
+    for (int i = 0; i < box->count(); ++i)
+        QCOMPARE(box->itemText(i), QStringLiteral("%1 kbps").arg(box->itemData(i).toInt()));
+    QCOMPARE(box->currentData().toInt(), 256);
+    QCOMPARE(w.control<QLineEdit>(ObjectName::OutputFolderEdit)->text(), desktopWithSeparator());
+    QVERIFY(w.control<QRadioButton>(ObjectName::SaveToFolderOption)->isChecked());
+    QVERIFY(!w.control<QRadioButton>(ObjectName::SaveBesideOriginalOption)->isChecked());
+    QVERIFY(w.control<QGroupBox>(ObjectName::OutputFolderFrame)->isEnabled());
+    const auto* list = w.control<FileListView>(ObjectName::FileList);
+    QCOMPARE(list->model()->columnCount(), 3);
+    QCOMPARE(list->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Status"));
     // Every column in sight, also beside a scroll bar.
-    const int sections = w->m_fileListView->header()->sectionSize(0) +
-                         w->m_fileListView->header()->sectionSize(1) +
-                         w->m_fileListView->header()->sectionSize(2);
-    QVERIFY(sections <= w->m_fileListView->width() - 2 * w->m_fileListView->frameWidth() -
-                            w->m_fileListView->verticalScrollBar()->sizeHint().width());
+    const int sections =
+        list->header()->sectionSize(0) + list->header()->sectionSize(1) + list->header()->sectionSize(2);
+    QVERIFY(sections <=
+            list->width() - 2 * list->frameWidth() - list->verticalScrollBar()->sizeHint().width());
 
     // What the store holds agrees with the controls.
     SettingsStore& s = *w.settings;
@@ -154,8 +159,8 @@ void TestStartup::firstStartFolderExists()
     QTemporaryDir root;
     TestWindow w(bareApplicationFolder(root));
     w->startUp();
-    QCOMPARE(w->m_outputFolderEdit->text(), home + QLatin1Char('/') + expected);
-    QVERIFY(QFileInfo(w->m_outputFolderEdit->text()).isDir());
+    QCOMPARE(w.control<QLineEdit>(ObjectName::OutputFolderEdit)->text(), home + QLatin1Char('/') + expected);
+    QVERIFY(QFileInfo(w.control<QLineEdit>(ObjectName::OutputFolderEdit)->text()).isDir());
 }
 
 void TestStartup::storedOptions_data()
@@ -188,9 +193,9 @@ void TestStartup::storedOptions()
     w.settings->storeSetting(QStringLiteral("Option2"), option2);
     w->startUp();
     QVERIFY(w.dialogs.errorReports().isEmpty());
-    QCOMPARE(w->m_saveToFolderOption->isChecked(), checked1);
-    QCOMPARE(w->m_saveBesideOriginalOption->isChecked(), checked2);
-    QCOMPARE(w->m_outputFolderFrame->isEnabled(), checked1);
+    QCOMPARE(w.control<QRadioButton>(ObjectName::SaveToFolderOption)->isChecked(), checked1);
+    QCOMPARE(w.control<QRadioButton>(ObjectName::SaveBesideOriginalOption)->isChecked(), checked2);
+    QCOMPARE(w.control<QGroupBox>(ObjectName::OutputFolderFrame)->isEnabled(), checked1);
     QCOMPARE(SettingsStore::textToTruth(w.settings->loadSetting(QStringLiteral("Option1"), {})), checked1);
     QCOMPARE(SettingsStore::textToTruth(w.settings->loadSetting(QStringLiteral("Option2"), {})), checked2);
 }
@@ -224,13 +229,13 @@ void TestStartup::badStoredValuesAreReportedAndStartGoesOn()
                  QStringLiteral("in Quillmoor2021/08/31.Form1.Form_Load at line %1\r\r").arg(line)),
              qPrintable(reports[0]));
     // The steps after the failed one still ran.
-    QCOMPARE(w->m_outputFolderEdit->text(), QStringLiteral("/srv/out/"));
+    QCOMPARE(w.control<QLineEdit>(ObjectName::OutputFolderEdit)->text(), QStringLiteral("/srv/out/"));
     if (key == QLatin1String("kbps")) {
-        QCOMPARE(w->m_bitRateBox->currentIndex(), -1);
-        QCOMPARE(w->m_bitRateBox->count(), 18);
+        QCOMPARE(w.control<QComboBox>(ObjectName::BitRateBox)->currentIndex(), -1);
+        QCOMPARE(w.control<QComboBox>(ObjectName::BitRateBox)->count(), 18);
     } else {
         // The button keeps its state and the store is brought in line with the buttons.
-        QVERIFY(w->m_saveToFolderOption->isChecked());
+        QVERIFY(w.control<QRadioButton>(ObjectName::SaveToFolderOption)->isChecked());
         QCOMPARE(w.settings->loadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
         QCOMPARE(w.settings->loadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
     }
@@ -261,9 +266,9 @@ void TestStartup::settingsFileThatIsNoSettingsIsReportedAsUnreadable()
     QCOMPARE(aside.readAll(), junk);
 
     // Start-up goes on with the defaults, and stores them in a new file.
-    QCOMPARE(w->m_bitRateBox->currentText(), QStringLiteral("256 kbps"));
-    QCOMPARE(w->m_outputFolderEdit->text(), desktopWithSeparator());
-    QVERIFY(w->m_saveToFolderOption->isChecked());
+    QCOMPARE(w.control<QComboBox>(ObjectName::BitRateBox)->currentText(), QStringLiteral("256 kbps"));
+    QCOMPARE(w.control<QLineEdit>(ObjectName::OutputFolderEdit)->text(), desktopWithSeparator());
+    QVERIFY(w.control<QRadioButton>(ObjectName::SaveToFolderOption)->isChecked());
     QCOMPARE(SettingsStore(file).loadSetting(QStringLiteral("kbps"), {}), QStringLiteral("256 kbps"));
 }
 
@@ -274,8 +279,9 @@ void TestStartup::restoresStoredBitRateAndFolder()
     w.settings->storeSetting(QStringLiteral("kbps"), QStringLiteral("8 kbps"));
     w.settings->storeSetting(QStringLiteral("Text1"), QStringLiteral("/not/checked/at/all"));
     w->startUp();
-    QCOMPARE(w->m_bitRateBox->currentText(), QStringLiteral("8 kbps"));
-    QCOMPARE(w->m_outputFolderEdit->text(), QStringLiteral("/not/checked/at/all"));
+    QCOMPARE(w.control<QComboBox>(ObjectName::BitRateBox)->currentText(), QStringLiteral("8 kbps"));
+    QCOMPARE(w.control<QLineEdit>(ObjectName::OutputFolderEdit)->text(),
+             QStringLiteral("/not/checked/at/all"));
     QVERIFY(w.dialogs.shown.isEmpty());
 }
 
@@ -288,36 +294,42 @@ void TestStartup::outputOptionsStoreEveryChange()
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
     SettingsStore& s = *w.settings;
 
-    QTest::mouseClick(w->m_saveBesideOriginalOption, Qt::LeftButton);
-    QVERIFY(w->m_saveBesideOriginalOption->isChecked());
-    QVERIFY(!w->m_outputFolderFrame->isEnabled());
-    QVERIFY(!w->m_outputFolderEdit->isEnabled());
+    auto* toFolder = w.control<QRadioButton>(ObjectName::SaveToFolderOption);
+    auto* besideOriginal = w.control<QRadioButton>(ObjectName::SaveBesideOriginalOption);
+    auto* folderFrame = w.control<QGroupBox>(ObjectName::OutputFolderFrame);
+    auto* folderBox = w.control<QLineEdit>(ObjectName::OutputFolderEdit);
+    auto* box = w.control<QComboBox>(ObjectName::BitRateBox);
+
+    QTest::mouseClick(besideOriginal, Qt::LeftButton);
+    QVERIFY(besideOriginal->isChecked());
+    QVERIFY(!folderFrame->isEnabled());
+    QVERIFY(!folderBox->isEnabled());
     QCOMPARE(s.loadSetting(QStringLiteral("Option1"), {}), QStringLiteral("False"));
     QCOMPARE(s.loadSetting(QStringLiteral("Option2"), {}), QStringLiteral("True"));
-    QTest::mouseClick(w->m_saveToFolderOption, Qt::LeftButton);
-    QVERIFY(w->m_outputFolderFrame->isEnabled());
+    QTest::mouseClick(toFolder, Qt::LeftButton);
+    QVERIFY(folderFrame->isEnabled());
     QCOMPARE(s.loadSetting(QStringLiteral("Option1"), {}), QStringLiteral("True"));
     QCOMPARE(s.loadSetting(QStringLiteral("Option2"), {}), QStringLiteral("False"));
 
     // Every keystroke is stored, and so is the emptied box.
-    w->m_outputFolderEdit->clear();
-    w->m_outputFolderEdit->setFocus();
+    folderBox->clear();
+    folderBox->setFocus();
     QStringList seen;
     for (QChar c : QStringLiteral("/music")) {
-        QTest::keyClick(w->m_outputFolderEdit, c.toLatin1());
+        QTest::keyClick(folderBox, c.toLatin1());
         seen.append(s.loadSetting(QStringLiteral("Text1"), {}));
     }
     QCOMPARE(seen, QStringList({"/", "/m", "/mu", "/mus", "/musi", "/music"}));
-    w->m_outputFolderEdit->selectAll();
-    QTest::keyClick(w->m_outputFolderEdit, Qt::Key_Backspace);
+    folderBox->selectAll();
+    QTest::keyClick(folderBox, Qt::Key_Backspace);
     QCOMPARE(s.loadSetting(QStringLiteral("Text1"), QStringLiteral("unset")), QString());
 
-    w->m_bitRateBox->setFocus();
-    w->m_bitRateBox->setCurrentIndex(w->m_bitRateBox->findText(QStringLiteral("8 kbps")));
+    box->setFocus();
+    box->setCurrentIndex(box->findText(QStringLiteral("8 kbps")));
     QCOMPARE(s.loadSetting(QStringLiteral("kbps"), {}), QStringLiteral("8 kbps"));
-    QTest::keyClick(w->m_bitRateBox, Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_Up);
     QCOMPARE(s.loadSetting(QStringLiteral("kbps"), {}), QStringLiteral("16 kbps"));
-    QVERIFY(!w->m_bitRateBox->isEditable());
+    QVERIFY(!box->isEditable());
 }
 
 void TestStartup::skinOnlyWhenItsFileExists()
@@ -326,7 +338,8 @@ void TestStartup::skinOnlyWhenItsFileExists()
     TestWindow bare(bareApplicationFolder(root));
     bare->startUp();
     QCOMPARE(bare->palette().color(QPalette::Window), QColor(Qt::white));
-    QCOMPARE(bare->m_saveOptionFrame->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(bare.control<QGroupBox>(ObjectName::SaveOptionFrame)->palette().color(QPalette::Window),
+             QColor(Qt::white));
     QVERIFY(!bare->styleSheet().contains(QStringLiteral("QPushButton")));
     QCOMPARE(bare->handCursor().shape(), Qt::PointingHandCursor);
 
@@ -334,8 +347,10 @@ void TestStartup::skinOnlyWhenItsFileExists()
     skinned->startUp();
     const QColor buttonFace = QApplication::palette().color(QPalette::Button);
     QCOMPARE(skinned->palette().color(QPalette::Window), buttonFace);
-    QCOMPARE(skinned->m_saveOptionFrame->palette().color(QPalette::Window), buttonFace);
-    QCOMPARE(skinned->m_saveToFolderOption->palette().color(QPalette::Window), buttonFace);
+    QCOMPARE(skinned.control<QGroupBox>(ObjectName::SaveOptionFrame)->palette().color(QPalette::Window),
+             buttonFace);
+    QCOMPARE(skinned.control<QRadioButton>(ObjectName::SaveToFolderOption)->palette().color(QPalette::Window),
+             buttonFace);
     QVERIFY(skinned->styleSheet().contains(QStringLiteral("QPushButton")));
     QCOMPARE(skinned->handCursor().shape(), Qt::BitmapCursor);
     QVERIFY(skinned.dialogs.shown.isEmpty());

@@ -249,12 +249,13 @@ QStringList controlsWithoutTheirOwnKey(MainWindow& window)
     for (QGroupBox* frame : window.findChildren<QGroupBox*>())
         if (!frame->title().isEmpty())
             take(frame, frame->title(), {});
-    const QKeySequence startKey = QKeySequence::mnemonic(window.m_startButton->text());
-    setButtonCaption(window.m_startButton, MainWindow::tr("Stop Converting"));
-    if (QKeySequence::mnemonic(window.m_startButton->text()) != startKey)
-        problems.append(QStringLiteral("Stop Converting: ") + window.m_startButton->text() +
+    auto* start = findControl<QPushButton>(window, ObjectName::StartButton);
+    const QKeySequence startKey = QKeySequence::mnemonic(start->text());
+    setButtonCaption(start, MainWindow::tr("Stop Converting"));
+    if (QKeySequence::mnemonic(start->text()) != startKey)
+        problems.append(QStringLiteral("Stop Converting: ") + start->text() +
                         QStringLiteral(" has not the key of Start Converting"));
-    setButtonCaption(window.m_startButton, MainWindow::tr("Start Converting"));
+    setButtonCaption(start, MainWindow::tr("Start Converting"));
 
     ReportDialog report(&window, QStringLiteral("Quillmoor"), QStringLiteral("Done."), QStringLiteral("a"),
                         false, MainWindow::tr("&Open Output Folder"));
@@ -328,7 +329,7 @@ void TestTranslations::inChildProcess()
 
     TestWindow w;
     w->startUp();
-    QCOMPARE(stripMnemonic(w->m_startButton->text()), texts.start);
+    QCOMPARE(stripMnemonic(w.control<QPushButton>(ObjectName::StartButton)->text()), texts.start);
     const QStringList tooWide = captionsThatDoNotFit(*w.form);
     QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(QLatin1Char('\n'))));
     const QStringList keyless = controlsWithoutTheirOwnKey(*w.form);

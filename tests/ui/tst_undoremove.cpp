@@ -73,7 +73,7 @@ void TestUndoRemove::undoBringsRowsBack()
     w->show();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
-    FileListView* view = w->m_fileListView;
+    FileListView* view = w.control<FileListView>(ObjectName::FileList);
     view->setFocus();
 
     if (how == QLatin1String("double-click")) {
@@ -89,7 +89,7 @@ void TestUndoRemove::undoBringsRowsBack()
     } else if (how == QLatin1String("converted")) {
         w->removeConvertedRows();
     } else {
-        w->m_clearListButton->click();
+        w.control<QPushButton>(ObjectName::ClearListButton)->click();
     }
     QCOMPARE(list.rows(), left);
 
@@ -122,7 +122,7 @@ void TestUndoRemove::undoFromTheMenu()
         w->fileList()->addFileRow(row);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-    FileListView* view = w->m_fileListView;
+    FileListView* view = w.control<FileListView>(ObjectName::FileList);
     auto undoEntry = [&]() -> QAction* {
         QTest::keyClick(view, Qt::Key_Menu);
         auto* menu = w->findChild<QMenu*>(ObjectName::FileListMenu);
@@ -191,17 +191,17 @@ void TestUndoRemove::folderBoxKeepsItsOwnUndo()
     w->show();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.form.get()));
-    w->m_clearListButton->click();
-    w->m_outputFolderEdit->setFocus();
-    w->m_outputFolderEdit->setText(QStringLiteral("/out"));
-    QTest::keyClicks(w->m_outputFolderEdit, QStringLiteral("x"));
-    QCOMPARE(w->m_outputFolderEdit->text(), QStringLiteral("/outx"));
-    QTest::keyClick(w->m_outputFolderEdit, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(w->m_outputFolderEdit->text(), QStringLiteral("/out"));
+    w.control<QPushButton>(ObjectName::ClearListButton)->click();
+    w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setFocus();
+    w.control<QLineEdit>(ObjectName::OutputFolderEdit)->setText(QStringLiteral("/out"));
+    QTest::keyClicks(w.control<QLineEdit>(ObjectName::OutputFolderEdit), QStringLiteral("x"));
+    QCOMPARE(w.control<QLineEdit>(ObjectName::OutputFolderEdit)->text(), QStringLiteral("/outx"));
+    QTest::keyClick(w.control<QLineEdit>(ObjectName::OutputFolderEdit), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(w.control<QLineEdit>(ObjectName::OutputFolderEdit)->text(), QStringLiteral("/out"));
     QCOMPARE(w->fileList()->count(), 0);
     // Elsewhere in the window, Ctrl+Z brings the rows back.
-    w->m_startButton->setFocus();
-    QTest::keyClick(w->m_startButton, Qt::Key_Z, Qt::ControlModifier);
+    w.control<QPushButton>(ObjectName::StartButton)->setFocus();
+    QTest::keyClick(w.control<QPushButton>(ObjectName::StartButton), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w->fileList()->rows(), Rows);
 }
 

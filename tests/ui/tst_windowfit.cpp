@@ -95,17 +95,18 @@ void TestWindowFit::opensWithEveryControlOnTheScreen()
     QVERIFY(bottomOf("Frame1") < topOf("Frame5"));
     QVERIFY(bottomOf("Frame5") < topOf("PushButton2"));
     QVERIFY(bottomOf("PushButton2") < topOf("ProgressBar1"));
-    QCOMPARE(w->m_startButton->height(), 27);
-    QCOMPARE(w->m_saveOptionFrame->height(), 121);
-    QCOMPARE(w->height() - w->m_fileListView->height(), MainWindow::DesignSize.height() - 169);
-    QVERIFY(w->m_fileListView->height() >= 60);
+    QCOMPARE(w.control<QPushButton>(ObjectName::StartButton)->height(), 27);
+    QCOMPARE(w.control<QGroupBox>(ObjectName::SaveOptionFrame)->height(), 121);
+    QCOMPARE(w->height() - w.control<FileListView>(ObjectName::FileList)->height(),
+             MainWindow::DesignSize.height() - 169);
+    QVERIFY(w.control<FileListView>(ObjectName::FileList)->height() >= 60);
 
     // Every button can be pressed where it stands.
     int helpShown = 0;
     w.dialogs.onShow = [&](const FakeDialogs::Shown&) {
         ++helpShown;
     };
-    QTest::mouseClick(w->m_helpButton, Qt::LeftButton);
+    QTest::mouseClick(w.control<QPushButton>(ObjectName::HelpButton), Qt::LeftButton);
     QCOMPARE(helpShown, 1);
 }
 
@@ -166,10 +167,10 @@ void TestWindowFit::maximisedIsRemembered()
     QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
     QTRY_VERIFY(w->isMaximized());
     // The list took the whole screen's slack, and both columns a share of it.
-    QTRY_VERIFY(w->m_fileListView->width() > 520);
-    QVERIFY(w->m_fileListView->header()->sectionSize(0) > 215);
-    QVERIFY(w->m_fileListView->header()->sectionSize(1) > 110);
-    QVERIFY(w->m_fileListView->header()->sectionSize(2) > 175);
+    QTRY_VERIFY(w.control<FileListView>(ObjectName::FileList)->width() > 520);
+    QVERIFY(w.control<FileListView>(ObjectName::FileList)->header()->sectionSize(0) > 215);
+    QVERIFY(w.control<FileListView>(ObjectName::FileList)->header()->sectionSize(1) > 110);
+    QVERIFY(w.control<FileListView>(ObjectName::FileList)->header()->sectionSize(2) > 175);
     w->close();
     QCOMPARE(w.settings->loadSetting(SettingsKeys::WindowMaximized, {}), QStringLiteral("True"));
     QCOMPARE(w.settings->loadSetting(SettingsKeys::WindowPlace, {}), QStringLiteral("20,30,540,450"));

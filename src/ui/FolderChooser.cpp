@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "filelist/FolderChooser.h"
+#include "ui/FolderChooser.h"
 
-#include "filelist/IDialogs.h"
+#include "ui/IDialogs.h"
 
 namespace quillmoor {
 

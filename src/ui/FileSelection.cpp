@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "filelist/FileSelection.h"
+#include "ui/FileSelection.h"
 
 #include "base/PathHelpers.h"
 
