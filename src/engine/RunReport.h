@@ -19,7 +19,6 @@ void setNumberLocale(const QLocale& locale);
 // "Resampled to 24,000 Hz: 144 kbps exists only at that rate."
 QString resampledText(int sampleRate, int bitRate);
 
-
 // The run's end: "Done." or "Stopped.", how many were converted, results saved under another name,
 // files already at the rate, the sample rates results were resampled to (once each), files skipped
 // because their name was taken, and every file not converted with its reason (at most 20 names per
