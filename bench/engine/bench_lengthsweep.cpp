@@ -200,7 +200,7 @@ int main(int argc, char* argv[])
                 ++familyFailures;
                 ++trailerFailures[t];
                 std::printf("  length %lld, %s: %s\n", static_cast<long long>(lengths[i]), trailer.name,
-                            !outcome.converted ? qPrintable(outcome.reason)
+                            !outcome.converted ? qPrintable(plainReason(outcome.failure))
                             : !info            ? "no Info frame"
                             : !exact           ? "the Info frame announces another length"
                                                : "the tags around the audio are not the source's");

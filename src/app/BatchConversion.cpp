@@ -10,6 +10,7 @@
 #include "engine/FileConversion.h"
 #include "engine/OutputNames.h"
 #include "engine/ResultEstimate.h"
+#include "engine/RunReport.h"
 #include "filelist/FileGathering.h"
 #include "filelist/FolderScanner.h"
 #include "mp3/Mp3FrameReader.h"
@@ -66,24 +67,20 @@ QString escapeControls(const QString& text)
 // The outcome as it is shown: every text that may hold a name or an encoder's words escaped.
 FileOutcome shown(FileOutcome outcome)
 {
-    for (QString* text : {&outcome.source, &outcome.result, &outcome.reason, &outcome.detail, &outcome.note})
+    for (QString* text :
+         {&outcome.source, &outcome.result, &outcome.failure.detail, &outcome.failure.path, &outcome.note})
         *text = escapeControls(*text);
     return outcome;
 }
 
 // A failure of the folder walk that no file's reason covers: said on standard error, and the walk
 // goes on, as the window's report box lets it.
-class StreamReporter : public IErrorReporter {
-public:
-    explicit StreamReporter(std::FILE* err) : m_err(err) {}
-    void showErrorReport(const QString&, int, const QString& description) override
-    {
-        print(m_err, QStringLiteral("quillmoor: %1\n").arg(escapeControls(description)));
-    }
-
-private:
-    std::FILE* m_err;
-};
+StepFailureSink streamReporter(std::FILE* err)
+{
+    return [err](const StepFailure& failure) {
+        print(err, QStringLiteral("quillmoor: %1\n").arg(escapeControls(failure.description)));
+    };
+}
 
 QString minutesAndSeconds(int seconds)
 {
@@ -110,7 +107,6 @@ QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* er
                                          int* foldersLeftOut)
 {
     QStringList files;
-    StreamReporter reporter(err);
     FileGathering gathering(
         {},
         [&files, baseFolders](const QString& path, const QString& base) {
@@ -118,7 +114,7 @@ QStringList BatchConversion::gatherFiles(const QStringList& paths, std::FILE* er
             if (baseFolders)
                 baseFolders->append(base);
         },
-        &reporter, leaveOut);
+        streamReporter(err), leaveOut);
     for (QString path : paths) {
         path = normalizeSeparators(path);
         gathering.add(path, getAttributes(path), QStringLiteral("*.mp3"));
@@ -307,12 +303,13 @@ int BatchConversion::printPlan(const ConversionRequest& request)
         QString result = plan.outputPath;
         QString action;
         bool converts = false;
-        if (plan.failure == FailureKind::NameTaken) {
-            result = plan.detail;
+        if (plan.failure.kind == FailureKind::NameTaken) {
+            result = plan.failure.detail;
             action =
                 QCoreApplication::translate("BatchConversion", "skip, a file of that name is already there");
-        } else if (plan.failure != FailureKind::None) {
-            action = QCoreApplication::translate("BatchConversion", "not converted: %1").arg(plan.reason);
+        } else if (plan.failure) {
+            action = QCoreApplication::translate("BatchConversion", "not converted: %1")
+                         .arg(plainReason(plan.failure));
         } else {
             // The run's own judgement, on what the run would read.
             auto say = [](const char* text) {
@@ -331,8 +328,8 @@ int BatchConversion::printPlan(const ConversionRequest& request)
             if (problem.kind == FailureKind::NotMp3) {
                 action = plainReason(FailureKind::NotMp3);
             } else if (problem) {
-                action =
-                    QCoreApplication::translate("BatchConversion", "not converted: %1").arg(problem.reason);
+                action = QCoreApplication::translate("BatchConversion", "not converted: %1")
+                             .arg(plainReason(problem));
             } else if (copies) {
                 action = plan.replacesSource
                              ? say(QT_TRANSLATE_NOOP("BatchConversion", "leave the original untouched"))
@@ -362,7 +359,7 @@ int BatchConversion::printPlan(const ConversionRequest& request)
         }
         if (converts)
             ++converted;
-        else if (plan.failure != FailureKind::NameTaken)
+        else if (plan.failure.kind != FailureKind::NameTaken)
             someFail = true;
         print(m_output.out, escapeControls(source) + QStringLiteral(" -> ") +
                                 (result.isEmpty() ? QStringLiteral("-") : escapeControls(result)) +
@@ -490,14 +487,16 @@ QString BatchConversion::fileLine(const FileOutcome& finished)
                         .arg(groupedNumber(outcome.resampledTo));
     } else if (isSkipped(outcome)) {
         line = QCoreApplication::translate("BatchConversion", "skipped: %1: %2")
-                   .arg(outcome.source, outcome.reason);
+                   .arg(outcome.source, plainReason(outcome.failure));
     } else if (isAnotherName(outcome)) {
-        line = outcome.source + QStringLiteral(": ") + outcome.reason;
+        line = outcome.source + QStringLiteral(": ") + plainReason(outcome.failure);
     } else {
+        const QString reason = plainReason(outcome.failure);
+        const QString& detail = outcome.failure.detail;
         line = QCoreApplication::translate("BatchConversion", "not converted: %1: %2")
-                   .arg(outcome.source, outcome.reason);
-        if (!outcome.detail.isEmpty() && outcome.detail != outcome.reason)
-            line += QStringLiteral(" (") + outcome.detail + QLatin1Char(')');
+                   .arg(outcome.source, reason);
+        if (!detail.isEmpty() && detail != reason)
+            line += QStringLiteral(" (") + detail + QLatin1Char(')');
     }
     return line;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/CommandLine.h"
+#include "engine/ConversionObserver.h"
 #include "engine/ConversionRequest.h"
 
 #include <QElapsedTimer>

@@ -406,7 +406,7 @@ void FolderWatch::progressChanged(const RunProgress&) {}
 
 void FolderWatch::fileFinished(const FileOutcome& outcome)
 {
-    if (outcome.failure == FailureKind::SourceChanged && !m_stopping) {
+    if (outcome.failure.kind == FailureKind::SourceChanged && !m_stopping) {
         // Its writer was not done after all (a copy that sets the file's mode or times after
         // closing it, a file written again): it is an arrival still, converted once it is complete.
         m_handled.remove(outcome.source);

@@ -3,6 +3,7 @@
 
 #include "app/CommandLine.h"
 #include "base/UniqueFd.h"
+#include "engine/ConversionObserver.h"
 #include "engine/ConversionRequest.h"
 
 #include <QHash>

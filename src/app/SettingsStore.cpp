@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SettingsStore.h"
 
+#include "app/Vendor.h"
 #include "engine/QuillmoorError.h"
-#include "engine/Vendor.h"
 
 #include <QCoreApplication>
 #include <QFile>

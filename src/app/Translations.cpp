@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/Translations.h"
-#include "engine/ConversionRequest.h"
+#include "engine/RunReport.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>

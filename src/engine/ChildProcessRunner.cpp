@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/ChildProcessRunner.h"
 
-#include "base/ErrnoText.h"
-
 #include <QFile>
 #include <QStandardPaths>
 
@@ -61,17 +59,13 @@ bool openFilesRunningOut()
 
 } // namespace
 
-// The description ends with strerror's text. Out of descriptors, QProcess names whatever failed
-// last ("No such file or directory", nothing at all), so the limit is checked first.
-int errnoFromStartFailure(const QString& description)
+// Out of descriptors, QProcess fails at whatever needed one first, so the limit is checked first.
+int errnoOfFailedStart(const QString& program)
 {
     if (openFilesRunningOut())
         return EMFILE;
-    for (int err = 1; err < 134; ++err) {
-        const QString text = errnoText(err);
-        if (description.endsWith(text))
-            return err;
-    }
+    if (const int err = startProblem(program))
+        return err;
     return ENOEXEC;
 }
 

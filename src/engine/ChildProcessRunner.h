@@ -28,7 +28,9 @@ struct ChildOutcome {
 
 // The errno an exec of the program would fail with, or 0 when it looks startable.
 int startProblem(const QString& program);
-// The errno named in QProcess's description of a failed start.
-int errnoFromStartFailure(const QString& description);
+// The errno of a start of the program that failed: the cause found again where the system tells it
+// (too few free descriptors, a missing or unrunnable file), else ENOEXEC (the file is no program the
+// system can run). QProcess words the failure without its number.
+int errnoOfFailedStart(const QString& program);
 
 } // namespace quillmoor

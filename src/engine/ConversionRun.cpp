@@ -2,6 +2,7 @@
 #include "engine/ConversionRun.h"
 
 #include "base/PathHelpers.h"
+#include "engine/EncoderOutput.h"
 #include "engine/EncoderStaging.h"
 #include "engine/FileConversion.h"
 #include "engine/OutputNames.h"
@@ -103,11 +104,9 @@ StagingResult stageAndPlan(const ConversionRequest& request, const std::atomic<b
     // A temporary folder mounted noexec: the system's tool runs instead of the staged copy.
     runJobStep(RunLine::RunnableTool, result.reports, result.failure,
                [&] { result.toolPath = runnableEncoderTool(result.toolPath, encoderToolSource()); });
-    try {
-        result.plans = planOutputs(request, &cancelled);
-    } catch (const std::exception& e) {
-        result.reports.append({RunLine::PlanOutputs, QString::fromLocal8Bit(e.what())});
-    }
+    if (const std::optional<StepFailure> failed =
+            runNumberedStep(RunLine::PlanOutputs, [&] { result.plans = planOutputs(request, &cancelled); }))
+        result.reports.append(*failed);
     for (const QString& file : request.files) {
         struct stat st;
         result.sourceBytes.append(::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_size : 0);
@@ -179,9 +178,7 @@ struct ConversionRun::Job {
     void setFailure(const Failure& failure)
     {
         Q_ASSERT(failure.kind != FailureKind::None && failure.kind != FailureKind::Stopped);
-        outcome.failure = failure.kind;
-        outcome.reason = failure.reason;
-        outcome.detail = failure.detail;
+        outcome.failure = failure;
     }
 };
 
@@ -260,16 +257,10 @@ void ConversionRun::start(const ConversionRequest& request)
                      if (i < staging.plans.size())
                          job->plan = staging.plans.at(i);
                      else {
-                         job->plan.failure = FailureKind::Other;
-                         job->plan.reason =
-                             QCoreApplication::translate("FileConversion", "no output name could be decided");
+                         job->plan.failure = {FailureKind::NoOutputName};
                      }
-                     if (staging.failure && job->plan.failure == FailureKind::None) {
-                         job->plan.failure = FailureKind::Other;
-                         job->plan.reason = QCoreApplication::translate("FileConversion",
-                                                                        "the encoder could not be prepared");
-                         job->plan.detail = staging.failure.detail;
-                     }
+                     if (staging.failure && !job->plan.failure)
+                         job->plan.failure = {FailureKind::EncoderNotPrepared, 0, staging.failure.detail};
                      m_jobs.push_back(std::move(job));
                  }
                  m_jobsIn[size_t(JobState::Waiting)] = int(m_jobs.size());
@@ -294,10 +285,10 @@ void ConversionRun::onJobEvent(Job& job, JobEvent event, const FinishedFile* fin
         switch (event) {
         case JobEvent::ReadTurn:
             Q_ASSERT(job.state == JobState::Waiting);
-            if (job.plan.failure == FailureKind::Stopped) {
+            if (job.plan.failure.kind == FailureKind::Stopped) {
                 endJob(job, JobState::Stopped);
-            } else if (job.plan.failure != FailureKind::None) {
-                job.setFailure({job.plan.failure, job.plan.reason, job.plan.detail});
+            } else if (job.plan.failure) {
+                job.setFailure(job.plan.failure);
                 endJob(job, JobState::Done);
             } else {
                 setState(job, JobState::Preparing);
@@ -457,9 +448,7 @@ void ConversionRun::endJob(Job& job, JobState last, bool tellObserver)
 {
     Q_ASSERT(last == JobState::Done || last == JobState::Stopped);
     if (last == JobState::Stopped) {
-        job.outcome.failure = FailureKind::Stopped;
-        job.outcome.reason = plainReason(FailureKind::Stopped);
-        job.outcome.detail.clear();
+        job.outcome.failure = {FailureKind::Stopped};
     }
     setState(job, last);
     if (!tellObserver)
@@ -504,7 +493,7 @@ void ConversionRun::startMoreJobs()
         if (m_nextJob >= int(m_jobs.size()) || ahead >= limit)
             return;
         Job& job = *m_jobs[size_t(m_nextJob)];
-        if (jobsIn(JobState::Encoding) + ahead >= limit && job.plan.failure == FailureKind::None &&
+        if (jobsIn(JobState::Encoding) + ahead >= limit && !job.plan.failure &&
             m_aheadCopyBytes + 2 * job.sourceBytes + 16 > ReadAheadCopyBytes)
             return;
         ++m_nextJob;
@@ -576,7 +565,7 @@ void ConversionRun::startEncoder(Job& job)
     connect(process, &QProcess::errorOccurred, this, [this, &job](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart || !job.process)
             return;
-        job.child.errorNumber = errnoFromStartFailure(job.process->errorString());
+        job.child.errorNumber = errnoOfFailedStart(m_toolPath);
         job.exitCode = StartFailureBase + job.child.errorNumber;
         onJobEvent(job, JobEvent::EncoderEnded);
     });

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/ConversionObserver.h"
 #include "engine/ConversionRequest.h"
 #include "engine/EncoderCommand.h"
 #include "engine/FileConversion.h"

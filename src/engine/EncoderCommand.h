@@ -45,23 +45,4 @@ QString buildEncoderCommandLine(const QString& toolPath, const QString& source, 
 QStringList encoderArguments(const QString& source, int bitRate, const QString& output,
                              std::optional<int> sampleRate = std::nullopt, const TrimArguments& trim = {});
 
-// Why a result does not count as converted, in plain words; empty when it does. A result counts
-// only when the encoder exited with 0, printed no FAIL line and no write warning, and the result
-// reads as MP3 frames from its first audio frame to its end, every audio frame at one bit rate
-// (the chosen one when that is a layer III rate), lasting within half a second of the source.
-QString checkConvertedResult(int exitCode, const ChildOutcome& child, const Mp3Scan& source,
-                             const Mp3Scan& result, int bitRate);
-
-// The seconds of audio the encoder has read, from one line of its progress display ("In:12.34%
-// 00:01:02.50 [...]"); nothing when the line is no progress line.
-std::optional<double> encoderSecondsRead(const QString& line);
-
-// The encoder's message that follows its progress display on the same line ("In:0.00% ... Clip:0
-// sox FAIL sox: ..."): sox ends the display with no line break before a failure. Empty when none.
-QString messageAfterProgress(const QString& line);
-
-// The encoder's own lines (warnings, failures), without its header and progress display, each
-// without the folder of the program in front of it.
-QStringList encoderMessageLines(const QByteArray& output);
-
 } // namespace quillmoor

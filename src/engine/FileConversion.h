@@ -4,6 +4,9 @@
 #include "engine/ChildProcessRunner.h"
 #include "engine/ConversionRequest.h"
 #include "engine/ExactLengthPlan.h"
+#include "engine/Failure.h"
+#include "engine/JobFiles.h"
+#include "engine/NumberedStep.h"
 #include "engine/OutputNames.h"
 #include "engine/ResultPlacement.h"
 #include "mp3/Mp3FrameReader.h"
@@ -21,31 +24,6 @@
 // The slow steps of converting one file, each run on a worker thread: they touch only the files of
 // their own job and report back by value.
 namespace quillmoor {
-
-// A numbered step that failed unexpectedly, to be shown in the error report.
-struct StepFailure {
-    int line = 0;
-    QString description;
-};
-
-// What identifies the original as the file that was read: a file saved over it, or one deleted,
-// changes at least one of these.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec changed{};
-    nlink_t links = 0; // not compared: only told to the user
-    bool operator==(const FileIdentity& other) const;
-};
-
-// Why a file was not converted: the kind, plain words, and the technical detail.
-struct Failure {
-    FailureKind kind = FailureKind::None;
-    QString reason;
-    QString detail;
-    explicit operator bool() const { return kind != FailureKind::None; }
-};
 
 // Line numbers of a run's own steps in the error report (Start Converting's tag). A result, encoded
 // or copied unchanged, takes its place in the same step.
@@ -68,12 +46,6 @@ constexpr int CopyUnchanged = 188;
 // Runs one numbered step of a job unless an earlier one failed: an unexpected failure is recorded
 // for the error report and becomes the failure. Returns whether the step completed.
 bool runJobStep(int line, QList<StepFailure>& reports, Failure& failure, const std::function<void()>& body);
-
-// Maps a system error number to the words the user reads; `folder` is where it happened.
-Failure failureFromErrno(int err, const QString& folder, const QString& detail);
-
-// Why the folders of a result could not be made or reached (see makeResultFolders).
-Failure resultFolderFailure(int err, const ResultFolders& folders);
 
 // The input side of a file, before the encoder runs. Made on a worker thread and handed by value to
 // the run's thread, which alone uses it from then on.
@@ -169,8 +141,5 @@ FinishedFile finishFile(const FinishInput& input, const std::atomic<bool>& cance
 // For a file already at the rate, in place of the encoder and finishFile: copies the original byte
 // for byte into the temporary result, checks the copy, and places it as finishFile places a result.
 FinishedFile copyUnchanged(const FinishInput& input, const std::atomic<bool>& cancelled);
-
-// Removes a temporary file of a job (quietly, never following a link).
-void removeJobFile(const QString& path);
 
 } // namespace quillmoor

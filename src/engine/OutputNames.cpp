@@ -4,7 +4,6 @@
 #include "base/ErrnoText.h"
 #include "base/PathHelpers.h"
 #include "base/UniqueFd.h"
-#include "engine/FileConversion.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,15 +29,13 @@ namespace {
 
 // Why a file already in the run is not converted again: the same name given twice, or another name
 // of the same file (a hard link, or a symbolic link to it).
-QString sameFileReason(const QString& source, const QString& first)
+Failure sameFileFailure(const QString& source, const QString& first)
 {
     if (QDir::cleanPath(source) == QDir::cleanPath(first))
-        return plainReason(FailureKind::ListedTwice);
+        return {FailureKind::ListedTwice};
     if (QFileInfo(source).isSymLink() || QFileInfo(first).isSymLink())
-        return QCoreApplication::translate("FileConversion", "the same file as %1: converted once")
-            .arg(first);
-    return QCoreApplication::translate("FileConversion", "the same file as %1 (a hard link): converted once")
-        .arg(first);
+        return {FailureKind::SameFileLinked, 0, {}, first};
+    return {FailureKind::SameFileHardLinked, 0, {}, first};
 }
 
 // Bytes in one file name on the file systems in use.
@@ -257,6 +254,16 @@ int makeResultFolders(const ResultFolders& folders, bool create, UniqueFd* inner
     return result;
 }
 
+Failure resultFolderFailure(int err, const ResultFolders& folders)
+{
+    const QString detail = QStringLiteral("%1: %2").arg(folders.path(), errnoText(err));
+    if (err == EXDEV)
+        return {FailureKind::FolderLinkLeadsOut, err, detail};
+    if (err == ENOTDIR || err == EEXIST)
+        return {FailureKind::FileInFolderPlace, err, detail};
+    return failureFromErrno(err, folders.outputFolder, detail);
+}
+
 size_t qHash(const FileKey& key, size_t seed)
 {
     return ::qHash(quint64(key.device), seed) ^ ::qHash(quint64(key.inode), seed);
@@ -350,13 +357,10 @@ QList<PlannedOutput> planOutputs(const ConversionRequest& request, const std::at
         return folding ? path.toCaseFolded() : path;
     };
     auto failWith = [&](PlannedOutput& plan, int err, const QString& path) {
-        const Failure failure =
+        plan.failure =
             failureFromErrno(err, request.outputFolder,
                              QCoreApplication::translate("FileConversion", "%1 cannot be checked: %2")
                                  .arg(path, errnoText(err)));
-        plan.failure = failure.kind;
-        plan.reason = failure.reason;
-        plan.detail = failure.detail;
         plan.outputPath.clear();
     };
 
@@ -367,15 +371,13 @@ QList<PlannedOutput> planOutputs(const ConversionRequest& request, const std::at
         const QString& source = request.files.at(index);
         PlannedOutput plan;
         if (stopped()) {
-            plan.failure = FailureKind::Stopped;
-            plan.reason = plainReason(FailureKind::Stopped);
+            plan.failure = {FailureKind::Stopped};
             plans.append(plan);
             continue;
         }
         const std::optional<FileKey> key = keyOf(source);
         if (key && sources.contains(*key)) {
-            plan.failure = FailureKind::ListedTwice;
-            plan.reason = sameFileReason(source, sources.value(*key));
+            plan.failure = sameFileFailure(source, sources.value(*key));
             plans.append(plan);
             continue;
         }
@@ -395,10 +397,7 @@ QList<PlannedOutput> planOutputs(const ConversionRequest& request, const std::at
 
         plan.folders = resultFoldersFor(request, index);
         if (const int err = makeResultFolders(plan.folders, false); err != 0 && err != ENOENT) {
-            const Failure failure = resultFolderFailure(err, plan.folders);
-            plan.failure = failure.kind;
-            plan.reason = failure.reason;
-            plan.detail = failure.detail;
+            plan.failure = resultFolderFailure(err, plan.folders);
             plans.append(plan);
             continue;
         }
@@ -427,22 +426,16 @@ QList<PlannedOutput> planOutputs(const ConversionRequest& request, const std::at
         } else if (!state.taken && !claimedBefore) {
             plan.outputPath = own;
         } else if (!claimedBefore && request.ifExists == IfExists::Skip) {
-            plan.failure = FailureKind::NameTaken;
-            plan.reason = plainReason(FailureKind::NameTaken);
-            plan.detail = own;
+            plan.failure = {FailureKind::NameTaken, 0, own};
         } else if (!claimedBefore && !original && request.ifExists == IfExists::Overwrite) {
             // What was there before the run, and not an original of it.
             plan.outputPath = own;
             plan.overwrites = state.here;
         } else {
             int& n = nextFree[nameKey(own)];
-            for (n = std::max(n, 2); plan.outputPath.isEmpty() && plan.failure == FailureKind::None; ++n) {
+            for (n = std::max(n, 2); plan.outputPath.isEmpty() && !plan.failure; ++n) {
                 if (n > LastNumber || stopped()) {
-                    plan.failure = stopped() ? FailureKind::Stopped : FailureKind::Other;
-                    plan.reason =
-                        stopped() ? plainReason(FailureKind::Stopped)
-                                  : QCoreApplication::translate(
-                                        "FileConversion", "no free name is left for it in the output folder");
+                    plan.failure = {stopped() ? FailureKind::Stopped : FailureKind::NoFreeName};
                     break;
                 }
                 const QString candidate = numberedName(own, n, nameMax);

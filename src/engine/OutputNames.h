@@ -3,6 +3,7 @@
 
 #include "base/UniqueFd.h"
 #include "engine/ConversionRequest.h"
+#include "engine/Failure.h"
 
 #include <QList>
 #include <QSet>
@@ -47,14 +48,15 @@ ResultFolders resultFoldersFor(const ConversionRequest& request, qsizetype index
 // are no folders between), to be used from then on by descriptor.
 int makeResultFolders(const ResultFolders& folders, bool create, UniqueFd* innermost = nullptr);
 
+// Why the folders of a result could not be made or reached (see makeResultFolders).
+Failure resultFolderFailure(int err, const ResultFolders& folders);
+
 // Where one file's result is to end up, decided for the whole run before any file starts.
 struct PlannedOutput {
     QString outputPath;                 // the result's final name; empty when the file is not converted
     bool replacesSource = false;        // the result takes the place of its own original
     bool savedUnderAnotherName = false; // its own name was taken, a numbered one is used
-    FailureKind failure = FailureKind::None;
-    QString reason;
-    QString detail;
+    Failure failure;                    // why the file is not converted
     // Its own name in the output folder, and the number of outputPath ("name (n).mp3"), 0 for none:
     // where placement goes on counting when a name was taken after the planning.
     QString ownName;

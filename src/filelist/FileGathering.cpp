@@ -5,11 +5,12 @@
 
 namespace quillmoor {
 
-FileGathering::FileGathering(EventPump pumpEvents, RowSink addRow, IErrorReporter* reporter,
+FileGathering::FileGathering(EventPump pumpEvents, RowSink addRow, StepFailureSink walkFailed,
                              const QStringList& leaveOut)
     : m_addRow(std::move(addRow)),
       m_scanner(
-          std::move(pumpEvents), [this](const QString& path) { m_addRow(path, m_base); }, reporter)
+          std::move(pumpEvents), [this](const QString& path) { m_addRow(path, m_base); },
+          std::move(walkFailed))
 {
     m_scanner.leaveOut(leaveOut);
 }
@@ -25,10 +26,11 @@ void FileGathering::add(QString path, int attributes, const QString& folderPatte
     m_addRow(path, QString());
 }
 
-void FileGathering::addFolder(const QString& folder, const QString& pattern, StepRunner* callerSteps)
+void FileGathering::addFolder(const QString& folder, const QString& pattern,
+                              const StepFailureSink& listingFailed)
 {
     m_base = folder;
-    m_scanner.scanFolderTree(folder, pattern, callerSteps);
+    m_scanner.scanFolderTree(folder, pattern, listingFailed);
 }
 
 } // namespace quillmoor

@@ -3,6 +3,7 @@
 
 #include "engine/QuillmoorError.h"
 #include "engine/ResultEstimate.h"
+#include "engine/RunReport.h"
 #include "filelist/SourceSummary.h"
 
 #include <algorithm>
@@ -104,13 +105,14 @@ QString FileListModel::outcomeText(const FileOutcome& outcome)
             text += tr(", resampled to %1 Hz").arg(groupedNumber(outcome.resampledTo));
         return text;
     }
-    if (outcome.failure == FailureKind::Stopped)
+    if (outcome.failure.kind == FailureKind::Stopped)
         return tr("Stopped");
     if (isSkipped(outcome))
         return tr("Skipped: a file of that name is already there");
+    const QString reason = plainReason(outcome.failure);
     if (isAnotherName(outcome)) // converted under its first name: say so, not "not converted"
-        return outcome.reason.left(1).toUpper() + outcome.reason.mid(1);
-    return tr("Not converted: %1").arg(outcome.reason);
+        return reason.left(1).toUpper() + reason.mid(1);
+    return tr("Not converted: %1").arg(reason);
 }
 
 void FileListModel::checkRow(int i) const
@@ -317,11 +319,12 @@ void FileListModel::setOutcome(const RowHandle& row, const FileOutcome& outcome)
         status.resultPath = outcome.result;
         status.placed = outcome.placed;
         status.detail = outcome.note;
-    } else if (outcome.failure == FailureKind::Stopped) {
+    } else if (outcome.failure.kind == FailureKind::Stopped) {
         status.state = State::Stopped;
     } else {
         status.state = State::NotConverted;
-        status.detail = outcome.detail.isEmpty() ? outcome.reason : outcome.detail;
+        status.detail =
+            outcome.failure.detail.isEmpty() ? plainReason(outcome.failure) : outcome.failure.detail;
     }
     setStatus(row, std::move(status));
 }

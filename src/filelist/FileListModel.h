@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ConversionRequest.h"
+#include "engine/FileOutcome.h"
 #include "filelist/SourceFactsReader.h"
 
 #include <QAbstractTableModel>

@@ -7,7 +7,6 @@
 #include "engine/OutputNames.h"
 #include "engine/QuillmoorError.h"
 #include "engine/RunJournal.h"
-#include "engine/StepRunner.h"
 
 #include <QFile>
 #include <QHash>
@@ -57,13 +56,24 @@ bool decodeName(const char* raw, QString& name)
     return !utf8.hasError();
 }
 
-// The number a failed folder listing carries: a folder that is gone (or is no folder any more) is
-// "path not found", not "file not found".
-int listingErrorNumber(int err)
+// What a failed folder listing's errno means for the walk: a folder it has no rights to, or one that
+// is gone (or is no folder any more, or cannot be reached by its path), is unreachable.
+FolderScanner::ListingProblem listingProblemOf(int err)
 {
-    if (err == ENOENT || err == ENOTDIR)
-        return ErrorNumber::PathNotFound;
-    return QuillmoorError::fromErrno(err, QString()).number();
+    switch (err) {
+    case 0:
+        return FolderScanner::ListingProblem::None;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ENOENT:
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return FolderScanner::ListingProblem::Unreachable;
+    default:
+        return FolderScanner::ListingProblem::Other;
+    }
 }
 
 // The scan's file pattern ("*.mp3", "*.*"), matched as the system's file search matches: without
@@ -98,18 +108,13 @@ QStringList listMatchingFiles(const QString& folder, const FileNameFilter& filte
     return names;
 }
 
-// Runs one step of the file listing: as the caller's numbered step, or quietly when there is none.
-void runStep(StepRunner* steps, int line, const std::function<void()>& step)
+// Runs one numbered step and hands its failure on; without a sink (a drop has no report of its own)
+// the step that failed adds nothing and says nothing.
+void runStep(const StepFailureSink& failed, int line, const std::function<void()>& step)
 {
-    if (steps) {
-        steps->run(line, step);
-        return;
-    }
-    try {
-        step();
-    } catch (...) {
-        // A drop has no report of its own: the folder that failed adds nothing.
-    }
+    const std::optional<StepFailure> failure = runNumberedStep(line, step);
+    if (failure && failed)
+        failed(*failure);
 }
 
 } // namespace
@@ -136,8 +141,9 @@ struct FolderScanner::Walk {
     }
 };
 
-FolderScanner::FolderScanner(EventPump pumpEvents, RowSink addFileRow, IErrorReporter* reporter)
-    : m_pumpEvents(std::move(pumpEvents)), m_addFileRow(std::move(addFileRow)), m_reporter(reporter)
+FolderScanner::FolderScanner(EventPump pumpEvents, RowSink addFileRow, StepFailureSink walkFailed)
+    : m_pumpEvents(std::move(pumpEvents)), m_addFileRow(std::move(addFileRow)),
+      m_walkFailed(std::move(walkFailed))
 {
 }
 
@@ -174,23 +180,24 @@ void FolderScanner::leaveOut(const QStringList& folders)
     }
 }
 
-void FolderScanner::scanFolderTree(const QString& folder, const QString& pattern, StepRunner* callerSteps)
+void FolderScanner::scanFolderTree(const QString& folder, const QString& pattern,
+                                   const StepFailureSink& listingFailed)
 {
     QStringList folders;
-    runStep(callerSteps, ScanLine::StartList, [&] {
+    runStep(listingFailed, ScanLine::StartList, [&] {
         // The root already ends with its separator; every other folder gains one.
         folders = {folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')};
     });
     Walk walk(pattern);
-    runStep(callerSteps, ScanLine::Walk, [&] { walkFolders(folders, walk); });
+    runStep(listingFailed, ScanLine::Walk, [&] { walkFolders(folders, walk); });
 
     for (const QString& entry : std::as_const(folders)) {
         // Adding the rows of a large tree takes a while too: the window stays live here as well.
-        runStep(callerSteps, ScanLine::EachFolder, [&] { pump(m_pumpEvents); });
+        runStep(listingFailed, ScanLine::EachFolder, [&] { pump(m_pumpEvents); });
         const QString dir = entry.chopped(1);
         QStringList names;
         QStringList namesNotUtf8;
-        runStep(callerSteps, ScanLine::ListNames, [&] {
+        runStep(listingFailed, ScanLine::ListNames, [&] {
             // A folder the walk did not read (not descended into) is read now.
             const auto read = walk.filesOf.constFind(entry);
             if (read != walk.filesOf.cend()) {
@@ -211,7 +218,7 @@ void FolderScanner::scanFolderTree(const QString& folder, const QString& pattern
             // Temporary results of a conversion that is running (or was killed) are no one's music.
             if (name.startsWith(QLatin1Char('~')) || isTemporaryResultName(name))
                 continue;
-            runStep(callerSteps, ScanLine::AddName, [&] {
+            runStep(listingFailed, ScanLine::AddName, [&] {
                 const QString path = dir + QLatin1Char('/') + name;
                 // The listing has just found it an existing file. Only a dot-file carries the hidden
                 // bit, so only a dot-file can be exactly hidden and archive.
@@ -226,7 +233,6 @@ void FolderScanner::scanFolderTree(const QString& folder, const QString& pattern
 
 void FolderScanner::walkFolders(QStringList& folders, Walk& walk)
 {
-    StepRunner steps(m_reporter, ErrorTag::FolderScan);
     for (const QPair<quint64, quint64>& folder : std::as_const(m_leaveOut))
         walk.seen.insert(folder);
     for (const QString& start : std::as_const(folders)) {
@@ -239,11 +245,11 @@ void FolderScanner::walkFolders(QStringList& folders, Walk& walk)
     QStringList found;
     const QStringList starting = folders;
     for (const QString& folder : starting)
-        if (examineFolder(folder, false, walk, found, steps) == Examined::Dropped)
+        if (examineFolder(folder, false, walk, found) == Examined::Dropped)
             folders.removeOne(folder);
 
     // Then level by level: each level is examined only after the whole level above it.
-    pumpPerFound(found, steps);
+    pumpPerFound(found);
     QStringList deeper = found;
     std::vector<bool> dropped(deeper.size(), false);
     qsizetype levelBegin = 0;
@@ -251,9 +257,9 @@ void FolderScanner::walkFolders(QStringList& folders, Walk& walk)
         const qsizetype levelEnd = deeper.size();
         QStringList next;
         for (qsizetype i = levelBegin; i < levelEnd; ++i)
-            if (examineFolder(deeper.at(i), true, walk, next, steps) == Examined::Dropped)
+            if (examineFolder(deeper.at(i), true, walk, next) == Examined::Dropped)
                 dropped[i] = true;
-        pumpPerFound(next, steps);
+        pumpPerFound(next);
         deeper += next;
         dropped.resize(deeper.size(), false);
         levelBegin = levelEnd;
@@ -266,12 +272,12 @@ void FolderScanner::walkFolders(QStringList& folders, Walk& walk)
 }
 
 FolderScanner::Examined FolderScanner::examineFolder(const QString& folder, bool foundByWalk, Walk& walk,
-                                                     QStringList& found, StepRunner& steps)
+                                                     QStringList& found)
 {
     // A folder found by this walk was a folder a moment ago; only the starting entries are looked up.
     bool skip = false;
     bool tooLong = false;
-    steps.run(WalkLine::ExistsAndLength, [&] {
+    runStep(m_walkFailed, WalkLine::ExistsAndLength, [&] {
         tooLong = systemLength(folder) >= PathLimit;
         skip = (!foundByWalk && !folderExists(folder)) || tooLong;
     });
@@ -279,25 +285,24 @@ FolderScanner::Examined FolderScanner::examineFolder(const QString& folder, bool
         ++m_foldersLeftOut;
     if (skip)
         return Examined::Kept;
-    steps.run(WalkLine::PumpPerFolder, [&] { pump(m_pumpEvents); });
+    runStep(m_walkFailed, WalkLine::PumpPerFolder, [&] { pump(m_pumpEvents); });
 
-    // Listing failures are handled here, without a report.
+    // Listing failures are handled here, without a report. Any but an unreachable folder leaves the
+    // folder in the list with the sub-folders found so far.
+    ListingProblem problem = ListingProblem::Other;
     try {
-        listSubFolders(folder, walk, found);
-    } catch (const QuillmoorError& e) {
+        problem = listSubFolders(folder, walk, found);
+    } catch (...) {
+    }
+    if (problem != ListingProblem::None) {
         walk.filesOf.remove(folder); // read again, whole, when its files are listed
         walk.notUtf8Of.remove(folder);
-        if (e.number() == ErrorNumber::PermissionDenied || e.number() == ErrorNumber::PathNotFound)
-            return Examined::Dropped;
-    } catch (...) {
-        // Any other failure leaves the folder in the list with the sub-folders found so far.
-        walk.filesOf.remove(folder);
-        walk.notUtf8Of.remove(folder);
     }
-    return Examined::Kept;
+    return problem == ListingProblem::Unreachable ? Examined::Dropped : Examined::Kept;
 }
 
-void FolderScanner::listSubFolders(const QString& folder, Walk& walk, QStringList& found)
+FolderScanner::ListingProblem FolderScanner::listSubFolders(const QString& folder, Walk& walk,
+                                                            QStringList& found)
 {
     QStringList& files = walk.filesOf[folder];
     files.clear(); // a folder listed twice holds its files once
@@ -324,14 +329,13 @@ void FolderScanner::listSubFolders(const QString& folder, Walk& walk, QStringLis
     sortNaturally(subFolders);
     for (const QString& name : std::as_const(subFolders))
         found.append(folder + name + QLatin1Char('/'));
-    if (err != 0)
-        throw QuillmoorError(listingErrorNumber(err), folder);
+    return listingProblemOf(err);
 }
 
-void FolderScanner::pumpPerFound(const QStringList& found, StepRunner& steps)
+void FolderScanner::pumpPerFound(const QStringList& found)
 {
     for (qsizetype i = 0; i < found.size(); ++i)
-        steps.run(WalkLine::PumpPerFound, [&] { pump(m_pumpEvents); });
+        runStep(m_walkFailed, WalkLine::PumpPerFound, [&] { pump(m_pumpEvents); });
 }
 
 } // namespace quillmoor

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ErrorReport.h"
+#include "engine/NumberedStep.h"
 #include "filelist/EventPump.h"
 
 #include <QByteArray>
@@ -13,12 +13,13 @@
 
 namespace quillmoor {
 
-class StepRunner;
+// Where a scan hands a numbered step that failed unexpectedly: the caller words it and reports it.
+using StepFailureSink = std::function<void(const StepFailure&)>;
 
 // Turns a folder tree into file-list rows, breadth first: every file of the chosen folder, then
 // those of its sub-folders, then those one level deeper; the files of a folder, and its
 // sub-folders, in natural name order ("2 Song" before "10 Song"). Knows nothing of widgets: the window hands
-// it an event pump, the place rows go, and where a failure of the walk is reported.
+// it an event pump, the place rows go, and where a failure of the walk goes.
 //
 // Symbolic links to folders are followed, but each real folder (device and inode) is walked at
 // most once per scan, so a link back to an ancestor cannot multiply the walk or never end it.
@@ -31,15 +32,16 @@ public:
     // sub-folder name that reaches it is ignored.
     static constexpr int PathLimit = 4096;
 
-    FolderScanner(EventPump pumpEvents, RowSink addFileRow, IErrorReporter* reporter);
+    FolderScanner(EventPump pumpEvents, RowSink addFileRow, StepFailureSink walkFailed);
 
     // Appends a row for every file of the folder tree that matches the pattern ("*.mp3", "*.*"),
     // except names beginning with "~" and files whose attributes are exactly hidden and archive.
     // Each folder is read once: its files are taken in the same pass as its sub-folders. A folder
     // that cannot be read for lack of rights or because it is gone adds nothing and says nothing.
-    // With callerSteps the file listing runs as the caller's numbered steps, so any other failure
-    // is reported there; without, such a folder adds nothing either.
-    void scanFolderTree(const QString& folder, const QString& pattern, StepRunner* callerSteps = nullptr);
+    // With listingFailed any other failure of the file listing goes there, as the caller's numbered
+    // step; without, such a folder adds nothing either.
+    void scanFolderTree(const QString& folder, const QString& pattern,
+                        const StepFailureSink& listingFailed = {});
     // Scans of this scanner never descend into this folder (the output folder, say, so that a
     // second run does not take the first one's results), wherever it lies below a folder scanned;
     // a folder given to scanFolderTree itself is still scanned.
@@ -57,6 +59,13 @@ public:
     // The same for a name as the system gives it: bytes that are not UTF-8 cannot be represented.
     static bool hasInvalidChars(const QByteArray& systemName);
 
+    // How the listing of a folder's entries ended.
+    enum class ListingProblem {
+        None,
+        Unreachable, // no rights to it, or it is gone: the walk drops it
+        Other,       // the walk keeps it, with the sub-folders found so far
+    };
+
 private:
     struct Walk;
     enum class Examined { Kept, Dropped };
@@ -64,15 +73,14 @@ private:
     // entries, level by level. An entry whose sub-folders cannot be listed for lack of rights or
     // because it is gone is removed.
     void walkFolders(QStringList& folders, Walk& walk);
-    Examined examineFolder(const QString& folder, bool foundByWalk, Walk& walk, QStringList& found,
-                           StepRunner& steps);
-    void listSubFolders(const QString& folder, Walk& walk, QStringList& found);
+    Examined examineFolder(const QString& folder, bool foundByWalk, Walk& walk, QStringList& found);
+    ListingProblem listSubFolders(const QString& folder, Walk& walk, QStringList& found);
     // The window gets a turn for each folder found, before the next level is examined.
-    void pumpPerFound(const QStringList& found, StepRunner& steps);
+    void pumpPerFound(const QStringList& found);
 
     EventPump m_pumpEvents;
     RowSink m_addFileRow;
-    IErrorReporter* m_reporter;
+    StepFailureSink m_walkFailed;
     int m_filesWithNamesNotUtf8 = 0;
     int m_foldersLeftOut = 0;
     QList<QPair<quint64, quint64>> m_leaveOut; // device, inode

@@ -3,9 +3,8 @@
 
 #include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
+#include "app/Vendor.h"
 #include "engine/QuillmoorError.h"
-#include "engine/StepRunner.h"
-#include "engine/Vendor.h"
 #include "filelist/FileListModel.h"
 #include "ui/CloseRequestFilter.h"
 #include "ui/DesktopSession.h"
@@ -16,6 +15,7 @@
 #include "ui/OptionsPanel.h"
 #include "ui/ProgressBar.h"
 #include "ui/RunController.h"
+#include "ui/StepRunner.h"
 #include "ui/WindowPlacement.h"
 
 #include <QAction>

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ErrorReport.h"
+#include "engine/ConversionObserver.h"
+#include "engine/ConversionRequest.h"
 #include "filelist/FileListModel.h"
+#include "ui/ErrorReport.h"
 #include "ui/RunController.h"
 
 #include <QCursor>

@@ -7,7 +7,6 @@
 #include "base/PathHelpers.h"
 #include "engine/OutputNames.h"
 #include "engine/RunJournal.h"
-#include "engine/StepRunner.h"
 #include "filelist/FileGathering.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FolderScanner.h"
@@ -15,6 +14,7 @@
 #include "ui/FolderChooser.h"
 #include "ui/IDialogs.h"
 #include "ui/OptionsPanel.h"
+#include "ui/StepRunner.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -86,7 +86,10 @@ std::unique_ptr<FileGathering> makeGathering(MainWindow* form, const QString& le
     FileListModel* list = form->fileList();
     return std::make_unique<FileGathering>(
         scanPump(form), [list](const QString& path, const QString& base) { list->addFileRow(path, base); },
-        form, QStringList{leaveOut});
+        [form](const StepFailure& failure) {
+            form->showErrorReport(ErrorTag::FolderScan, failure.line, failure.description);
+        },
+        QStringList{leaveOut});
 }
 
 // A path whose bytes are not UTF-8 cannot be held as text: such files are left out and counted, and
@@ -208,7 +211,8 @@ void MainWindow::addFolder()
     // Pending events run during the scan: Clear List (refused while busy), another Add All (its
     // rows land as one block among these), drops and Start Converting can all arrive here.
     const std::unique_ptr<FileGathering> gathering = makeGathering(this, m_options->scanLeavesOut());
-    gathering->addFolder(folder, QStringLiteral("*.") + answer, &steps);
+    gathering->addFolder(folder, QStringLiteral("*.") + answer,
+                         [&steps](const StepFailure& failure) { steps.report(failure); });
     steps.run(AddFolderLine::DefaultPointer, [&] { setPointer(Pointer::Default); });
     reportFilesWithNamesNotUtf8(this, gathering->namesNotUtf8());
     reportFoldersLeftOut(this, gathering->foldersLeftOut());

@@ -3,13 +3,13 @@
 
 #include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
-#include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
 #include "ui/CursorFile.h"
 #include "ui/FileListView.h"
 #include "ui/IDialogs.h"
 #include "ui/ObjectNames.h"
 #include "ui/OptionsPanel.h"
+#include "ui/StepRunner.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,17 +4,17 @@
 #include "app/SampleFiles.h"
 #include "app/SettingsKeys.h"
 #include "app/SettingsStore.h"
+#include "app/Vendor.h"
 #include "base/FileQueries.h"
 #include "engine/FileHelpers.h"
 #include "engine/QuillmoorError.h"
-#include "engine/StepRunner.h"
-#include "engine/Vendor.h"
 #include "filelist/FileListModel.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/CursorFile.h"
 #include "ui/FileListView.h"
 #include "ui/IDialogs.h"
 #include "ui/OptionsPanel.h"
+#include "ui/StepRunner.h"
 
 #include <QApplication>
 #include <QCheckBox>

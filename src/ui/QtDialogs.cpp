@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/QtDialogs.h"
 
-#include "engine/ErrorReport.h"
+#include "ui/ErrorReport.h"
 #include "ui/ReportDialog.h"
 
 #include <QCheckBox>

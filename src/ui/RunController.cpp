@@ -9,11 +9,15 @@
 #include "engine/OutputNames.h"
 #include "engine/QuillmoorError.h"
 #include "engine/ResultEstimate.h"
-#include "engine/StepRunner.h"
+#include "engine/RunReport.h"
 #include "filelist/FileListModel.h"
+#include "ui/DesktopSession.h"
 #include "ui/IDialogs.h"
 #include "ui/MainWindow.h"
+#include "ui/Mnemonics.h"
 #include "ui/OptionsPanel.h"
+#include "ui/ProgressBar.h"
+#include "ui/StepRunner.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -51,8 +55,9 @@ QString runDetails(const QList<FileOutcome>& outcomes)
     lines.reserve(outcomes.size());
     for (const FileOutcome& outcome : outcomes) {
         QString line = outcome.source + QStringLiteral(": ") + FileListModel::outcomeText(outcome);
-        const QString extra = outcome.converted ? outcome.note : outcome.detail;
-        if (!extra.isEmpty() && extra != outcome.reason && outcome.failure != FailureKind::Stopped)
+        const QString extra = outcome.converted ? outcome.note : outcome.failure.detail;
+        if (!extra.isEmpty() && extra != plainReason(outcome.failure) &&
+            outcome.failure.kind != FailureKind::Stopped)
             line += QStringLiteral(" (") + extra + QLatin1Char(')');
         lines.append(line);
     }

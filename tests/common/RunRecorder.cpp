@@ -39,7 +39,7 @@ QStringList RunRecorder::notConverted() const
     QStringList lines;
     for (const FileOutcome& o : outcomes)
         if (!o.converted)
-            lines.append(o.source + QStringLiteral(": ") + o.reason);
+            lines.append(o.source + QStringLiteral(": ") + quillmoor::plainReason(o.failure));
     return lines;
 }
 

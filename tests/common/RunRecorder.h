@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/ConversionRun.h"
+#include "engine/RunReport.h"
 
 #include <QList>
 #include <QStringList>

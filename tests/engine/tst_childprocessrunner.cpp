@@ -15,8 +15,8 @@
 using namespace quillmoor;
 using namespace Mp3Fixtures;
 
-// Why a child could not start, as the conversion reads it: the usual causes before the start, the
-// rest from QProcess's description of the failure.
+// Why a child could not start, as the conversion reads it: the usual causes before the start, and
+// after a failed start the cause found again.
 class TestChildProcessRunner : public QObject {
     Q_OBJECT
 
@@ -53,7 +53,7 @@ private slots:
         QProcess child;
         child.start(path, {});
         QVERIFY(!child.waitForStarted(-1));
-        QCOMPARE(errnoFromStartFailure(child.errorString()), ENOEXEC);
+        QCOMPARE(errnoOfFailedStart(path), ENOEXEC);
     }
 
     // Out of descriptors, QProcess names whatever failed last; the reason is the limit.
@@ -71,16 +71,16 @@ private slots:
         QProcess child;
         child.start(QStringLiteral("/bin/true"), {});
         const bool started = child.waitForStarted(-1);
-        const int fromStart = started ? 0 : errnoFromStartFailure(child.errorString());
-        const int named = errnoFromStartFailure(QStringLiteral("No such file or directory"));
+        const int fromStart = started ? 0 : errnoOfFailedStart(QStringLiteral("/bin/true"));
+        const int missing = errnoOfFailedStart(QStringLiteral("/nonexistent/sox"));
         for (int fd : std::as_const(held))
             ::close(fd);
         QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
         QCOMPARE(err, EMFILE);
         QVERIFY(!started);
         QCOMPARE(fromStart, EMFILE);
-        QCOMPARE(named, EMFILE);
-        QCOMPARE(errnoFromStartFailure(QStringLiteral("No such file or directory")), ENOENT);
+        QCOMPARE(missing, EMFILE);
+        QCOMPARE(errnoOfFailedStart(QStringLiteral("/nonexistent/sox")), ENOENT);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "RunRecorder.h"
 #include "base/PathHelpers.h"
 #include "engine/ConversionRun.h"
+#include "engine/EncoderOutput.h"
 #include "engine/EncoderStaging.h"
 #include "engine/OutputNames.h"
 #include "engine/QuillmoorError.h"
@@ -246,15 +247,16 @@ private slots:
         for (int i = 1; i <= 23; ++i) {
             FileOutcome failed;
             failed.source = QStringLiteral("/m/%1.mp3").arg(i);
-            failed.reason = QStringLiteral("reason %1").arg(i);
-            failed.detail = i == 1 ? QStringLiteral("detail") : QString();
+            // Words of their own (Other), and one with a kind's words and a detail.
+            failed.failure = i == 1 ? Failure{FailureKind::NotMp3, 0, QStringLiteral("detail")}
+                                    : Failure{FailureKind::Other, 0, QStringLiteral("reason %1").arg(i)};
             outcomes.append(failed);
         }
         const QString text = quillmoor::endMessage(outcomes, false);
         QVERIFY2(
             text.startsWith(QStringLiteral("Done.\r2 of 25 files converted.\r\rSaved under another name:\r"
                                            "/b/a.mp3 as a (2).mp3\r\rNot converted:\r"
-                                           "/m/1.mp3: reason 1 (detail)\r/m/2.mp3: reason 2\r")),
+                                           "/m/1.mp3: not an MP3 file (detail)\r/m/2.mp3: reason 2\r")),
             qPrintable(text));
         QVERIFY(text.endsWith(QStringLiteral("\r/m/20.mp3: reason 20\rand 3 more.")));
         QVERIFY(!text.contains(QLatin1Char('\n')));
@@ -840,7 +842,7 @@ private slots:
                 verifyConstantBitRate(outcome.source, 128, 3.0);
             } else {
                 QCOMPARE(readAll(outcome.source), originals[outcome.source]);
-                QCOMPARE(outcome.reason, QStringLiteral("stopped before it was converted"));
+                QCOMPARE(plainReason(outcome.failure), QStringLiteral("stopped before it was converted"));
             }
         }
         QCOMPARE(converted, 1);
@@ -1007,7 +1009,7 @@ private slots:
         QVERIFY(writeAll(m_out + QLatin1Char('/') + longExtension, "taken"));
         const QList<PlannedOutput> plans = planOutputs(requestInto(m_out, {a}));
         QCOMPARE(plans.size(), 1);
-        QCOMPARE(plans[0].reason, QStringLiteral("its name is too long for the output folder"));
+        QCOMPARE(plainReason(plans[0].failure), QStringLiteral("its name is too long for the output folder"));
         QVERIFY(plans[0].outputPath.isEmpty());
 
         const std::atomic<bool> stopped{true};
@@ -1015,7 +1017,7 @@ private slots:
             planOutputs(requestInto(m_out, {a, source(QStringLiteral("b.mp3"))}), &stopped);
         QCOMPARE(none.size(), 2);
         for (const PlannedOutput& plan : none)
-            QCOMPARE(plan.failure, FailureKind::Stopped);
+            QCOMPARE(plan.failure.kind, FailureKind::Stopped);
     }
 
     // sox ends its progress display without a line break before a failure: the failure still counts.

@@ -519,8 +519,9 @@ private slots:
         } else {
             QCOMPARE(recorder.notConverted(),
                      QStringList{a + QStringLiteral(": the encoder could not be prepared")});
-            QVERIFY2(recorder.outcomes[0].detail.contains(QStringLiteral("does not allow programs to run")),
-                     qPrintable(recorder.outcomes[0].detail));
+            QVERIFY2(recorder.outcomes[0].failure.detail.contains(
+                         QStringLiteral("does not allow programs to run")),
+                     qPrintable(recorder.outcomes[0].failure.detail));
         }
     }
 

@@ -3,7 +3,6 @@
 #include "base/PathHelpers.h"
 #include "engine/FileHelpers.h"
 #include "engine/QuillmoorError.h"
-#include "engine/StepRunner.h"
 #include "filelist/FolderScanner.h"
 
 #include <QCoreApplication>
@@ -25,12 +24,15 @@ using namespace quillmoor;
 
 namespace {
 
-struct RecordedReports : IErrorReporter {
+// The failed steps a scan hands on, each with the procedure it was handed to ("walk ", "caller ").
+struct RecordedReports {
     QStringList reports;
-    void showErrorReport(const QString& tag, int line, const QString& description) override
+    StepFailureSink sink(const QString& procedure)
     {
-        reports.append(tag + QStringLiteral("at line ") + QString::number(line) + QStringLiteral(": ") +
-                       description);
+        return [this, procedure](const StepFailure& failure) {
+            reports.append(procedure + QStringLiteral("at line ") + QString::number(failure.line) +
+                           QStringLiteral(": ") + failure.description);
+        };
     }
 };
 
@@ -45,7 +47,8 @@ ScanResult scan(const QString& folder, const QString& pattern, const EventPump& 
     ScanResult result;
     RecordedReports reporter;
     FolderScanner scanner(
-        pumpEvents, [&](const QString& row) { result.rows.append(row); }, &reporter);
+        pumpEvents, [&](const QString& row) { result.rows.append(row); },
+        reporter.sink(QStringLiteral("walk ")));
     scanner.scanFolderTree(folder, pattern);
     result.reports = reporter.reports;
     result.foldersLeftOut = scanner.foldersLeftOut();
@@ -419,11 +422,10 @@ void TestFolderScanner::vanishedFolderIsDropped()
     };
     // Neither the walk nor the caller's steps of the listing say anything of it.
     RecordedReports reporter;
-    StepRunner callerSteps(&reporter, QStringLiteral("caller "));
     QStringList rows;
     FolderScanner scanner(
-        pumpEvents, [&](const QString& row) { rows.append(row); }, &reporter);
-    scanner.scanFolderTree(b, QStringLiteral("*.mp3"), &callerSteps);
+        pumpEvents, [&](const QString& row) { rows.append(row); }, reporter.sink(QStringLiteral("walk ")));
+    scanner.scanFolderTree(b, QStringLiteral("*.mp3"), reporter.sink(QStringLiteral("caller ")));
     QCOMPARE(relative(rows, m_root), expected);
     QCOMPARE(reporter.reports, QStringList());
 }
@@ -436,9 +438,7 @@ void TestFolderScanner::walkFailureIsReportedAndTheWalkGoesOn()
         if (++pumps == 1)
             throw QuillmoorError(ErrorNumber::Overflow, QStringLiteral("Overflow"));
     });
-    QCOMPARE(result.reports,
-             QStringList{QStringLiteral(
-                 "in Larkspan2021/08/31.AddFolder.GetSubDirectories2016 at line 106: Overflow")});
+    QCOMPARE(result.reports, QStringList{QStringLiteral("walk at line 106: Overflow")});
     QCOMPARE(relative(result.rows, m_root), (QStringList{"top.mp3", "a/x.mp3", "a/b/y.mp3"}));
 }
 

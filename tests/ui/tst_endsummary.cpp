@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The window's end message: counts per group and a few names, every file in its details, and a box
 // that stays within the screen however many files the run had.
-#include "engine/ConversionRequest.h"
+#include "engine/RunReport.h"
 #include "ui/QtDialogs.h"
 #include "ui/ReportDialog.h"
 
@@ -42,8 +42,7 @@ FileOutcome notConverted(int i, FailureKind kind)
     FileOutcome outcome;
     outcome.index = i;
     outcome.source = pathOf(i);
-    outcome.failure = kind;
-    outcome.reason = plainReason(kind);
+    outcome.failure = {kind};
     outcome.bitRate = 128;
     return outcome;
 }

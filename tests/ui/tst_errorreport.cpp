@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TestWindow.h"
-#include "engine/ErrorReport.h"
 #include "engine/FileHelpers.h"
 #include "engine/QuillmoorError.h"
-#include "engine/StepRunner.h"
 #include "filelist/FileListModel.h"
+#include "ui/ErrorReport.h"
 #include "ui/FileListView.h"
 #include "ui/QtDialogs.h"
+#include "ui/StepRunner.h"
 
 #include <QMessageBox>
 #include <QPushButton>

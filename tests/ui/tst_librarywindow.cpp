@@ -4,6 +4,7 @@
 #include "Mp3Fixtures.h"
 #include "ProgramRuns.h"
 #include "TestWindow.h"
+#include "engine/RunReport.h"
 #include "filelist/FileListModel.h"
 #include "ui/FileListView.h"
 #include "ui/ObjectNames.h"
@@ -187,8 +188,7 @@ void TestLibraryWindow::statusTexts()
             "Done.\r2 of 2 files converted.\r\rResampled to 24,000 Hz: 144 kbps exists only at that rate."));
     FileOutcome skipped;
     skipped.source = QStringLiteral("/m/b.mp3");
-    skipped.failure = FailureKind::NameTaken;
-    skipped.reason = QStringLiteral("a file of that name is already in the output folder");
+    skipped.failure = {FailureKind::NameTaken};
     QCOMPARE(FileListModel::outcomeText(skipped),
              QStringLiteral("Skipped: a file of that name is already there"));
     QVERIFY(wentWell(skipped));

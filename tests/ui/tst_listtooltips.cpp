@@ -72,12 +72,12 @@ void TestListToolTips::rowToolTip_data()
 
     const QString out = QStringLiteral("/out/Pink noise wash (48 kHz stereo, second take) (2).mp3");
     QTest::newRow("not converted, with the encoder's words")
-        << false << FailureKind::EncoderFailed << QStringLiteral("the encoder failed")
+        << false << FailureKind::EncoderFailed << QStringLiteral("the encoder could not convert it")
         << QStringLiteral("sox FAIL formats: can't open input file: premature end of stream") << QString()
         << QString()
         << LongPath +
-               QStringLiteral("\nNot converted: the encoder failed\nsox FAIL formats: can't open input "
-                              "file: premature end of stream");
+               QStringLiteral("\nNot converted: the encoder could not convert it\nsox FAIL formats: can't "
+                              "open input file: premature end of stream");
     QTest::newRow("not converted, the reason says it all")
         << false << FailureKind::NotMp3 << QStringLiteral("not an MP3 file") << QString() << QString()
         << QString() << LongPath + QStringLiteral("\nNot converted: not an MP3 file");
@@ -112,9 +112,8 @@ void TestListToolTips::rowToolTip()
     FileOutcome outcome;
     outcome.source = LongPath;
     outcome.converted = converted;
-    outcome.failure = failure;
-    outcome.reason = reason;
-    outcome.detail = detail;
+    outcome.failure = {failure, 0, detail};
+    QCOMPARE(plainReason(outcome.failure), reason);
     outcome.note = note;
     outcome.result = result;
     outcome.savedUnderAnotherName = !result.isEmpty();
@@ -157,8 +156,8 @@ void TestListToolTips::pathsLoseTheirMiddle()
     w->fileList()->addFileRow(LongPath);
     FileOutcome outcome;
     outcome.source = LongPath;
-    outcome.failure = FailureKind::EncoderFailed;
-    outcome.reason = QStringLiteral("the encoder failed: can't open input file: premature end of stream");
+    outcome.failure = {FailureKind::EncoderFailed, 0,
+                       QStringLiteral("the encoder failed: can't open input file: premature end of stream")};
     w->fileList()->setOutcome(w->fileList()->handle(0), outcome);
     // How each cell is cut, as the style is asked to draw it.
     ElideRecorder* recorder = new ElideRecorder;

@@ -7,7 +7,7 @@
 #include "TestWindow.h"
 #include "app/CommandLine.h"
 #include "app/Translations.h"
-#include "engine/ConversionRequest.h"
+#include "engine/RunReport.h"
 #include "filelist/FileListModel.h"
 #include "ui/Mnemonics.h"
 #include "ui/ProgressBar.h"
@@ -347,7 +347,7 @@ void TestTranslations::inChildProcess()
     FileOutcome failed;
     failed.index = 1;
     failed.source = QStringLiteral("/music/b.mp3");
-    failed.reason = QStringLiteral("not an MP3 file");
+    failed.failure = {FailureKind::NotMp3};
     const QString ofTwo = endMessage({outcome, failed}, false);
     QVERIFY2(ofTwo.startsWith(texts.endOfTwo + QLatin1Char('\r')), qPrintable(ofTwo));
     // Numbers inside the texts as the language writes them; English keeps its commas.
@@ -358,7 +358,7 @@ void TestTranslations::inChildProcess()
         FileOutcome notStarted;
         notStarted.index = i;
         notStarted.source = QStringLiteral("/music/%1.mp3").arg(i);
-        notStarted.failure = FailureKind::Stopped;
+        notStarted.failure = {FailureKind::Stopped};
         stoppedRun.append(notStarted);
     }
     const QString stopped = endSummary(stoppedRun, true);

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/ErrorReport.h"
+#include "ui/ErrorReport.h"
 
-#include "engine/Vendor.h"
+#include "app/Vendor.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ErrorReport.h"
+#include "engine/NumberedStep.h"
+#include "ui/ErrorReport.h"
 
 #include <QString>
 #include <functional>
@@ -18,6 +19,8 @@ public:
 
     // Returns true when the step completed.
     bool run(int line, const std::function<void()>& step);
+    // Shows the report of a step that failed elsewhere (a helper's numbered step) as this procedure's.
+    void report(const StepFailure& failure);
 
     // Error number of the last failed step (0 when none failed).
     int lastErrorNumber() const { return m_lastErrorNumber; }
