@@ -195,7 +195,7 @@ ConversionRun::~ConversionRun()
     m_pool.waitForDone();
 }
 
-template <typename Work, typename Done> void ConversionRun::onWorker(Work work, Done done)
+template <typename Work, typename Done> void ConversionRun::onWorker(int line, Work work, Done done)
 {
     using Result = std::invoke_result_t<Work>;
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
@@ -207,9 +207,13 @@ template <typename Work, typename Done> void ConversionRun::onWorker(Work work, 
         done(result);
     };
     handOver(toWorker, [&] {
-        QtConcurrent::run(&m_pool, [work = std::move(work)] {
+        QtConcurrent::run(&m_pool, [work = std::move(work), line] {
             takeOver(toWorker);
-            return work();
+            // The steps catch what they expect; whatever escapes them between steps (out of memory)
+            // fails the work's file like a failed step, or the run would wait for it for ever.
+            Result result;
+            runJobStep(line, result.reports, result.failure, [&] { result = work(); });
+            return result;
         }).then(QtFuture::Launch::Sync, [this, take](Result result) {
             // Where the work ended (or here, when it ended before this was attached): the
             // result waits its turn in the run's event loop, and goes with the run, whose end
@@ -240,34 +244,35 @@ void ConversionRun::start(const ConversionRequest& request)
 
     const ConversionRequest snapshot = m_request;
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
-    onWorker([snapshot, cancelled] { return stageAndPlan(snapshot, *cancelled); },
-             [this](const StagingResult& staging) {
-                 m_runFolder = staging.runFolder;
-                 m_toolPath = staging.toolPath;
-                 report(staging.reports);
-                 m_jobs.reserve(size_t(m_request.files.size()));
-                 for (int i = 0; i < m_request.files.size(); ++i) {
-                     auto job = std::make_unique<Job>();
-                     job->index = i;
-                     job->source = m_request.files.at(i);
-                     job->outcome.source = job->source;
-                     job->sourceBytes = staging.sourceBytes.value(i);
-                     job->outcome.index = i;
-                     job->outcome.bitRate = m_request.bitRate;
-                     if (i < staging.plans.size())
-                         job->plan = staging.plans.at(i);
-                     else {
-                         job->plan.failure = {FailureKind::NoOutputName};
-                     }
-                     if (staging.failure && !job->plan.failure)
-                         job->plan.failure = {FailureKind::EncoderNotPrepared, 0, staging.failure.detail};
-                     m_jobs.push_back(std::move(job));
-                 }
-                 m_jobsIn[size_t(JobState::Waiting)] = int(m_jobs.size());
-                 moveTo(Phase::Converting);
-                 reportProgress(true);
-                 carryOn();
-             });
+    onWorker(
+        RunLine::ReadTool, [snapshot, cancelled] { return stageAndPlan(snapshot, *cancelled); },
+        [this](const StagingResult& staging) {
+            m_runFolder = staging.runFolder;
+            m_toolPath = staging.toolPath;
+            report(staging.reports);
+            m_jobs.reserve(size_t(m_request.files.size()));
+            for (int i = 0; i < m_request.files.size(); ++i) {
+                auto job = std::make_unique<Job>();
+                job->index = i;
+                job->source = m_request.files.at(i);
+                job->outcome.source = job->source;
+                job->sourceBytes = staging.sourceBytes.value(i);
+                job->outcome.index = i;
+                job->outcome.bitRate = m_request.bitRate;
+                if (i < staging.plans.size())
+                    job->plan = staging.plans.at(i);
+                else {
+                    job->plan.failure = {FailureKind::NoOutputName};
+                }
+                if (staging.failure && !job->plan.failure)
+                    job->plan.failure = {FailureKind::EncoderNotPrepared, 0, staging.failure.detail};
+                m_jobs.push_back(std::move(job));
+            }
+            m_jobsIn[size_t(JobState::Waiting)] = int(m_jobs.size());
+            moveTo(Phase::Converting);
+            reportProgress(true);
+            carryOn();
+        });
 }
 
 void ConversionRun::moveTo(Phase next)
@@ -520,12 +525,14 @@ void ConversionRun::prepareJob(Job& job)
     const bool reencode = m_request.reencodeSameRate;
     const ResultFolders folders = job.plan.folders;
     const size_t index = size_t(job.index);
-    onWorker([=] { return prepareFile(source, output, replaces, bitRate, runFolder, reencode, folders); },
-             [this, index](const PreparedFile& prepared) {
-                 Job& read = *m_jobs[index];
-                 read.prepared = prepared;
-                 onJobEvent(read, JobEvent::Prepared);
-             });
+    onWorker(
+        RunLine::ReadSource,
+        [=] { return prepareFile(source, output, replaces, bitRate, runFolder, reencode, folders); },
+        [this, index](const PreparedFile& prepared) {
+            Job& read = *m_jobs[index];
+            read.prepared = prepared;
+            onJobEvent(read, JobEvent::Prepared);
+        });
 }
 
 void ConversionRun::startEncoder(Job& job)
@@ -651,11 +658,14 @@ void ConversionRun::finishJob(Job& job)
     const std::shared_ptr<std::atomic<bool>> cancelled = m_cancelled;
     const bool copy = job.prepared.alreadyAtRate;
     const size_t index = size_t(job.index);
-    onWorker([input, cancelled,
-              copy] { return copy ? copyUnchanged(input, *cancelled) : finishFile(input, *cancelled); },
-             [this, index](const FinishedFile& finished) {
-                 onJobEvent(*m_jobs[index], JobEvent::Finished, &finished);
-             });
+    onWorker(
+        copy ? RunLine::CopyUnchanged : RunLine::PlaceResult,
+        [input, cancelled, copy] {
+            return copy ? copyUnchanged(input, *cancelled) : finishFile(input, *cancelled);
+        },
+        [this, index](const FinishedFile& finished) {
+            onJobEvent(*m_jobs[index], JobEvent::Finished, &finished);
+        });
 }
 
 void ConversionRun::checkForEnd()

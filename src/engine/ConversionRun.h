@@ -89,7 +89,9 @@ private:
     void clearJobs();
     void reportProgress(bool force);
     void report(const QList<StepFailure>& reports);
-    template <typename Work, typename Done> void onWorker(Work work, Done done);
+    // Runs `work` on the pool and gives its result to `done` on the run's thread; `line` is the step
+    // an exception escaping the work is reported under.
+    template <typename Work, typename Done> void onWorker(int line, Work work, Done done);
 
     IConversionObserver& m_observer;
     QThreadPool m_pool;
