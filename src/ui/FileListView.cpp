@@ -15,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QToolTip>
+#include <algorithm>
 
 namespace quillmoor {
 
@@ -66,6 +67,53 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent)
     header()->setSectionResizeMode(QHeaderView::Interactive);
     viewport()->setMouseTracking(true);
     setMouseTracking(true);
+}
+
+void FileListView::setModel(QAbstractItemModel* model)
+{
+    disconnect(m_beforeMove);
+    disconnect(m_afterMove);
+    QTreeView::setModel(model);
+    if (!model)
+        return;
+    // Connected after the base class, whose own reaction to a move asks for a new layout of every
+    // row. The rows of this flat list stand where they were laid out after a move (row i is still
+    // row i of the same model, one line high), so the layout the move asks for is only a repaint:
+    // a drag step costs the same whatever the list's length. A layout owed from before the move
+    // is done in full first.
+    m_beforeMove = connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this,
+                           [this] { executeDelayedItemsLayout(); });
+    m_afterMove = connect(model, &QAbstractItemModel::rowsMoved, this,
+                          [this](const QModelIndex&, int first, int last, const QModelIndex&, int to) {
+                              m_movedRows = {std::min(first, to), std::max(last, to - 1)};
+                              executeDelayedItemsLayout();
+                              m_movedRows = {};
+                          });
+}
+
+void FileListView::doItemsLayout()
+{
+    if (m_movedRows && !rootIndex().isValid()) {
+        repaintRows(m_movedRows->first, m_movedRows->second);
+        return;
+    }
+    QTreeView::doItemsLayout();
+}
+
+void FileListView::repaintRows(int first, int last)
+{
+    // Every row is one line high: the band of rows is found from the top row in sight.
+    const QModelIndex top = indexAt(QPoint(columnViewportPosition(0), 0));
+    if (!top.isValid()) {
+        viewport()->update();
+        return;
+    }
+    const QRect topRect = visualRect(top);
+    const int from = topRect.top() + (first - top.row()) * topRect.height();
+    const int to = topRect.top() + (last + 1 - top.row()) * topRect.height();
+    const QRect band = QRect(0, from, viewport()->width(), to - from).intersected(viewport()->rect());
+    if (!band.isEmpty())
+        viewport()->update(band);
 }
 
 QModelIndex FileListView::rowIndexAt(const QPoint& viewportPos) const

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QTreeView>
 #include <QUrl>
+#include <optional>
+#include <utility>
 
 class QMimeData;
 
@@ -24,6 +26,7 @@ public:
     QModelIndex selectedRow() const;
     // Selects a row and makes it current without scrolling: a drag decides itself what to scroll.
     void selectRowInPlace(const QModelIndex& index);
+    void setModel(QAbstractItemModel* model) override;
     // The local files and folders a drag carries; the list takes a drop only when there are any.
     static QList<QUrl> localFileUrls(const QMimeData* data);
 
@@ -48,6 +51,7 @@ Q_SIGNALS:
     void filesDropped(const QList<QUrl>& urls);
 
 protected:
+    void doItemsLayout() override;
     void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
                      const QList<int>& roles = QList<int>()) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -67,8 +71,13 @@ private:
     void selectOnPress(const QModelIndex& row, const QMouseEvent& event);
     void openContextMenu(const QPoint& viewportPos);
     void endDrag();
+    void repaintRows(int first, int last);
 
     bool m_buttonHeld = false; // since a press on the list, until its release
+    // The rows a move of the model has just touched, first and last, while the view takes it in.
+    std::optional<std::pair<int, int>> m_movedRows;
+    QMetaObject::Connection m_beforeMove;
+    QMetaObject::Connection m_afterMove;
 };
 
 } // namespace quillmoor
