@@ -83,12 +83,15 @@ void FileListView::setModel(QAbstractItemModel* model)
     // is done in full first.
     m_beforeMove = connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this,
                            [this] { executeDelayedItemsLayout(); });
-    m_afterMove = connect(model, &QAbstractItemModel::rowsMoved, this,
-                          [this](const QModelIndex&, int first, int last, const QModelIndex&, int to) {
-                              m_movedRows = {std::min(first, to), std::max(last, to - 1)};
-                              executeDelayedItemsLayout();
-                              m_movedRows = {};
-                          });
+    m_afterMove =
+        connect(model, &QAbstractItemModel::rowsMoved, this,
+                [this](const QModelIndex& from, int first, int last, const QModelIndex& into, int to) {
+                    if (from.isValid() || into.isValid())
+                        return; // not a move among the list's own rows
+                    m_movedRows = {std::min(first, to), std::max(last, to - 1)};
+                    executeDelayedItemsLayout();
+                    m_movedRows = {};
+                });
 }
 
 void FileListView::doItemsLayout()

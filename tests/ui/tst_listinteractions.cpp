@@ -116,6 +116,7 @@ private Q_SLOTS:
     void removedRememberedRowCountsAsNone();
     void moveWithoutHeldButtonEndsTheDrag();
     void movesOutsideTheListSwapNothing();
+    void rowsAddedJustBeforeAMoveAreShown();
     void dragScrollsByScreenHeight_data();
     void dragScrollsByScreenHeight();
     void removeSelectedRow_data();
@@ -272,6 +273,22 @@ void TestListInteractions::movesOutsideTheListSwapNothing()
     l.moveAt(QPoint(l.rowPoint(0).x(), -10), Qt::LeftButton);
     QCOMPARE(l.rows(), rows);
     l.release();
+}
+
+void TestListInteractions::rowsAddedJustBeforeAMoveAreShown()
+{
+    // Rows can arrive just before a move, in the same turn of the event loop (a folder scan lets
+    // a drag's events run).
+    ListWindow l({"A", "B", "C"});
+    const QStringList more = numberedRows(40);
+    for (const QString& row : more)
+        l.w->fileList()->addFileRow(row);
+    l.w->fileList()->swapRows(1, 2);
+    QCOMPARE(l.rows().mid(0, 3), (QStringList{"B", "A", "C"}));
+    l.list()->scrollToBottom();
+    const QRect last = l.list()->visualRect(l.w->fileList()->index(42));
+    QVERIFY(l.viewport()->rect().contains(last.center()));
+    QCOMPARE(l.list()->indexAt(last.center()).data().toString(), more.last());
 }
 
 void TestListInteractions::dragScrollsByScreenHeight_data()
