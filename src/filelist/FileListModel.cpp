@@ -277,12 +277,33 @@ void FileListModel::swapRows(int i, int j)
     checkRow(j);
     if (i == j)
         return;
-    m_rows.swapItemsAt(i - 1, j - 1);
-    std::swap(m_marks[size_t(i - 1)], m_marks[size_t(j - 1)]);
-    m_marks[size_t(i - 1)]->position = i - 1;
-    m_marks[size_t(j - 1)]->position = j - 1;
-    for (int row : {i - 1, j - 1})
-        Q_EMIT dataChanged(index(row, PathColumn), index(row, SourceColumn));
+    // Two moves: the first row to the second's place, then the second (one step nearer) back to
+    // where the first was; between neighbours the first move is all it takes.
+    const int first = std::min(i, j) - 1;
+    const int second = std::max(i, j) - 1;
+    moveRows(QModelIndex(), first, 1, QModelIndex(), second + 1);
+    if (second - 1 != first)
+        moveRows(QModelIndex(), second - 1, 1, QModelIndex(), first);
+}
+
+bool FileListModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                             const QModelIndex& destinationParent, int destinationChild)
+{
+    if (sourceParent.isValid() || destinationParent.isValid() || count < 1 || sourceRow < 0 ||
+        sourceRow + count > this->count() || destinationChild < 0 || destinationChild > this->count())
+        return false;
+    if (!beginMoveRows(sourceParent, sourceRow, sourceRow + count - 1, destinationParent, destinationChild))
+        return false; // into itself
+    // A row's path, status and handle move together; its source facts are found by its path.
+    const int low = std::min(sourceRow, destinationChild);
+    const int high = std::max(sourceRow + count, destinationChild);
+    const int middle = destinationChild > sourceRow ? sourceRow + count : sourceRow;
+    std::rotate(m_rows.begin() + low, m_rows.begin() + middle, m_rows.begin() + high);
+    std::rotate(m_marks.begin() + low, m_marks.begin() + middle, m_marks.begin() + high);
+    for (int p = low; p < high; ++p)
+        m_marks[size_t(p)]->position = p;
+    endMoveRows();
+    return true;
 }
 
 int FileListModel::convertedCount() const

@@ -73,7 +73,8 @@ public:
     // Brings back the rows of the last removal, with their status, each at the position it had
     // (rows added since stay after them); the positions they are back at, ascending.
     QList<int> restoreRemovedRows();
-    // Exchanges two whole rows (1-based): path and status move together.
+    // Exchanges two whole rows (1-based): path and status move together, as do the view's
+    // selection and every persistent index of the two rows.
     void swapRows(int i, int j);
     bool containsExactly(const QString& path) const { return m_rows.contains(path); }
     const QStringList& rows() const { return m_rows; }
@@ -125,6 +126,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Whole rows move: path, status and the run's handle; the facts follow the path.
+    bool moveRows(const QModelIndex& sourceParent, int sourceRow, int count,
+                  const QModelIndex& destinationParent, int destinationChild) override;
 
 private:
     // The status column's text.

@@ -4,6 +4,7 @@
 #include "filelist/FileListModel.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -14,6 +15,7 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QToolTip>
+#include <algorithm>
 
 namespace quillmoor {
 
@@ -67,6 +69,56 @@ FileListView::FileListView(QWidget* parent) : QTreeView(parent)
     setMouseTracking(true);
 }
 
+void FileListView::setModel(QAbstractItemModel* model)
+{
+    disconnect(m_beforeMove);
+    disconnect(m_afterMove);
+    QTreeView::setModel(model);
+    if (!model)
+        return;
+    // Connected after the base class, whose own reaction to a move asks for a new layout of every
+    // row. The rows of this flat list stand where they were laid out after a move (row i is still
+    // row i of the same model, one line high), so the layout the move asks for is only a repaint:
+    // a drag step costs the same whatever the list's length. A layout owed from before the move
+    // is done in full first.
+    m_beforeMove = connect(model, &QAbstractItemModel::rowsAboutToBeMoved, this,
+                           [this] { executeDelayedItemsLayout(); });
+    m_afterMove =
+        connect(model, &QAbstractItemModel::rowsMoved, this,
+                [this](const QModelIndex& from, int first, int last, const QModelIndex& into, int to) {
+                    if (from.isValid() || into.isValid())
+                        return; // not a move among the list's own rows
+                    m_movedRows = {std::min(first, to), std::max(last, to - 1)};
+                    executeDelayedItemsLayout();
+                    m_movedRows = {};
+                });
+}
+
+void FileListView::doItemsLayout()
+{
+    if (m_movedRows && !rootIndex().isValid()) {
+        repaintRows(m_movedRows->first, m_movedRows->second);
+        return;
+    }
+    QTreeView::doItemsLayout();
+}
+
+void FileListView::repaintRows(int first, int last)
+{
+    // Every row is one line high: the band of rows is found from the top row in sight.
+    const QModelIndex top = indexAt(QPoint(columnViewportPosition(0), 0));
+    if (!top.isValid()) {
+        viewport()->update();
+        return;
+    }
+    const QRect topRect = visualRect(top);
+    const int from = topRect.top() + (first - top.row()) * topRect.height();
+    const int to = topRect.top() + (last + 1 - top.row()) * topRect.height();
+    const QRect band = QRect(0, from, viewport()->width(), to - from).intersected(viewport()->rect());
+    if (!band.isEmpty())
+        viewport()->update(band);
+}
+
 QModelIndex FileListView::rowIndexAt(const QPoint& viewportPos) const
 {
     if (!viewport()->rect().contains(viewportPos))
@@ -110,62 +162,81 @@ void FileListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option
 
 void FileListView::mousePressEvent(QMouseEvent* event)
 {
-    if (m_reactions.mouseDown)
-        m_reactions.mouseDown(event);
-    // Any button selects the row under it; the row click follows the press, before any move. Ctrl
-    // and Shift change the selection only; the right button keeps a selection it presses on, for
-    // the context menu.
-    const QModelIndex index = rowIndexAt(event->position().toPoint());
-    if (index.isValid()) {
-        const auto rows = QItemSelectionModel::Rows;
-        const Qt::KeyboardModifiers modifiers = event->modifiers();
-        if (modifiers & Qt::ShiftModifier) {
-            const QModelIndex from = m_anchor.isValid() ? QModelIndex(m_anchor) : index;
-            const auto command = (modifiers & Qt::ControlModifier) ? QItemSelectionModel::Select
-                                                                   : QItemSelectionModel::ClearAndSelect;
-            selectionModel()->select(QItemSelection(from, index), command | rows);
-            selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-        } else if (modifiers & Qt::ControlModifier) {
-            selectionModel()->setCurrentIndex(index, QItemSelectionModel::Toggle | rows);
-            m_anchor = index;
-        } else {
-            const bool keep = event->button() == Qt::RightButton &&
-                              selectionModel()->isRowSelected(index.row(), index.parent());
-            selectionModel()->setCurrentIndex(index, keep ? QItemSelectionModel::NoUpdate
-                                                          : QItemSelectionModel::ClearAndSelect | rows);
-            m_anchor = index;
-            if (m_reactions.itemClick)
-                m_reactions.itemClick(index);
-        }
-    }
+    // Any button selects the row under it, and the window hears of the press once the selection
+    // has followed it: a drag's row is known before the moves of the same drag.
+    m_buttonHeld = true;
+    const QModelIndex row = rowIndexAt(event->position().toPoint());
+    if (row.isValid())
+        selectOnPress(row, *event);
+    Q_EMIT rowPressed(row, event->modifiers());
     event->accept();
+}
+
+void FileListView::selectOnPress(const QModelIndex& row, const QMouseEvent& event)
+{
+    // 1. Qt's own extended selection decides what Ctrl and Shift do and keeps where a Shift range
+    //    starts, for the mouse and the keyboard alike. It is given the press at the row's start:
+    //    the whole width of a row hits it. It scrolls nothing on the press.
+    const bool keep =
+        event.button() == Qt::RightButton && selectionModel()->isRowSelected(row.row(), row.parent());
+    const QModelIndex before = currentIndex();
+    QMouseEvent atRow(event.type(), QPointF(columnViewportPosition(0), event.position().y()),
+                      event.scenePosition(), event.globalPosition(), event.button(), event.buttons(),
+                      event.modifiers(), event.pointingDevice());
+    const bool autoScrolling = hasAutoScroll();
+    setAutoScroll(false);
+    QTreeView::mousePressEvent(&atRow);
+    setAutoScroll(autoScrolling);
+    // 2. A plain press selects its row now, not at the release as Qt does on a selected row: the
+    //    row is dragged before the release. The right button keeps a selection it presses on, for
+    //    the context menu.
+    if (!(event.modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) && !keep)
+        selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    // 3. A new current row comes into view, as the keyboard's does.
+    if (autoScrolling && currentIndex() != before && currentIndex().isValid())
+        scrollTo(currentIndex());
 }
 
 void FileListView::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_reactions.mouseMove)
-        m_reactions.mouseMove(event);
+    Q_EMIT pointerMoved();
     event->accept();
+    if (!m_buttonHeld)
+        return;
+    if (event->buttons() == Qt::NoButton) {
+        // The release went elsewhere (a message box took the mouse mid-drag): a bare hover must
+        // not reorder the list.
+        endDrag();
+        return;
+    }
+    // The system's pointer position, not the event's: the drag's scrolling is measured on the
+    // screen where the pointer really is.
+    if (const QModelIndex row = rowIndexAt(event->position().toPoint()); row.isValid())
+        Q_EMIT dragMovedOverRow(row, QCursor::pos());
 }
 
 void FileListView::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_reactions.mouseUp)
-        m_reactions.mouseUp(event);
+    endDrag();
     event->accept();
+}
+
+void FileListView::endDrag()
+{
+    m_buttonHeld = false;
+    Q_EMIT dragEnded();
 }
 
 void FileListView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (m_reactions.doubleClick)
-        m_reactions.doubleClick(rowIndexAt(event->position().toPoint()));
+    Q_EMIT rowDoubleClicked(rowIndexAt(event->position().toPoint()));
     event->accept();
 }
 
 void FileListView::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Delete && m_reactions.keyDown) {
-        m_reactions.keyDown(event);
+    if (event->key() == Qt::Key_Delete) {
+        Q_EMIT deleteRequested();
         event->accept();
         return;
     }
@@ -177,12 +248,7 @@ void FileListView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (m_reactions.keyDown)
-        m_reactions.keyDown(event);
     QTreeView::keyPressEvent(event);
-    // Keyboard moves without Shift set where a Shift range starts.
-    if (!(event->modifiers() & Qt::ShiftModifier) && currentIndex().isValid())
-        m_anchor = currentIndex();
 }
 
 void FileListView::contextMenuEvent(QContextMenuEvent* event)
@@ -197,8 +263,7 @@ void FileListView::contextMenuEvent(QContextMenuEvent* event)
 
 void FileListView::openContextMenu(const QPoint& viewportPos)
 {
-    if (m_reactions.contextMenu)
-        m_reactions.contextMenu(viewport()->mapToGlobal(viewportPos));
+    Q_EMIT contextMenuRequested(viewport()->mapToGlobal(viewportPos));
 }
 
 void FileListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
@@ -234,31 +299,45 @@ bool FileListView::viewportEvent(QEvent* event)
     return true;
 }
 
+QList<QUrl> FileListView::localFileUrls(const QMimeData* data)
+{
+    QList<QUrl> local;
+    if (!data || !data->hasUrls())
+        return local;
+    const QList<QUrl> urls = data->urls();
+    for (const QUrl& url : urls)
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            local.append(url);
+    return local;
+}
+
 void FileListView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (m_reactions.dragOver && m_reactions.dragOver(event->mimeData()))
-        event->acceptProposedAction();
-    else
+    // Only local files and folders can be dropped; which of them are taken is decided at the drop.
+    if (localFileUrls(event->mimeData()).isEmpty())
         event->ignore();
+    else
+        event->acceptProposedAction();
 }
 
 void FileListView::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (m_reactions.dragOver && m_reactions.dragOver(event->mimeData()))
-        event->acceptProposedAction();
-    else
+    if (localFileUrls(event->mimeData()).isEmpty())
         event->ignore();
+    else
+        event->acceptProposedAction();
 }
 
 void FileListView::dropEvent(QDropEvent* event)
 {
-    if (m_reactions.dragOver && !m_reactions.dragOver(event->mimeData())) {
+    // Taken at once: the data object belongs to the drag.
+    const QList<QUrl> urls = localFileUrls(event->mimeData());
+    if (urls.isEmpty()) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    if (m_reactions.dragDrop)
-        m_reactions.dragDrop(event->mimeData());
+    Q_EMIT filesDropped(urls);
 }
 
 } // namespace quillmoor

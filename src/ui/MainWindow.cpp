@@ -250,35 +250,14 @@ void MainWindow::connectReactions()
     connect(m_fileListView->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &MainWindow::readVisibleSourcesFirst);
 
-    FileListView::Reactions reactions;
-    reactions.mouseDown = [this](QMouseEvent* e) {
-        listMousePressed(e);
-    };
-    reactions.itemClick = [this](const QModelIndex& index) {
-        listItemClicked(index);
-    };
-    reactions.mouseMove = [this](QMouseEvent* e) {
-        listMouseMoved(e);
-    };
-    reactions.mouseUp = [this](QMouseEvent* e) {
-        listMouseReleased(e);
-    };
-    reactions.doubleClick = [this](const QModelIndex& underPointer) {
-        listDoubleClicked(underPointer);
-    };
-    reactions.contextMenu = [this](const QPoint& globalPos) {
-        listContextMenu(globalPos);
-    };
-    reactions.keyDown = [this](QKeyEvent* e) {
-        listKeyPressed(e);
-    };
-    reactions.dragOver = [this](const QMimeData* mime) {
-        return acceptsDrop(mime);
-    };
-    reactions.dragDrop = [this](const QMimeData* mime) {
-        dropFiles(mime);
-    };
-    m_fileListView->setReactions(std::move(reactions));
+    connect(m_fileListView, &FileListView::rowPressed, this, &MainWindow::listRowPressed);
+    connect(m_fileListView, &FileListView::pointerMoved, this, &MainWindow::surfaceMouseMove);
+    connect(m_fileListView, &FileListView::dragMovedOverRow, this, &MainWindow::dragRowOver);
+    connect(m_fileListView, &FileListView::dragEnded, this, &MainWindow::endRowDrag);
+    connect(m_fileListView, &FileListView::rowDoubleClicked, this, &MainWindow::listDoubleClicked);
+    connect(m_fileListView, &FileListView::deleteRequested, this, &MainWindow::removeSelectedRows);
+    connect(m_fileListView, &FileListView::contextMenuRequested, this, &MainWindow::listContextMenu);
+    connect(m_fileListView, &FileListView::filesDropped, this, &MainWindow::dropUrls);
 
     // Ctrl+Z anywhere in the window but the folder box, which keeps it for its own text.
     m_undoRemoveAction = new QAction(tr("Undo Remove"), this);

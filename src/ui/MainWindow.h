@@ -17,6 +17,7 @@
 class QAction;
 class QGroupBox;
 class QMimeData;
+class QUrl;
 class QPushButton;
 
 namespace quillmoor {
@@ -89,17 +90,19 @@ public:
     void loadSamples();        // Load Sample/Example Files
     void showHelp();           // Help
     void chooseOutputFolder(); // "..." output folder
-    bool acceptsDrop(const QMimeData* mime);
+    // Dropped files and folders: the local ones that a drag's data carries.
     void dropFiles(const QMimeData* mime);
+    void dropUrls(const QList<QUrl>& urls);
     // Files and folders named on the command line, of this start or of a later one: a file is added
     // as "Add MP3 File(s)" adds it, a folder is searched for "*.mp3" as a dropped folder is.
     void addCommandLinePaths(const QStringList& paths);
-    void listMousePressed(QMouseEvent* event);
-    void listItemClicked(const QModelIndex& index);
-    void listMouseMoved(QMouseEvent* event);
-    void listMouseReleased(QMouseEvent* event);
+    // The list's reactions, given rows: a press (a plain one on a row takes that row for a drag,
+    // Ctrl and Shift take none), a drag step over a row with the pointer's screen position, the
+    // drag's end, a double-click (invalid off the rows).
+    void listRowPressed(const QModelIndex& row, Qt::KeyboardModifiers modifiers);
+    void dragRowOver(const QModelIndex& hover, const QPoint& screenPos);
+    void endRowDrag();
     void listDoubleClicked(const QModelIndex& underPointer);
-    void listKeyPressed(QKeyEvent* event);
     // The list's context menu, at a point on the screen; it acts on the selected rows and, for the
     // folders, on the current row.
     void listContextMenu(const QPoint& globalPos);
@@ -190,8 +193,8 @@ private:
     QCursor m_dragCursor{Qt::ArrowCursor};
     bool m_dragCursorLoaded = false;
     QString m_applicationTitle;
-    // List interaction state: armed by any press, the row that holds the dragged text.
-    bool m_dragArmed = false;
+    // The row that holds the dragged text; it follows its row as the list moves, and stays
+    // remembered after the release.
     QPersistentModelIndex m_draggedRow;
     std::vector<PlacedControl> m_placedControls;
     int m_columnsListWidth = 0; // the list's width when its columns were last sized

@@ -10,6 +10,7 @@
 #include "filelist/FileGathering.h"
 #include "filelist/FileListModel.h"
 #include "filelist/FolderScanner.h"
+#include "ui/FileListView.h"
 #include "ui/FileSelection.h"
 #include "ui/FolderChooser.h"
 #include "ui/IDialogs.h"
@@ -132,18 +133,6 @@ DroppedNotUtf8 droppedPathNotUtf8(const QUrl& url)
     return ::stat(bytes.constData(), &st) == 0 ? DroppedNotUtf8::Present : DroppedNotUtf8::Gone;
 }
 
-QList<QUrl> localFileUrls(const QMimeData* data)
-{
-    QList<QUrl> local;
-    if (!data || !data->hasUrls())
-        return local;
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl& url : urls)
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            local.append(url);
-    return local;
-}
-
 } // namespace
 
 void MainWindow::addFiles()
@@ -237,16 +226,14 @@ void MainWindow::chooseOutputFolder()
         steps.run(OutputFolderLine::SetAsChosen, [&] { m_options->setOutputFolder(chosen); });
 }
 
-bool MainWindow::acceptsDrop(const QMimeData* mime)
-{
-    // Only local files and folders can be dropped; which of them are taken is decided at the drop.
-    return !localFileUrls(mime).isEmpty();
-}
-
 void MainWindow::dropFiles(const QMimeData* mime)
 {
     // Taken at once: the data object belongs to the drag, and a folder scan lets events run.
-    const QList<QUrl> urls = localFileUrls(mime);
+    dropUrls(FileListView::localFileUrls(mime));
+}
+
+void MainWindow::dropUrls(const QList<QUrl>& urls)
+{
     const std::unique_ptr<FileGathering> gathering = makeGathering(this, m_options->scanLeavesOut());
     int namesNotUtf8 = 0;
     for (const QUrl& url : urls) {

@@ -50,18 +50,18 @@ QModelIndex folderRow(const FileListView& list)
 
 } // namespace
 
-void MainWindow::listMousePressed(QMouseEvent* event)
+void MainWindow::listRowPressed(const QModelIndex& row, Qt::KeyboardModifiers modifiers)
 {
-    m_dragArmed = true;
-    // Ctrl and Shift clicks change the selection; they carry no row.
-    if (event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
+    // Ctrl and Shift clicks change the selection; they carry no row. A press off the rows keeps
+    // the remembered row for the drag.
+    if (modifiers & (Qt::ControlModifier | Qt::ShiftModifier)) {
         m_draggedRow = QPersistentModelIndex();
-}
-
-void MainWindow::listItemClicked(const QModelIndex& index)
-{
+        return;
+    }
+    if (!row.isValid())
+        return;
+    // 1. The list's drag pointer, when its icon could be read.
     if (!m_dragCursorLoaded) {
-        // Without a readable drag icon the list keeps the pointer it has.
         if (std::optional<QCursor> cursor =
                 readCursorFile(applicationFolder() + QStringLiteral("/drag.ico"))) {
             m_dragCursor = *cursor;
@@ -70,50 +70,38 @@ void MainWindow::listItemClicked(const QModelIndex& index)
     }
     if (m_dragCursorLoaded)
         m_fileListView->viewport()->setCursor(m_dragCursor);
-    // Dragging a row reorders the list; it must never leave the list as an outgoing drag.
+    // 2. Dragging a row reorders the list; it must never leave the list as an outgoing drag.
     m_fileListView->setDragEnabled(false);
-    m_draggedRow = index.siblingAtColumn(0);
+    // 3. The row to carry.
+    m_draggedRow = row.siblingAtColumn(0);
 }
 
-void MainWindow::listMouseMoved(QMouseEvent* event)
+void MainWindow::dragRowOver(const QModelIndex& hover, const QPoint& screenPos)
 {
-    surfaceMouseMove();
-    if (!m_dragArmed)
-        return;
-    if (event->buttons() == Qt::NoButton) {
-        // The release went elsewhere (a message box took the mouse mid-drag): a bare hover must
-        // not reorder the list.
-        listMouseReleased(event);
-        return;
-    }
-    const QModelIndex hover = m_fileListView->rowIndexAt(event->position().toPoint());
     // A remembered row that has been removed since counts as none.
-    if (!hover.isValid() || !m_draggedRow.isValid())
+    if (!m_draggedRow.isValid())
         return;
     const int hoverRow = hover.row() + 1;
     const int draggedRow = m_draggedRow.row() + 1;
-    const QString draggedText = m_fileList->rowText(draggedRow);
-    const QString hoverText = m_fileList->rowText(hoverRow);
-    if (draggedText == hoverText)
+    if (m_fileList->rowText(draggedRow) == m_fileList->rowText(hoverRow))
         return; // also the row that holds the dragged text itself
-    // The whole row moves, its status with it.
+    // 1. The whole row moves, its status with it; the remembered row goes with it.
     m_fileList->swapRows(draggedRow, hoverRow);
-    m_fileListView->selectRowInPlace(hover);
-    m_draggedRow = hover;
-
-    const int screenY = QCursor::pos().y();
-    if (screenY < ScrollBackBelowScreenY) {
+    // 2. It is the selected row where it now stands.
+    m_fileListView->selectRowInPlace(m_draggedRow);
+    // 3. Near the top or the bottom of the screen, the neighbour it would enter next comes into
+    //    view: the row before it high on the screen, the row after it low on the screen.
+    if (screenPos.y() < ScrollBackBelowScreenY) {
         if (hoverRow >= 2)
             m_fileListView->scrollTo(m_fileList->index(hoverRow - 2));
-    } else if (screenY > ScrollOnAboveScreenY) {
+    } else if (screenPos.y() > ScrollOnAboveScreenY) {
         if (m_fileList->count() >= hoverRow + 1)
             m_fileListView->scrollTo(m_fileList->index(hoverRow));
     }
 }
 
-void MainWindow::listMouseReleased(QMouseEvent*)
+void MainWindow::endRowDrag()
 {
-    m_dragArmed = false;
     m_fileListView->viewport()->setCursor(Qt::ArrowCursor);
 }
 
@@ -124,12 +112,6 @@ void MainWindow::listDoubleClicked(const QModelIndex& underPointer)
         return removeSelectedRows();
     if (rowsMayBeRemoved())
         m_fileList->removeRowsAt({underPointer.row()});
-}
-
-void MainWindow::listKeyPressed(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Delete)
-        removeSelectedRows();
 }
 
 void MainWindow::removeSelectedRows()

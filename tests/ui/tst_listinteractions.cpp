@@ -116,12 +116,15 @@ private Q_SLOTS:
     void removedRememberedRowCountsAsNone();
     void moveWithoutHeldButtonEndsTheDrag();
     void movesOutsideTheListSwapNothing();
+    void rowsAddedJustBeforeAMoveAreShown();
     void dragScrollsByScreenHeight_data();
     void dragScrollsByScreenHeight();
     void removeSelectedRow_data();
     void removeSelectedRow();
     void severalRowsSelectedAndRemoved_data();
     void severalRowsSelectedAndRemoved();
+    void shiftRangeStartsAtTheLastPlainChoice_data();
+    void shiftRangeStartsAtTheLastPlainChoice();
     void listPointerDuringDrag_data();
     void listPointerDuringDrag();
     void windowPointerFollowsTheMouse_data();
@@ -270,6 +273,22 @@ void TestListInteractions::movesOutsideTheListSwapNothing()
     l.moveAt(QPoint(l.rowPoint(0).x(), -10), Qt::LeftButton);
     QCOMPARE(l.rows(), rows);
     l.release();
+}
+
+void TestListInteractions::rowsAddedJustBeforeAMoveAreShown()
+{
+    // Rows can arrive just before a move, in the same turn of the event loop (a folder scan lets
+    // a drag's events run).
+    ListWindow l({"A", "B", "C"});
+    const QStringList more = numberedRows(40);
+    for (const QString& row : more)
+        l.w->fileList()->addFileRow(row);
+    l.w->fileList()->swapRows(1, 2);
+    QCOMPARE(l.rows().mid(0, 3), (QStringList{"B", "A", "C"}));
+    l.list()->scrollToBottom();
+    const QRect last = l.list()->visualRect(l.w->fileList()->index(42));
+    QVERIFY(l.viewport()->rect().contains(last.center()));
+    QCOMPARE(l.list()->indexAt(last.center()).data().toString(), more.last());
 }
 
 void TestListInteractions::dragScrollsByScreenHeight_data()
@@ -434,6 +453,47 @@ void TestListInteractions::severalRowsSelectedAndRemoved()
         expected.removeAt(2);
         QCOMPARE(l.rows(), expected);
     }
+}
+
+void TestListInteractions::shiftRangeStartsAtTheLastPlainChoice_data()
+{
+    // Steps: a number clicks that row, "down" presses Down, "shift N" Shift+clicks row N,
+    // "shift down" presses Shift+Down, "ctrl N" Ctrl+clicks row N.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("expected"); // after Delete
+
+    QTest::newRow("Shift+Down from a click after a key move")
+        << QStringList{"1", "down", "4", "shift down"} << QStringList{"A", "B", "C", "D"};
+    QTest::newRow("Shift+click from a key move")
+        << QStringList{"1", "down", "shift 4"} << QStringList{"A", "B", "F"};
+    QTest::newRow("a second Shift+click keeps the start")
+        << QStringList{"1", "shift 3", "shift 2"} << QStringList{"A", "D", "E", "F"};
+    QTest::newRow("Shift+click from a Ctrl+click")
+        << QStringList{"0", "ctrl 3", "shift 5"} << QStringList{"B", "C"};
+}
+
+void TestListInteractions::shiftRangeStartsAtTheLastPlainChoice()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, expected);
+
+    ListWindow l({"A", "B", "C", "D", "E", "F"});
+    l.list()->setFocus();
+    for (const QString& step : std::as_const(steps)) {
+        const QString last = step.section(QLatin1Char(' '), -1);
+        if (step == QLatin1String("down"))
+            QTest::keyClick(l.list(), Qt::Key_Down);
+        else if (step == QLatin1String("shift down"))
+            QTest::keyClick(l.list(), Qt::Key_Down, Qt::ShiftModifier);
+        else if (step.startsWith(QLatin1String("shift ")))
+            QTest::mouseClick(l.viewport(), Qt::LeftButton, Qt::ShiftModifier, l.rowPoint(last.toInt()));
+        else if (step.startsWith(QLatin1String("ctrl ")))
+            QTest::mouseClick(l.viewport(), Qt::LeftButton, Qt::ControlModifier, l.rowPoint(last.toInt()));
+        else
+            l.click(step.toInt());
+    }
+    QTest::keyClick(l.list(), Qt::Key_Delete);
+    QCOMPARE(l.rows(), expected);
 }
 
 void TestListInteractions::listPointerDuringDrag_data()
