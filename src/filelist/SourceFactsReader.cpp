@@ -123,7 +123,7 @@ void SourceFactsReader::readLoop()
         const std::lock_guard lock(m_mutex);
         if (m_arrivals.empty())
             QMetaObject::invokeMethod(this, &SourceFactsReader::takeArrivals, Qt::QueuedConnection);
-        m_arrivals.push_back({std::move(path), std::move(facts)});
+        m_arrivals.push_back({std::move(path), facts});
     }
 }
 
