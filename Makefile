@@ -25,7 +25,7 @@ CHECK_LABELS := unit|window|shell
 # The tests that run the engine's worker threads: conversions, batch mode and the window's run. Only
 # these are built in the ThreadSanitizer tree (each test target builds the program too).
 TSAN_TESTS ?= tst_conversionrun tst_conversionsafety tst_exactlength tst_tagcopier tst_batchconversion \
-	tst_conversionwindow
+	tst_conversionwindow tst_windowtags tst_windowandbatch
 empty :=
 space := $(empty) $(empty)
 
