@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Mp3Fixtures {
@@ -259,6 +260,32 @@ OwnTempFolder::~OwnTempFolder()
         qputenv("TMPDIR", m_previous);
     else
         qunsetenv("TMPDIR");
+}
+
+bool makeFilesOfEveryKind(const QString& folder)
+{
+    const auto path = [&](const char* name) {
+        return folder + QLatin1Char('/') + QLatin1String(name);
+    };
+    const QString wav = path("tone.wav");
+    // LAME's -t leaves the Xing frame out.
+    const bool made =
+        makeVbrMp3(path("xing.mp3")) &&
+        runSox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
+                QStringLiteral("2"), wav, QStringLiteral("synth"), QStringLiteral("3"),
+                QStringLiteral("sine"), QStringLiteral("200-3000"), QStringLiteral("synth"),
+                QStringLiteral("3"), QStringLiteral("pinknoise"), QStringLiteral("mix")}) &&
+        makeLameMp3(wav, path("noxing.mp3"), {QStringLiteral("-V2"), QStringLiteral("-t")}) &&
+        makeLameMp3(wav, path("info.mp3"), {QStringLiteral("-b"), QStringLiteral("128")}) &&
+        makeCbrMp3(path("cbr.mp3"), 128) && makeVbrMp3(path("mono22.mp3"), 22050, 1) &&
+        makeVbrMp3(path("mpeg25.mp3"), 8000, 1);
+    if (!made)
+        return false;
+    const QByteArray vbr = readAll(path("xing.mp3"));
+    return writeAll(path("tagged.mp3"), id3v2Tag(300) + vbr + apeTag() + id3v1Tag()) &&
+           writeAll(path("junk.mp3"), vbr + QByteArray("left over by a tool ").repeated(150)) &&
+           writeAll(path("text.mp3"), "These are not the notes you are looking for.\n") &&
+           ::mkfifo(QFile::encodeName(path("pipe.mp3")).constData(), 0600) == 0;
 }
 
 } // namespace Mp3Fixtures

@@ -55,6 +55,11 @@ QByteArray id3v2Tag(int payloadSize = 200);
 QByteArray id3v1Tag();
 // An APE tag with one item: version 2 with header and footer, or version 1 (a footer only).
 QByteArray apeTag(bool version1 = false);
+// One file of each kind a file's facts tell apart, in `folder`: VBR with a Xing frame (xing.mp3)
+// and without (noxing.mp3), CBR with an Info frame (info.mp3) and without (cbr.mp3), mono 22.05 kHz
+// (mono22.mp3), MPEG 2.5 (mpeg25.mp3), tags around the audio (tagged.mp3), junk after it
+// (junk.mp3), a text named .mp3 (text.mp3) and a named pipe (pipe.mp3).
+bool makeFilesOfEveryKind(const QString& folder);
 // A Lyrics3 (version 2) block with a lyrics field, which stands before an ID3v1 tag.
 QByteArray lyrics3v2Tag();
 // An ID3v2.4 tag with a footer, as some tools append it after the audio.

@@ -64,4 +64,27 @@ qint64 milliseconds(qint64 samples, int rate)
     return (samples * 1000 + rate / 2) / rate;
 }
 
+QByteArray audioOf(const QByteArray& data)
+{
+    qsizetype at = 0;
+    while (data.mid(at, 3) == "ID3") {
+        quint32 size = 0;
+        for (int i = 6; i < 10; ++i)
+            size = (size << 7) | (static_cast<unsigned char>(data[at + i]) & 0x7f);
+        at += 10 + size + ((static_cast<unsigned char>(data[at + 5]) & 0x10) ? 10 : 0);
+    }
+    qsizetype end = data.size();
+    if (end - at >= 128 && data.mid(end - 128, 3) == "TAG")
+        end -= 128;
+    return data.mid(at, end - at);
+}
+
+QByteArray syncSafe(quint32 value)
+{
+    QByteArray bytes;
+    for (int i = 3; i >= 0; --i)
+        bytes += char((value >> (7 * i)) & 0x7f);
+    return bytes;
+}
+
 } // namespace TagFixtures

@@ -23,5 +23,9 @@ QString gaplessText(qint64 delay, qint64 padding, qint64 samples);
 // The iTunes gapless comment of a tag, or null.
 TagLib::ID3v2::CommentsFrame* gaplessComment(TagLib::ID3v2::Tag* tag);
 qint64 milliseconds(qint64 samples, int rate);
+// The audio bytes of an MP3 file: what stands between its leading ID3v2 tags and a trailing ID3v1.
+QByteArray audioOf(const QByteArray& data);
+// A size as ID3v2 writes it: four bytes of seven bits each.
+QByteArray syncSafe(quint32 value);
 
 } // namespace TagFixtures

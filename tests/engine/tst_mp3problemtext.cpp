@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/Mp3ProblemText.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cerrno>
 #include <cstring>

@@ -3,7 +3,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QItemSelectionModel>
-#include <QtTest>
+#include <QTest>
 
 using namespace quillmoor;
 

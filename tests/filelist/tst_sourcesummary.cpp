@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -22,27 +22,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        QVERIFY(makeVbrMp3(path(QStringLiteral("xing.mp3"))));
-        const QString wav = path(QStringLiteral("tone.wav"));
-        QVERIFY(
-            runSox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("44100"), QStringLiteral("-c"),
-                    QStringLiteral("2"), wav, QStringLiteral("synth"), QStringLiteral("3"),
-                    QStringLiteral("sine"), QStringLiteral("200-3000"), QStringLiteral("synth"),
-                    QStringLiteral("3"), QStringLiteral("pinknoise"), QStringLiteral("mix")}));
-        // LAME's -t leaves the Xing frame out.
-        QVERIFY(makeLameMp3(wav, path(QStringLiteral("noxing.mp3")),
-                            {QStringLiteral("-V2"), QStringLiteral("-t")}));
-        QVERIFY(makeLameMp3(wav, path(QStringLiteral("info.mp3")),
-                            {QStringLiteral("-b"), QStringLiteral("128")}));
-        QVERIFY(makeCbrMp3(path(QStringLiteral("cbr.mp3")), 128));
-        QVERIFY(makeVbrMp3(path(QStringLiteral("mono22.mp3")), 22050, 1));
-        QVERIFY(makeVbrMp3(path(QStringLiteral("mpeg25.mp3")), 8000, 1));
-        const QByteArray vbr = readAll(path(QStringLiteral("xing.mp3")));
-        QVERIFY(writeAll(path(QStringLiteral("tagged.mp3")), id3v2Tag(300) + vbr + apeTag() + id3v1Tag()));
-        QVERIFY(writeAll(path(QStringLiteral("junk.mp3")),
-                         vbr + QByteArray("left over by a tool ").repeated(150)));
-        QVERIFY(writeAll(path(QStringLiteral("text.mp3")), "These are not the notes you are looking for.\n"));
-        QCOMPARE(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe.mp3"))).constData(), 0600), 0);
+        QVERIFY(makeFilesOfEveryKind(m_dir.path()));
     }
 
     void summaries_data()

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Mp3Fixtures.h"
+#include "TagFixtures.h"
 #include "mp3/BrokenTagSearch.h"
 
 #include <QFile>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QtTest>
+#include <QTest>
 
 using namespace quillmoor;
+using namespace TagFixtures;
 
 namespace {
 
@@ -15,42 +16,6 @@ QByteArray readAll(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// The audio bytes of an MP3 file: what stands between its leading ID3v2 tags and a trailing ID3v1.
-QByteArray audioOf(const QByteArray& data)
-{
-    qsizetype at = 0;
-    while (data.mid(at, 3) == "ID3") {
-        quint32 size = 0;
-        for (int i = 6; i < 10; ++i)
-            size = (size << 7) | (static_cast<unsigned char>(data[at + i]) & 0x7f);
-        at += 10 + size + ((static_cast<unsigned char>(data[at + 5]) & 0x10) ? 10 : 0);
-    }
-    qsizetype end = data.size();
-    if (end - at >= 128 && data.mid(end - 128, 3) == "TAG")
-        end -= 128;
-    return data.mid(at, end - at);
-}
-
-QByteArray syncSafe(quint32 value)
-{
-    QByteArray bytes;
-    for (int i = 3; i >= 0; --i)
-        bytes += char((value >> (7 * i)) & 0x7f);
-    return bytes;
-}
-
-// Pseudo-random picture bytes, rich in what unsynchronisation changes (0xFF before 0x00 or 0xE0).
-QByteArray pictureBytes(qsizetype size)
-{
-    QRandomGenerator random(7);
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i) {
-        const quint32 r = random.generate();
-        bytes[i] = (r & 7) == 0 ? '\xff' : (r & 7) == 1 ? '\0' : (r & 7) == 2 ? '\xe5' : char(r >> 8);
-    }
-    return bytes;
 }
 
 } // namespace

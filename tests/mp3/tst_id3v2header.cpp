@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mp3/Id3v2Header.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace quillmoor;
 

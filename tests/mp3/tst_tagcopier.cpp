@@ -38,36 +38,12 @@ void sox(const QStringList& args)
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
 }
 
-// The audio bytes of an MP3 file: what stands between its leading ID3v2 tags and a trailing ID3v1.
-QByteArray audioOf(const QByteArray& data)
-{
-    qsizetype at = 0;
-    while (data.mid(at, 3) == "ID3") {
-        quint32 size = 0;
-        for (int i = 6; i < 10; ++i)
-            size = (size << 7) | (static_cast<unsigned char>(data[at + i]) & 0x7f);
-        at += 10 + size + ((static_cast<unsigned char>(data[at + 5]) & 0x10) ? 10 : 0);
-    }
-    qsizetype end = data.size();
-    if (end - at >= 128 && data.mid(end - 128, 3) == "TAG")
-        end -= 128;
-    return data.mid(at, end - at);
-}
-
 // Bytes of a hand-made ID3v2 tag, in each version's own form.
 QByteArray bigEndian(quint32 value, int n)
 {
     QByteArray bytes;
     for (int i = n - 1; i >= 0; --i)
         bytes += char((value >> (8 * i)) & 0xff);
-    return bytes;
-}
-
-QByteArray syncSafe(quint32 value)
-{
-    QByteArray bytes;
-    for (int i = 3; i >= 0; --i)
-        bytes += char((value >> (7 * i)) & 0x7f);
     return bytes;
 }
 
