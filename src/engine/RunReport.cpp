@@ -35,6 +35,57 @@ QString fileNameOf(const QString& path)
     return path.section(QLatin1Char('/'), -1);
 }
 
+// The outcomes of a run sorted into the groups the end texts list, each file named by its full path
+// (the details) or its file name alone (the window's summary, which also leaves out the technical
+// detail and counts the files a stop left unstarted instead of listing them).
+enum class Naming { FullPaths, FileNames };
+struct OutcomeGroups {
+    QStringList renamed, notes, failed, skipped, alreadyAtRate, resampled, sameFile;
+    qint64 converted = 0;
+    qint64 notStarted = 0;
+    int rate = 0; // of the files already at the rate
+};
+
+OutcomeGroups groupOutcomes(const QList<FileOutcome>& outcomes, Naming naming)
+{
+    const bool fullPaths = naming == Naming::FullPaths;
+    OutcomeGroups groups;
+    for (const FileOutcome& outcome : outcomes) {
+        const QString name = fullPaths ? outcome.source : fileNameOf(outcome.source);
+        if (outcome.converted) {
+            ++groups.converted;
+            if (outcome.alreadyAtRate) {
+                groups.alreadyAtRate.append(name);
+                groups.rate = outcome.bitRate;
+            }
+            if (outcome.resampledTo > 0) {
+                const QString line = resampledText(outcome.resampledTo, outcome.bitRate);
+                if (!groups.resampled.contains(line))
+                    groups.resampled.append(line);
+            }
+            if (outcome.savedUnderAnotherName)
+                groups.renamed.append(QCoreApplication::translate("EndMessage", "%1 as %2")
+                                          .arg(name, fileNameOf(outcome.result)));
+            if (!outcome.note.isEmpty())
+                groups.notes.append(name + QStringLiteral(": ") + outcome.note);
+        } else if (!fullPaths && outcome.failure.kind == FailureKind::Stopped) {
+            ++groups.notStarted;
+        } else if (isSkipped(outcome)) {
+            groups.skipped.append(name);
+        } else if (isAnotherName(outcome)) {
+            groups.sameFile.append(name + QStringLiteral(": ") + plainReason(outcome.failure));
+        } else {
+            const QString reason = plainReason(outcome.failure);
+            const QString& detail = outcome.failure.detail;
+            QString line = name + QStringLiteral(": ") + reason;
+            if (fullPaths && !detail.isEmpty() && detail != reason)
+                line += QStringLiteral(" (") + detail + QLatin1Char(')');
+            groups.failed.append(line);
+        }
+    }
+    return groups;
+}
+
 QLocale& numberLocale()
 {
     // The English texts write numbers as English does ("24,000"), whatever the system's format.
@@ -63,43 +114,8 @@ QString resampledText(int sampleRate, int bitRate)
 
 QString endMessage(const QList<FileOutcome>& outcomes, bool stopped)
 {
-    QStringList renamed, notes, failed, skipped, alreadyAtRate, resampled, sameFile;
-    int converted = 0;
-    int rate = 0;
-    for (const FileOutcome& outcome : outcomes) {
-        if (outcome.converted) {
-            ++converted;
-            if (outcome.alreadyAtRate) {
-                alreadyAtRate.append(outcome.source);
-                rate = outcome.bitRate;
-            }
-            if (outcome.resampledTo > 0) {
-                const QString line = resampledText(outcome.resampledTo, outcome.bitRate);
-                if (!resampled.contains(line))
-                    resampled.append(line);
-            }
-            if (outcome.savedUnderAnotherName)
-                renamed.append(QCoreApplication::translate("EndMessage", "%1 as %2")
-                                   .arg(outcome.source, outcome.result.section(QLatin1Char('/'), -1)));
-            if (!outcome.note.isEmpty())
-                notes.append(outcome.source + QStringLiteral(": ") + outcome.note);
-            continue;
-        }
-        if (isSkipped(outcome)) {
-            skipped.append(outcome.source);
-            continue;
-        }
-        if (isAnotherName(outcome)) {
-            sameFile.append(outcome.source + QStringLiteral(": ") + plainReason(outcome.failure));
-            continue;
-        }
-        const QString reason = plainReason(outcome.failure);
-        const QString& detail = outcome.failure.detail;
-        QString line = outcome.source + QStringLiteral(": ") + reason;
-        if (!detail.isEmpty() && detail != reason)
-            line += QStringLiteral(" (") + detail + QLatin1Char(')');
-        failed.append(line);
-    }
+    const auto [renamed, notes, failed, skipped, alreadyAtRate, resampled, sameFile, converted, notStarted,
+                rate] = groupOutcomes(outcomes, Naming::FullPaths);
     QString text = stopped ? QCoreApplication::translate("EndMessage", "Stopped.")
                            : QCoreApplication::translate("EndMessage", "Done.");
     text += QCoreApplication::translate("EndMessage", "\r%1 of %n files converted.", nullptr,
@@ -130,38 +146,8 @@ QString endMessage(const QList<FileOutcome>& outcomes, bool stopped)
 
 QString endSummary(const QList<FileOutcome>& outcomes, bool stopped)
 {
-    QStringList renamed, notes, failed, skipped, alreadyAtRate, resampled, sameFile;
-    qint64 converted = 0;
-    qint64 notStarted = 0;
-    int rate = 0;
-    for (const FileOutcome& outcome : outcomes) {
-        const QString name = fileNameOf(outcome.source);
-        if (outcome.converted) {
-            ++converted;
-            if (outcome.alreadyAtRate) {
-                alreadyAtRate.append(name);
-                rate = outcome.bitRate;
-            }
-            if (outcome.resampledTo > 0) {
-                const QString line = resampledText(outcome.resampledTo, outcome.bitRate);
-                if (!resampled.contains(line))
-                    resampled.append(line);
-            }
-            if (outcome.savedUnderAnotherName)
-                renamed.append(QCoreApplication::translate("EndMessage", "%1 as %2")
-                                   .arg(name, fileNameOf(outcome.result)));
-            if (!outcome.note.isEmpty())
-                notes.append(name + QStringLiteral(": ") + outcome.note);
-        } else if (outcome.failure.kind == FailureKind::Stopped) {
-            ++notStarted;
-        } else if (isSkipped(outcome)) {
-            skipped.append(name);
-        } else if (isAnotherName(outcome)) {
-            sameFile.append(name + QStringLiteral(": ") + plainReason(outcome.failure));
-        } else {
-            failed.append(name + QStringLiteral(": ") + plainReason(outcome.failure));
-        }
-    }
+    const auto [renamed, notes, failed, skipped, alreadyAtRate, resampled, sameFile, converted, notStarted,
+                rate] = groupOutcomes(outcomes, Naming::FileNames);
     QString text;
     if (stopped)
         text = QCoreApplication::translate("EndMessage", "Stopped: %1 converted, %2 not started.")
